@@ -1,0 +1,36 @@
+#!/bin/sh
+# Installs the Debian packages Quillory needs to build, run and test, when missing.
+set -eu
+
+PACKAGES="build-essential cmake pkg-config git
+libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev
+libcmark-gfm-dev libcmark-gfm-extensions-dev cmark-gfm
+libpcre2-dev libicu-dev libbrotli-dev brotli libsodium-dev
+nlohmann-json3-dev libcli11-dev
+libgtest-dev libgmock-dev libbenchmark-dev
+clang libclang-rt-14-dev
+nodejs
+webkit2gtk-driver xvfb xauth xdotool minisign
+openssl python3 appstream desktop-file-utils dpkg-dev file
+fonts-dejavu-core"
+
+missing=""
+for p in $PACKAGES; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing="$missing $p"
+  fi
+done
+
+if [ -n "$missing" ]; then
+  echo "Installing:$missing"
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends $missing
+fi
+
+if ! command -v npm >/dev/null 2>&1; then
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends npm
+fi

@@ -1,0 +1,183 @@
+#include "bridge/commands.h"
+
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "bridge/error_texts.h"
+#include "files/directory_listing.h"
+#include "files/file_commands.h"
+#include "files/settings_store.h"
+#include "files/workspace_search.h"
+#include "markdown/parse_markdown.h"
+
+namespace quillory {
+namespace {
+
+using nlohmann::json;
+
+// Describes a JSON value the way a type mismatch is reported: its kind and,
+// for scalars, the value itself.
+std::string describe(const json& v) {
+  switch (v.type()) {
+    case json::value_t::null: return "null";
+    case json::value_t::boolean: return std::string("boolean `") + (v.get<bool>() ? "true" : "false") + "`";
+    case json::value_t::number_integer:
+    case json::value_t::number_unsigned: return "integer `" + v.dump() + "`";
+    case json::value_t::number_float: return "floating point `" + v.dump() + "`";
+    case json::value_t::string: return "string " + v.dump();
+    case json::value_t::array: return "sequence";
+    case json::value_t::object: return "map";
+    default: return "value";
+  }
+}
+
+// One decoding step. Decoding stops at the first failure, which becomes the
+// call's answer; the command is not run.
+class Decoder {
+ public:
+  Decoder(std::string_view command, const json& args) : command_(command), args_(args) {}
+
+  std::optional<std::string> string(std::string_view key) {
+    const json* v = find(key);
+    if (!v) return std::nullopt;
+    if (!v->is_string()) {
+      fail(error_text::invalid_args(command_, key, "invalid type: " + describe(*v) + ", expected a string"));
+      return std::nullopt;
+    }
+    return v->get<std::string>();
+  }
+
+  std::optional<std::vector<std::string>> strings(std::string_view key) {
+    const json* v = find(key);
+    if (!v) return std::nullopt;
+    if (!v->is_array()) {
+      fail(error_text::invalid_args(command_, key, "invalid type: " + describe(*v) + ", expected a sequence"));
+      return std::nullopt;
+    }
+    std::vector<std::string> out;
+    out.reserve(v->size());
+    for (const json& item : *v) {
+      if (!item.is_string()) {
+        fail(error_text::invalid_args(command_, key, "invalid type: " + describe(item) + ", expected a string"));
+        return std::nullopt;
+      }
+      out.push_back(item.get<std::string>());
+    }
+    return out;
+  }
+
+  const std::optional<std::string>& failure() const { return failure_; }
+
+ private:
+  const json* find(std::string_view key) {
+    if (failure_) return nullptr;
+    if (args_.is_object()) {
+      auto it = args_.find(key);
+      if (it != args_.end()) return &*it;
+    }
+    fail(error_text::missing_key(command_, key));
+    return nullptr;
+  }
+
+  void fail(std::string message) {
+    if (!failure_) failure_ = std::move(message);
+  }
+
+  std::string_view command_;
+  const json& args_;
+  std::optional<std::string> failure_;
+};
+
+Answer success(json value) { return {true, std::move(value)}; }
+Answer failure(std::string message) { return {false, json(std::move(message))}; }
+
+Answer from(const Result<std::string>& r) { return r ? success(r.value()) : failure(r.error()); }
+
+json to_json(const FileInfo& f) {
+  json o = json::object();
+  o["name"] = f.name;
+  o["path"] = f.path;
+  o["is_dir"] = f.is_dir;
+  return o;
+}
+
+json to_json(const SearchResult& r) {
+  json o = json::object();
+  o["path"] = r.path;
+  o["name"] = r.name;
+  o["snippet"] = r.snippet;
+  o["line"] = r.line;
+  return o;
+}
+
+template <class T>
+json array_of(const std::vector<T>& items) {
+  json a = json::array();
+  for (const T& item : items) a.push_back(to_json(item));
+  return a;
+}
+
+constexpr std::array<std::string_view, 7> kCommands = {
+    "open_file", "save_file", "read_dir", "search_workspace",
+    "load_user_settings", "save_user_settings", "parse_markdown",
+};
+
+Answer run(const AppHandle& app, std::string_view name, const json& args) {
+  Decoder d(name, args);
+  if (name == "open_file") {
+    auto path = d.string("path");
+    if (!path) return failure(*d.failure());
+    return from(open_file(*path));
+  }
+  if (name == "save_file") {
+    auto path = d.string("path");
+    auto content = d.string("content");
+    if (d.failure()) return failure(*d.failure());
+    return from(save_file(*path, *content));
+  }
+  if (name == "read_dir") {
+    auto path = d.string("path");
+    if (!path) return failure(*d.failure());
+    auto r = read_dir(*path);
+    return r ? success(array_of(r.value())) : failure(r.error());
+  }
+  if (name == "search_workspace") {
+    auto paths = d.strings("paths");
+    auto query = d.string("query");
+    if (d.failure()) return failure(*d.failure());
+    return success(array_of(search_workspace(*paths, *query)));
+  }
+  if (name == "load_user_settings") return from(load_user_settings(app));
+  if (name == "save_user_settings") {
+    auto settings = d.string("settings");
+    if (!settings) return failure(*d.failure());
+    return from(save_user_settings(app, *settings));
+  }
+  if (name == "parse_markdown") {
+    auto content = d.string("content");
+    if (!content) return failure(*d.failure());
+    return success(parse_markdown(*content));
+  }
+  return failure(error_text::command_not_found(name));
+}
+
+}  // namespace
+
+bool is_backend_command(std::string_view name) {
+  for (std::string_view c : kCommands)
+    if (c == name) return true;
+  return false;
+}
+
+Answer dispatch_command(const AppHandle& app, std::string_view name, const json& args) noexcept {
+  try {
+    return run(app, name, args);
+  } catch (const std::exception& e) {
+    return failure(e.what());
+  } catch (...) {
+    return failure("internal error");
+  }
+}
+
+}  // namespace quillory

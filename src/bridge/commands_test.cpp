@@ -1,0 +1,67 @@
+#include "bridge/commands.h"
+
+#include <gtest/gtest.h>
+
+namespace quillory {
+namespace {
+
+using nlohmann::json;
+
+const AppHandle kApp{"app.quillory"};
+
+struct RejectionCase {
+  const char* name;
+  const char* args;
+  const char* expected;
+};
+
+class Rejections : public ::testing::TestWithParam<RejectionCase> {};
+
+TEST_P(Rejections, AnswerTheExactText) {
+  const RejectionCase& c = GetParam();
+  Answer a = dispatch_command(kApp, c.name, json::parse(c.args));
+  EXPECT_FALSE(a.ok);
+  EXPECT_EQ(a.value, json(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dispatcher, Rejections,
+    ::testing::Values(
+        RejectionCase{"open_file", "{}", "command open_file missing required key path"},
+        RejectionCase{"open_file", "null", "command open_file missing required key path"},
+        RejectionCase{"open_file", R"({"path":5})",
+                      "invalid args `path` for command `open_file`: invalid type: integer `5`, expected a string"},
+        RejectionCase{"save_file", "{}", "command save_file missing required key path"},
+        RejectionCase{"save_file", R"({"path":"/tmp/x"})", "command save_file missing required key content"},
+        RejectionCase{"save_file", R"({"path":1,"content":2})",
+                      "invalid args `path` for command `save_file`: invalid type: integer `1`, expected a string"},
+        RejectionCase{"search_workspace", R"({"paths":["a",3],"query":"x"})",
+                      "invalid args `paths` for command `search_workspace`: invalid type: integer `3`, expected a string"},
+        RejectionCase{"search_workspace", R"({"paths":"a","query":"x"})",
+                      "invalid args `paths` for command `search_workspace`: invalid type: string \"a\", expected a sequence"},
+        RejectionCase{"search_workspace", R"({"paths":[]})", "command search_workspace missing required key query"},
+        RejectionCase{"save_user_settings", R"({"settings":{}})",
+                      "invalid args `settings` for command `save_user_settings`: invalid type: map, expected a string"},
+        RejectionCase{"parse_markdown", R"({"content":null})",
+                      "invalid args `content` for command `parse_markdown`: invalid type: null, expected a string"},
+        RejectionCase{"Open_file", R"({"path":"x"})", "Command Open_file not found"},
+        RejectionCase{"plugin:dialog|open", "{}", "Command plugin:dialog|open not found"}));
+
+TEST(Dispatcher, KnowsExactlyTheSevenCommands) {
+  for (const char* name : {"open_file", "save_file", "read_dir", "search_workspace", "load_user_settings",
+                           "save_user_settings", "parse_markdown"})
+    EXPECT_TRUE(is_backend_command(name)) << name;
+  for (const char* name : {"OPEN_FILE", "open_file ", "", "read_dir2"}) EXPECT_FALSE(is_backend_command(name)) << name;
+}
+
+TEST(Dispatcher, IgnoresExtraKeysAndAlwaysSucceedsForSearchAndRender) {
+  Answer search = dispatch_command(kApp, "search_workspace", json::parse(R"({"paths":[],"query":"x","extra":1})"));
+  EXPECT_TRUE(search.ok);
+  EXPECT_EQ(search.value, json::array());
+  Answer render = dispatch_command(kApp, "parse_markdown", json::parse(R"({"content":"","x":[1]})"));
+  EXPECT_TRUE(render.ok);
+  EXPECT_TRUE(render.value.is_string());
+}
+
+}  // namespace
+}  // namespace quillory

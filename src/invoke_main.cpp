@@ -1,0 +1,39 @@
+// quillory-invoke NAME [JSON-ARGS]: runs one backend command through the
+// same dispatcher the webview uses and prints its answer as compact JSON.
+// "-" reads the arguments from standard input; no arguments means {}.
+// Exit status: 0 on success, 1 when the command fails, 2 on a usage error.
+#include <cstdio>
+#include <iostream>
+#include <iterator>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "bridge/commands.h"
+#include "host/identity.h"
+
+int main(int argc, char** argv) {
+  if (argc < 2 || argc > 3) {
+    std::cerr << "usage: quillory-invoke NAME [JSON-ARGS | -]\n";
+    return 2;
+  }
+  std::string text = "{}";
+  if (argc == 3) {
+    if (std::string(argv[2]) == "-") {
+      text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    } else {
+      text = argv[2];
+    }
+  }
+  nlohmann::json args = nlohmann::json::parse(text, nullptr, false);
+  if (args.is_discarded()) {
+    std::cerr << "quillory-invoke: the arguments are not valid JSON\n";
+    return 2;
+  }
+  const quillory::AppHandle app{std::string(quillory::identity::kIdentifier)};
+  const quillory::Answer answer = quillory::dispatch_command(app, argv[1], args);
+  std::string out = answer.value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  out.push_back('\n');
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  return answer.ok ? 0 : 1;
+}

@@ -1,0 +1,7 @@
+#include "markdown/parse_markdown.h"
+
+namespace quillory {
+
+std::string parse_markdown(const std::string&) { return {}; }
+
+}  // namespace quillory
