@@ -1,0 +1,73 @@
+// The interface's only way into the native host. Calls and events travel as
+// JSON strings in DOM custom events between this page and a relay script the
+// host injects into an isolated world; only that relay can reach the host.
+
+import { BRIDGE_EVENT, BRIDGE_REPLY, BRIDGE_REQUEST } from "./bridgeEvents";
+
+export type InvokeArgs = Record<string, unknown>;
+
+interface Reply {
+  id: number;
+  ok: boolean;
+  value: unknown;
+}
+
+interface HostEvent {
+  event: string;
+  payload: unknown;
+}
+
+type Pending = { resolve: (value: unknown) => void; reject: (error: Error) => void };
+
+const pending = new Map<number, Pending>();
+const listeners = new Map<string, Map<number, (payload: unknown) => void>>();
+let nextId = 1;
+let installed = false;
+
+function install(): void {
+  if (installed) return;
+  installed = true;
+  document.addEventListener(BRIDGE_REPLY, (e) => {
+    const reply = JSON.parse((e as CustomEvent<string>).detail) as Reply;
+    const call = pending.get(reply.id);
+    if (!call) return;
+    pending.delete(reply.id);
+    if (reply.ok) call.resolve(reply.value);
+    else call.reject(new Error(typeof reply.value === "string" ? reply.value : JSON.stringify(reply.value)));
+  });
+  document.addEventListener(BRIDGE_EVENT, (e) => {
+    const { event, payload } = JSON.parse((e as CustomEvent<string>).detail) as HostEvent;
+    for (const handler of [...(listeners.get(event)?.values() ?? [])]) handler(payload);
+  });
+}
+
+/** Calls a backend command or host service by name. Rejects with the host's error text. */
+export function invoke<T>(cmd: string, args: InvokeArgs = {}): Promise<T> {
+  install();
+  const id = nextId++;
+  return new Promise<T>((resolve, reject) => {
+    pending.set(id, { resolve: resolve as (v: unknown) => void, reject });
+    document.dispatchEvent(new CustomEvent(BRIDGE_REQUEST, { detail: JSON.stringify({ id, cmd, args }) }));
+  });
+}
+
+/**
+ * Registers `handler` for a host event and tells the host someone listens
+ * (the host holds some events until then). Resolves to the function that
+ * removes the handler again.
+ */
+export async function listen<T>(event: string, handler: (payload: T) => void): Promise<() => void> {
+  install();
+  const id = nextId++;
+  let byId = listeners.get(event);
+  if (!byId) {
+    byId = new Map();
+    listeners.set(event, byId);
+  }
+  byId.set(id, handler as (payload: unknown) => void);
+  await invoke("plugin:event|listen", { event });
+  return () => {
+    listeners.get(event)?.delete(id);
+    void invoke("plugin:event|unlisten", { event }).catch(() => undefined);
+  };
+}
