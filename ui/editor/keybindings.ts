@@ -1,0 +1,194 @@
+// The rebindable application actions, their default chords, and the
+// platform-aware comparison of a key press with a chord. Pure: the
+// dispatcher that acts on matches lives in shortcuts.ts.
+
+export interface KeyBinding {
+  /** Lower-case letter, digit, punctuation, " " or "f<n>"; compared without regard to case. */
+  key: string;
+  /** Cmd on Apple platforms, Ctrl elsewhere. */
+  mod: boolean;
+  shift?: boolean;
+  /** Alt, Option on Apple platforms. */
+  alt?: boolean;
+  /** Windows/Super key; never matches on Apple platforms. */
+  meta?: boolean;
+}
+
+/** Action ids in dispatch order: the first matching action wins. */
+export const ACTION_IDS = [
+  "newFile",
+  "openFile",
+  "saveFile",
+  "closeTab",
+  "togglePreview",
+  "toggleToc",
+  "toggleStatusBar",
+  "commandPalette",
+  "search",
+  "globalSearch",
+  "settings",
+  "help",
+  "zoomIn",
+  "zoomOut",
+  "zoomReset",
+  "prevTab",
+  "nextTab",
+] as const;
+
+export type ActionId = (typeof ACTION_IDS)[number];
+
+export type KeyBindings = Record<ActionId, KeyBinding>;
+
+export const DEFAULT_KEYBINDINGS: Readonly<KeyBindings> = Object.freeze({
+  newFile: { key: "n", mod: true },
+  openFile: { key: "o", mod: true },
+  saveFile: { key: "s", mod: true },
+  closeTab: { key: "w", mod: true },
+  togglePreview: { key: "p", mod: true },
+  toggleToc: { key: "e", mod: true, shift: true },
+  toggleStatusBar: { key: "j", mod: true },
+  commandPalette: { key: "p", mod: true, shift: true },
+  search: { key: "f", mod: true },
+  globalSearch: { key: "f", mod: true, shift: true },
+  settings: { key: ",", mod: true },
+  help: { key: "/", mod: true },
+  zoomIn: { key: "=", mod: true },
+  zoomOut: { key: "-", mod: true },
+  zoomReset: { key: "0", mod: true },
+  prevTab: { key: "[", mod: true },
+  nextTab: { key: "]", mod: true },
+});
+
+export const ACTION_DESCRIPTIONS: Readonly<Record<ActionId, string>> = Object.freeze({
+  newFile: "Create a new blank document",
+  openFile: "Open an existing markdown file",
+  saveFile: "Save changes to the current file",
+  closeTab: "Close the active document",
+  togglePreview: "Toggle side-by-side preview",
+  toggleToc: "Show or hide the document outline",
+  toggleStatusBar: "Toggle bottom information bar",
+  commandPalette: "Quick command and file search",
+  search: "Find text within the current file",
+  globalSearch: "Search all recent files and contents",
+  settings: "Configure application behavior",
+  help: "View all keyboard shortcuts",
+  zoomIn: "Increase editor font size",
+  zoomOut: "Decrease editor font size",
+  zoomReset: "Reset font size to default",
+  prevTab: "Switch to the previous open tab",
+  nextTab: "Switch to the next open tab",
+});
+
+/** "newFile" reads "New File", "toggleToc" "Toggle Toc". */
+export function actionLabel(id: string): string {
+  const spaced = id.replace(/([A-Z])/g, " $1");
+  return spaced.charAt(0).toUpperCase() + spaced.slice(1);
+}
+
+export function isApplePlatform(platform: string = navigator.platform): boolean {
+  return /Mac|iPhone|iPod|iPad/.test(platform);
+}
+
+/** The parts of a key press the matcher and the recorder read. */
+export type KeyPress = Pick<KeyboardEvent, "key" | "code" | "ctrlKey" | "metaKey" | "shiftKey" | "altKey">;
+
+export function primaryModifierDown(event: KeyPress, apple: boolean): boolean {
+  return apple ? event.metaKey : event.ctrlKey;
+}
+
+export function bindingMatches(event: KeyPress, binding: KeyBinding, apple: boolean): boolean {
+  if (binding.mod !== primaryModifierDown(event, apple)) return false;
+  if (Boolean(binding.shift) !== event.shiftKey) return false;
+  if (Boolean(binding.alt) !== event.altKey) return false;
+  if (apple ? binding.meta === true : Boolean(binding.meta) !== event.metaKey) return false;
+  const key = binding.key.toLowerCase();
+  if (event.key.toLowerCase() === key) return true;
+  // Letters also match by physical key, so chords keep working under other
+  // layouts (Cyrillic, Greek) and when Alt changes the produced character.
+  return /^[a-z]$/.test(key) && event.code === `Key${key.toUpperCase()}`;
+}
+
+export function matchesBinding(
+  event: KeyPress,
+  actionId: string,
+  bindings: Partial<Record<string, KeyBinding>>,
+  apple: boolean = isApplePlatform(),
+): boolean {
+  const binding = bindings[actionId];
+  return binding !== undefined && bindingMatches(event, binding, apple);
+}
+
+const NAMED_CODES: Readonly<Record<string, string>> = {
+  Comma: ",",
+  Period: ".",
+  Slash: "/",
+  Semicolon: ";",
+  Quote: "'",
+  BracketLeft: "[",
+  BracketRight: "]",
+  Backslash: "\\",
+  Minus: "-",
+  Equal: "=",
+  Backquote: "`",
+  Space: " ",
+};
+
+/** The bindable key name of a physical key code, or null when it cannot be bound. */
+export function keyNameFromCode(code: string): string | null {
+  const letter = /^Key([A-Z])$/.exec(code);
+  if (letter) return letter[1].toLowerCase();
+  const digit = /^Digit([0-9])$/.exec(code);
+  if (digit) return digit[1];
+  if (Object.hasOwn(NAMED_CODES, code)) return NAMED_CODES[code];
+  if (/^F[0-9]+$/.test(code)) return code.toLowerCase();
+  return null;
+}
+
+/** The binding the settings page records for a press, or null for an unbindable key. */
+export function recordBinding(event: KeyPress, apple: boolean = isApplePlatform()): KeyBinding | null {
+  const key = keyNameFromCode(event.code);
+  if (key === null) return null;
+  const binding: KeyBinding = { key, mod: primaryModifierDown(event, apple) };
+  if (event.shiftKey) binding.shift = true;
+  if (event.altKey) binding.alt = true;
+  if (!apple && event.metaKey) binding.meta = true;
+  return binding;
+}
+
+/** The defaults overlaid with `stored`; an entry for an unknown action is dropped. */
+export function overlayBindings(stored: Partial<Record<string, KeyBinding>>): KeyBindings {
+  const result = { ...DEFAULT_KEYBINDINGS };
+  for (const id of ACTION_IDS) {
+    const entry = stored[id];
+    if (isKeyBinding(entry)) result[id] = entry;
+  }
+  return result;
+}
+
+export function isKeyBinding(value: unknown): value is KeyBinding {
+  if (typeof value !== "object" || value === null) return false;
+  const v = value as Record<string, unknown>;
+  const optionalBool = (x: unknown) => x === undefined || typeof x === "boolean";
+  return (
+    typeof v.key === "string" &&
+    typeof v.mod === "boolean" &&
+    optionalBool(v.shift) &&
+    optionalBool(v.alt) &&
+    optionalBool(v.meta)
+  );
+}
+
+declare global {
+  interface Window {
+    /** True while the settings page records a chord; the dispatcher then stands aside. */
+    __quilloryRecordingShortcut?: boolean;
+  }
+}
+
+export function setRecordingShortcut(recording: boolean): void {
+  window.__quilloryRecordingShortcut = recording;
+}
+
+export function isRecordingShortcut(): boolean {
+  return window.__quilloryRecordingShortcut === true;
+}
