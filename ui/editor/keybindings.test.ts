@@ -2,6 +2,7 @@ import {
   ACTION_IDS,
   DEFAULT_KEYBINDINGS,
   actionLabel,
+  bindingsFromStored,
   isApplePlatform,
   keyNameFromCode,
   matchesBinding,
@@ -143,5 +144,20 @@ describe("actionLabel", () => {
     ["help", "Help"],
   ])("%s → %s", (id, label) => {
     expect(actionLabel(id)).toBe(label);
+  });
+});
+
+describe("bindingsFromStored", () => {
+  it.each<[string, unknown, Partial<Record<string, unknown>>]>([
+    ["an old Mod+L outline comes back as Mod+Shift+E", { toggleToc: { key: "l", mod: true } }, { toggleToc: DEFAULT_KEYBINDINGS.toggleToc }],
+    ["Mod+Shift+L for the outline stays", { toggleToc: { key: "l", mod: true, shift: true } }, { toggleToc: { key: "l", mod: true, shift: true } }],
+    ["other stored entries win", { help: { key: "h", mod: true } }, { help: { key: "h", mod: true }, toggleToc: DEFAULT_KEYBINDINGS.toggleToc }],
+    ["an array gives the defaults", [1, 2], DEFAULT_KEYBINDINGS],
+    ["null gives the defaults", null, DEFAULT_KEYBINDINGS],
+    ["a string gives the defaults", "x", DEFAULT_KEYBINDINGS],
+  ])("%s", (_, stored, expected) => {
+    const result = bindingsFromStored(stored);
+    expect(result).toMatchObject(expected);
+    expect(Object.keys(result)).toEqual([...ACTION_IDS]);
   });
 });
