@@ -1,0 +1,44 @@
+import { act, fireEvent, render, screen } from "@testing-library/react";
+import OutlinePanel, { OUTLINE_LOADER_MS } from "./OutlinePanel";
+
+describe("OutlinePanel", () => {
+  afterEach(() => vi.useRealTimers());
+
+  it("draws the first list at once, indented by level, with full text as tooltip", () => {
+    render(<OutlinePanel markdown={"# One\n## Two\n### Three"} onItemClick={() => {}} width={256} />);
+    const buttons = screen.getAllByRole("button");
+    expect(buttons.map((b) => b.textContent)).toEqual(["One", "Two", "Three"]);
+    expect(buttons[2]).toHaveAttribute("title", "Three");
+    expect(buttons[1]).toHaveClass("pl-3");
+    expect(buttons[2]).toHaveClass("pl-6", "text-xs");
+    expect(screen.queryByText("Navigation")).toBeNull();
+    expect(screen.getByRole("complementary")).toHaveStyle({ width: "256px" });
+  });
+
+  it("shows the empty message under the title", () => {
+    render(<OutlinePanel markdown="#### deep" onItemClick={() => {}} width={200} />);
+    expect(screen.getByText("Navigation")).toBeInTheDocument();
+    expect(screen.getByText("No headings found.")).toBeInTheDocument();
+  });
+
+  it("reports id and line of a clicked entry", () => {
+    const onItemClick = vi.fn();
+    render(<OutlinePanel markdown={"text\n# A\n\n## B"} onItemClick={onItemClick} width={200} />);
+    fireEvent.click(screen.getByText("B"));
+    expect(onItemClick).toHaveBeenCalledWith("heading-1", 3);
+  });
+
+  it("shows the loader for a while after the text changes, then the new list", () => {
+    vi.useFakeTimers();
+    const { rerender } = render(<OutlinePanel markdown="# Old" onItemClick={() => {}} width={200} />);
+    rerender(<OutlinePanel markdown="# New" onItemClick={() => {}} width={200} />);
+    expect(screen.getByTestId("outline-loader")).toBeInTheDocument();
+    expect(screen.getByText("Navigation")).toBeInTheDocument();
+    expect(screen.queryByText("New")).toBeNull();
+    act(() => vi.advanceTimersByTime(OUTLINE_LOADER_MS - 1));
+    expect(screen.queryByText("New")).toBeNull();
+    act(() => vi.advanceTimersByTime(1));
+    expect(screen.getByText("New")).toBeInTheDocument();
+    expect(screen.queryByTestId("outline-loader")).toBeNull();
+  });
+});

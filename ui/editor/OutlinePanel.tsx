@@ -1,0 +1,89 @@
+import { useEffect, useMemo, useState } from "react";
+import { Loader2 } from "lucide-react";
+import { extractOutline } from "./outline";
+
+/** How long the loader shows after the text changes. */
+export const OUTLINE_LOADER_MS = 200;
+
+export interface OutlinePanelProps {
+  /** The debounced document text, never the live editor text. */
+  markdown: string;
+  onItemClick: (id: string, lineIndex: number) => void;
+  width: number;
+}
+
+const LEVEL_CLASSES = {
+  1: "font-medium text-sm",
+  2: "pl-3 text-sm",
+  3: "pl-6 text-xs",
+} as const;
+
+function useLoaderAfterChange(markdown: string): boolean {
+  const [shown, setShown] = useState(markdown);
+  const [loading, setLoading] = useState(false);
+  // Decided during render so the new list never flashes before the loader.
+  if (shown !== markdown) {
+    setShown(markdown);
+    setLoading(true);
+  }
+  useEffect(() => {
+    if (!loading) return;
+    const timer = setTimeout(() => setLoading(false), OUTLINE_LOADER_MS);
+    return () => clearTimeout(timer);
+  }, [loading, shown]);
+  return loading;
+}
+
+function Title() {
+  return <div className="mb-2 px-4 text-xs tracking-widest uppercase opacity-50">Navigation</div>;
+}
+
+export default function OutlinePanel({ markdown, onItemClick, width }: OutlinePanelProps) {
+  const loading = useLoaderAfterChange(markdown);
+  const entries = useMemo(() => extractOutline(markdown), [markdown]);
+
+  let body;
+  if (loading) {
+    body = (
+      <>
+        <Title />
+        <div className="flex justify-center py-4" data-testid="outline-loader">
+          <Loader2 size={24} className="animate-spin text-accent/50" />
+        </div>
+      </>
+    );
+  } else if (entries.length === 0) {
+    body = (
+      <>
+        <Title />
+        <p className="px-4 text-sm italic opacity-50">No headings found.</p>
+      </>
+    );
+  } else {
+    body = (
+      <nav className="flex-1 overflow-y-auto no-scrollbar px-2">
+        {entries.map((entry) => (
+          <button
+            key={entry.id}
+            type="button"
+            title={entry.text}
+            onClick={() => onItemClick(entry.id, entry.lineIndex)}
+            className={`block w-full truncate rounded px-2 py-1 text-left text-text-muted hover:bg-text-primary/5 hover:text-text-primary ${LEVEL_CLASSES[entry.level]}`}
+          >
+            {entry.text}
+          </button>
+        ))}
+      </nav>
+    );
+  }
+
+  return (
+    <aside
+      aria-label="Outline"
+      style={{ width }}
+      className="flex h-full shrink-0 flex-col border-r border-border bg-secondary pt-8"
+    >
+      {body}
+    </aside>
+  );
+}

@@ -1,0 +1,34 @@
+import { memo, useMemo } from "react";
+import { markerPositions } from "./find";
+
+export interface SearchMarkersProps {
+  /** The editor text. */
+  text: string;
+  searchTerm: string;
+}
+
+/**
+ * The strip of markers along the editor's right edge, one per line holding
+ * the term. Place it inside the editor's positioned container.
+ */
+function SearchMarkers({ text, searchTerm }: SearchMarkersProps) {
+  const positions = useMemo(() => markerPositions(text, searchTerm), [text, searchTerm]);
+  if (searchTerm === "") return null;
+  return (
+    <div
+      aria-hidden
+      data-testid="search-markers"
+      className="pointer-events-none absolute top-6 right-0 bottom-6 z-10 w-1"
+    >
+      {positions.map((top) => (
+        <div
+          key={top}
+          className="absolute left-0 h-0.5 w-full bg-accent/80 shadow-[0_0_4px_var(--color-accent)]"
+          style={{ top: `${top}%` }}
+        />
+      ))}
+    </div>
+  );
+}
+
+export default memo(SearchMarkers);

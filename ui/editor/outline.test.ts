@@ -1,0 +1,73 @@
+import { cleanHeadingText, extractOutline, lineStartOffset, outlinePosition, scrollPreviewToHeading } from "./outline";
+
+describe("extractOutline", () => {
+  it("lists levels 1 to 3 with ids, levels and lines", () => {
+    const md = ["# Title", "text", "## Part", "### Detail", "#### Too deep", "##### Deeper"].join("\n");
+    expect(extractOutline(md)).toEqual([
+      { id: "heading-0", text: "Title", level: 1, lineIndex: 0 },
+      { id: "heading-1", text: "Part", level: 2, lineIndex: 2 },
+      { id: "heading-2", text: "Detail", level: 3, lineIndex: 3 },
+    ]);
+  });
+
+  it.each([
+    ["only level-4 headings", "#### a\n#### b"],
+    ["a hash line inside a fence", "```\n# not a heading\n```"],
+    ["a fence opened by an indented, longer marker", "  ````js\n# code\n"],
+    ["an indented heading", " # indented"],
+    ["hashes without space", "#hashtag"],
+    ["hashes without text", "## "],
+  ])("lists nothing for %s", (_name, md) => {
+    expect(extractOutline(md)).toEqual([]);
+  });
+
+  it("resumes after a closed fence and numbers entries by outline position", () => {
+    const md = "# A\n```\n# B\n```\n## C";
+    expect(extractOutline(md).map((e) => [e.id, e.text, e.lineIndex])).toEqual([
+      ["heading-0", "A", 0],
+      ["heading-1", "C", 4],
+    ]);
+  });
+
+  it.each([
+    ["**Bold** title", "Bold title"],
+    ["[Linked](http://x) title", "Linked(http://x) title"],
+    ["`code` and _em_", "code and em"],
+  ])("cleans %s", (raw, clean) => {
+    expect(cleanHeadingText(raw)).toBe(clean);
+    expect(extractOutline(`# ${raw}`)[0].text).toBe(clean);
+  });
+});
+
+describe("jump positions", () => {
+  it.each([
+    ["heading-0", 0],
+    ["heading-12", 12],
+    ["heading-x", null],
+    ["other-1", null],
+  ])("position of %s is %s", (id, n) => {
+    expect(outlinePosition(id)).toBe(n);
+  });
+
+  it.each([
+    [0, 0],
+    [1, 4],
+    [2, 5],
+    [3, 9],
+    [9, 9],
+  ])("line %i starts at offset %i", (line, offset) => {
+    expect(lineStartOffset("abc\n\ndef\n", line)).toBe(offset);
+  });
+
+  it("scrolls the preview to the n-th h1-h3 and ignores positions past the end", () => {
+    const preview = document.createElement("div");
+    preview.innerHTML = "<h1>a</h1><h4>x</h4><h2>b</h2><p><h3>c</h3></p>";
+    const calls: string[] = [];
+    preview.querySelectorAll("h1,h2,h3,h4").forEach((h) => {
+      (h as HTMLElement).scrollIntoView = () => calls.push(h.textContent ?? "");
+    });
+    scrollPreviewToHeading(preview, 2);
+    scrollPreviewToHeading(preview, 3);
+    expect(calls).toEqual(["c"]);
+  });
+});
