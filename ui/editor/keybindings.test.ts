@@ -2,11 +2,9 @@ import {
   ACTION_IDS,
   DEFAULT_KEYBINDINGS,
   actionLabel,
-  bindingsFromStored,
   isApplePlatform,
   keyNameFromCode,
   matchesBinding,
-  overlayBindings,
   recordBinding,
   type KeyPress,
 } from "./keybindings";
@@ -123,19 +121,6 @@ describe("recordBinding", () => {
   });
 });
 
-describe("overlayBindings", () => {
-  it("lets stored entries win, fills missing actions and drops malformed ones", () => {
-    const result = overlayBindings({
-      saveFile: { key: "k", mod: true, alt: true },
-      newFile: { key: 3 } as never,
-      bogus: { key: "x", mod: true },
-    });
-    expect(result.saveFile).toEqual({ key: "k", mod: true, alt: true });
-    expect(result.newFile).toEqual(DEFAULT_KEYBINDINGS.newFile);
-    expect(Object.keys(result)).toEqual([...ACTION_IDS]);
-  });
-});
-
 describe("actionLabel", () => {
   it.each([
     ["newFile", "New File"],
@@ -147,17 +132,3 @@ describe("actionLabel", () => {
   });
 });
 
-describe("bindingsFromStored", () => {
-  it.each<[string, unknown, Partial<Record<string, unknown>>]>([
-    ["an old Mod+L outline comes back as Mod+Shift+E", { toggleToc: { key: "l", mod: true } }, { toggleToc: DEFAULT_KEYBINDINGS.toggleToc }],
-    ["Mod+Shift+L for the outline stays", { toggleToc: { key: "l", mod: true, shift: true } }, { toggleToc: { key: "l", mod: true, shift: true } }],
-    ["other stored entries win", { help: { key: "h", mod: true } }, { help: { key: "h", mod: true }, toggleToc: DEFAULT_KEYBINDINGS.toggleToc }],
-    ["an array gives the defaults", [1, 2], DEFAULT_KEYBINDINGS],
-    ["null gives the defaults", null, DEFAULT_KEYBINDINGS],
-    ["a string gives the defaults", "x", DEFAULT_KEYBINDINGS],
-  ])("%s", (_, stored, expected) => {
-    const result = bindingsFromStored(stored);
-    expect(result).toMatchObject(expected);
-    expect(Object.keys(result)).toEqual([...ACTION_IDS]);
-  });
-});

@@ -155,29 +155,6 @@ export function recordBinding(event: KeyPress, apple: boolean = isApplePlatform(
   return binding;
 }
 
-/** The defaults overlaid with `stored`; an entry for an unknown action is dropped. */
-export function overlayBindings(stored: Partial<Record<string, KeyBinding>>): KeyBindings {
-  const result = { ...DEFAULT_KEYBINDINGS };
-  for (const id of ACTION_IDS) {
-    const entry = stored[id];
-    if (isKeyBinding(entry)) result[id] = entry;
-  }
-  return result;
-}
-
-/**
- * The bindings in force for a stored map (local storage or the settings
- * file). An old default bound the outline to Mod+L; such an entry is
- * replaced by today's default. Anything but an object gives the defaults.
- */
-export function bindingsFromStored(stored: unknown): KeyBindings {
-  if (typeof stored !== "object" || stored === null || Array.isArray(stored)) return { ...DEFAULT_KEYBINDINGS };
-  const entries = { ...(stored as Record<string, KeyBinding>) };
-  const toc = entries.toggleToc;
-  if (isKeyBinding(toc) && toc.key.toLowerCase() === "l" && !toc.shift) entries.toggleToc = DEFAULT_KEYBINDINGS.toggleToc;
-  return overlayBindings(entries);
-}
-
 export function isKeyBinding(value: unknown): value is KeyBinding {
   if (typeof value !== "object" || value === null) return false;
   const v = value as Record<string, unknown>;
