@@ -1,0 +1,387 @@
+import {
+  UNSAVED_CHANGES_TITLE,
+  UNSUPPORTED_FILE_MESSAGE,
+  applySave,
+  chooseDefaultSavePath,
+  closeTabAt,
+  closeTabs,
+  isSupportedDocument,
+  openDocuments,
+  openDroppedPaths,
+  saveActiveDocument,
+  type Caret,
+  type FlowHost,
+} from "./fileFlows";
+import { createFileDocument, createSpecialTab, createUntitledDocument, type OpenFile } from "./openFile";
+import type { TabsState } from "./tabModel";
+
+function doc(path: string, content = "saved", unsaved = false): OpenFile {
+  const tab = createFileDocument(path, content);
+  return unsaved ? { ...tab, content: `${content}+edit`, hasUnsavedChanges: true } : tab;
+}
+
+function untitled(ms: number, content = ""): OpenFile {
+  return { ...createUntitledDocument(ms), content, hasUnsavedChanges: content !== "" };
+}
+
+/**
+ * An in-memory application: the tab state, a disk, scripted dialog answers,
+ * and a log of every commit. The editor always shows the active record.
+ */
+class FakeHost implements FlowHost {
+  state: TabsState;
+  disk = new Map<string, string>();
+  failWrites = new Set<string>();
+  answers: boolean[] = [];
+  saveAnswers: (string | null)[] = [];
+  openAnswer: string[] | string | null = null;
+  recent: string[] = [];
+  commits: { state: TabsState; enter?: Caret }[] = [];
+  asked: string[] = [];
+  messages: string[] = [];
+  saveDefaults: (string | undefined)[] = [];
+
+  constructor(openFiles: OpenFile[], activeFileIndex = 0) {
+    this.state = { openFiles, activeFileIndex };
+  }
+
+  dialog: FlowHost["dialog"] = {
+    open: async () => this.openAnswer,
+    save: async (options) => {
+      this.saveDefaults.push(options.defaultPath);
+      return this.saveAnswers.shift() ?? null;
+    },
+    ask: async (message, options) => {
+      expect(options).toEqual({ title: UNSAVED_CHANGES_TITLE, kind: "warning" });
+      this.asked.push(`${message} [shown: ${this.activeId()}]`);
+      const answer = this.answers.shift();
+      if (answer === undefined) throw new Error("unexpected question");
+      return answer;
+    },
+    message: async (message) => void this.messages.push(message),
+  };
+  paths: FlowHost["paths"] = {
+    documentDir: async () => "/home/u/Documents",
+    homeDir: async () => "/home/u",
+    join: async (...parts) => parts.join("/"),
+  };
+  readFile = vi.fn(async (path: string) => {
+    const text = this.disk.get(path);
+    if (text === undefined) throw new Error("No such file or directory (os error 2)");
+    return text;
+  });
+  writeFile = async (path: string, content: string) => {
+    if (this.failWrites.has(path)) throw new Error("Permission denied (os error 13)");
+    this.disk.set(path, content);
+  };
+  tabs = () => this.state;
+  editing = () => {
+    const tab = this.state.openFiles[this.state.activeFileIndex];
+    return { text: tab?.content ?? "", path: tab?.path ?? null };
+  };
+  commit = (state: TabsState, enter?: Caret) => {
+    this.state = state;
+    this.commits.push({ state, enter });
+  };
+  saved = (id: string, path: string, text: string) => {
+    this.state = { ...this.state, openFiles: applySave(this.state.openFiles, id, path, text) };
+  };
+  addRecentFile = (path: string) => {
+    this.recent = [path, ...this.recent.filter((p) => p !== path)];
+  };
+
+  activeId(): string | undefined {
+    return this.state.openFiles[this.state.activeFileIndex]?.id;
+  }
+  ids(): string[] {
+    return this.state.openFiles.map((t) => t.id);
+  }
+}
+
+beforeEach(() => vi.spyOn(console, "error").mockImplementation(() => undefined));
+afterEach(() => vi.restoreAllMocks());
+
+describe("isSupportedDocument", () => {
+  it.each([
+    ["/a/notes.md", true],
+    ["/a/README.MD", true],
+    ["/a/x.markdown", true],
+    ["/a/x.mdtext", true],
+    ["/a/x.Txt", true],
+    ["/a/x.text", true],
+    ["/a/picture.png", false],
+    ["/a/md", false],
+    ["/a/x.md.bak", false],
+  ])("%s → %s", (path, ok) => {
+    expect(isSupportedDocument(path)).toBe(ok);
+  });
+});
+
+describe("openDocuments", () => {
+  it("opens the files chosen in the dialog, activating the last one", async () => {
+    const host = new FakeHost([doc("/a.md")]);
+    ["/x.md", "/y.md", "/z.md"].forEach((p) => host.disk.set(p, `text of ${p}`));
+    host.openAnswer = ["/x.md", "/y.md", "/z.md"];
+    await openDocuments(host);
+    expect(host.ids()).toEqual(["/a.md", "/x.md", "/y.md", "/z.md"]);
+    expect(host.state.activeFileIndex).toBe(3);
+    expect(host.state.openFiles[3]).toEqual(createFileDocument("/z.md", "text of /z.md"));
+    expect(host.commits.at(-1)?.enter).toBe("start");
+    expect(host.recent).toEqual(["/z.md", "/y.md", "/x.md"]);
+  });
+
+  it("takes a single path from the dialog and does nothing when it is cancelled", async () => {
+    const host = new FakeHost([]);
+    host.disk.set("/x.md", "x");
+    await openDocuments(host);
+    expect(host.commits).toEqual([]);
+    host.openAnswer = "/x.md";
+    await openDocuments(host);
+    expect(host.ids()).toEqual(["/x.md"]);
+  });
+
+  it("activates an open file without reading it again, keeping its edits", async () => {
+    const host = new FakeHost([doc("/a.md", "a", true), doc("/b.md")], 1);
+    await openDocuments(host, "/a.md", 3);
+    expect(host.readFile).not.toHaveBeenCalled();
+    expect(host.state.activeFileIndex).toBe(0);
+    expect(host.state.openFiles[0].content).toBe("a+edit");
+    expect(host.commits.at(-1)?.enter).toEqual({ line: 3 });
+    expect(host.recent).toEqual([]);
+  });
+
+  it("gives a new record the line of a search result", async () => {
+    const host = new FakeHost([]);
+    host.disk.set("/s.md", "one\ntwo");
+    await openDocuments(host, "/s.md", 40);
+    expect(host.state.openFiles[0].activeLine).toBe(39);
+    expect(host.commits.at(-1)?.enter).toEqual({ line: 40 });
+  });
+
+  it("abandons the whole batch when one file cannot be read", async () => {
+    const host = new FakeHost([doc("/a.md")]);
+    host.disk.set("/x.md", "x");
+    host.openAnswer = ["/x.md", "/missing.md"];
+    await openDocuments(host);
+    expect(host.ids()).toEqual(["/a.md"]);
+    expect(host.commits).toEqual([]);
+    expect(host.recent).toEqual(["/x.md"]);
+    expect(console.error).toHaveBeenCalledWith("Failed to open files:", expect.any(Error));
+  });
+
+  it("keeps edits made to other tabs while a file was being read", async () => {
+    const host = new FakeHost([doc("/a.md")]);
+    host.disk.set("/x.md", "x");
+    host.readFile.mockImplementationOnce(async () => {
+      host.state = { ...host.state, openFiles: [{ ...host.state.openFiles[0], content: "typed meanwhile" }] };
+      return "x";
+    });
+    await openDocuments(host, "/x.md");
+    expect(host.state.openFiles.map((t) => t.content)).toEqual(["typed meanwhile", "x"]);
+  });
+});
+
+describe("saveActiveDocument", () => {
+  it("writes a file-backed document with the editor's text and marks it saved", async () => {
+    const host = new FakeHost([doc("/a.md", "a", true)]);
+    expect(await saveActiveDocument(host)).toBe("/a.md");
+    expect(host.disk.get("/a.md")).toBe("a+edit");
+    expect(host.state.openFiles[0]).toMatchObject({ lastSavedContent: "a+edit", hasUnsavedChanges: false });
+    expect(host.recent).toEqual(["/a.md"]);
+  });
+
+  it("asks for a path for an untitled document, offering Untitled.md in the documents folder", async () => {
+    const host = new FakeHost([untitled(1, "new text")]);
+    host.saveAnswers = ["/home/u/Documents/mine.md"];
+    await saveActiveDocument(host);
+    expect(host.saveDefaults).toEqual(["/home/u/Documents/Untitled.md"]);
+    expect(host.state.openFiles[0]).toMatchObject({ id: "/home/u/Documents/mine.md", path: "/home/u/Documents/mine.md" });
+  });
+
+  it.each<[string, (h: FakeHost) => void]>([
+    ["the save dialog is cancelled", (h) => (h.saveAnswers = [null])],
+    ["the write fails", (h) => (h.saveAnswers = ["/ro.md"], h.failWrites.add("/ro.md"))],
+  ])("keeps the document unsaved when %s", async (_, arrange) => {
+    const host = new FakeHost([untitled(1, "draft")]);
+    arrange(host);
+    expect(await saveActiveDocument(host)).toBeNull();
+    expect(host.state.openFiles[0]).toMatchObject({ id: "untitled-1", hasUnsavedChanges: true, content: "draft" });
+    expect(host.recent).toEqual([]);
+  });
+
+  it("writes nothing while a special tab is active", async () => {
+    const host = new FakeHost([createSpecialTab("settings")]);
+    expect(await saveActiveDocument(host)).toBeNull();
+    expect(host.disk.size).toBe(0);
+  });
+
+  it("updates the document it began with even when another tab is active by the time the write ends", async () => {
+    const host = new FakeHost([doc("/a.md", "a", true), doc("/b.md")]);
+    const write = host.writeFile;
+    host.writeFile = async (path, content) => {
+      host.state = { ...host.state, activeFileIndex: 1 };
+      await write(path, content);
+    };
+    await saveActiveDocument(host);
+    expect(host.state.openFiles.map((t) => t.hasUnsavedChanges)).toEqual([false, false]);
+    expect(host.disk.get("/a.md")).toBe("a+edit");
+    expect(host.disk.has("/b.md")).toBe(false);
+  });
+});
+
+describe("chooseDefaultSavePath", () => {
+  const fail = async (): Promise<string> => {
+    throw new Error("unknown path");
+  };
+  const join = async (...p: string[]) => p.join("/");
+  it.each<[string, FlowHost["paths"], string | undefined]>([
+    ["documents folder", { documentDir: async () => "/d", homeDir: async () => "/h", join }, "/d/Untitled.md"],
+    ["home folder without documents", { documentDir: fail, homeDir: async () => "/h", join }, "/h/Untitled.md"],
+    ["neither", { documentDir: fail, homeDir: fail, join }, undefined],
+  ])("%s", async (_, paths, expected) => {
+    expect(await chooseDefaultSavePath(paths)).toBe(expected);
+  });
+});
+
+describe("closeTabAt", () => {
+  it("closes a saved tab without asking", async () => {
+    const host = new FakeHost([doc("/a.md"), doc("/b.md")], 1);
+    await closeTabAt(host, 0);
+    expect(host.asked).toEqual([]);
+    expect(host.ids()).toEqual(["/b.md"]);
+    expect(host.state.activeFileIndex).toBe(0);
+    expect(host.commits.at(-1)?.enter).toBeUndefined();
+  });
+
+  it("asks without switching; no discards the edits and leaves the file unchanged", async () => {
+    const host = new FakeHost([doc("/a.md"), doc("/notes.md", "n", true)], 0);
+    host.disk.set("/notes.md", "n");
+    host.answers = [false];
+    await closeTabAt(host, 1);
+    expect(host.asked).toEqual(['File "notes.md" has unsaved changes. Save before closing? [shown: /a.md]']);
+    expect(host.ids()).toEqual(["/a.md"]);
+    expect(host.disk.get("/notes.md")).toBe("n");
+  });
+
+  it("yes shows the tab, saves it, closes it and returns to the tab the user was on", async () => {
+    const host = new FakeHost([doc("/a.md"), doc("/b.md", "b", true), doc("/c.md")], 2);
+    host.answers = [true];
+    await closeTabAt(host, 1);
+    expect(host.disk.get("/b.md")).toBe("b+edit");
+    expect(host.commits[0].state.activeFileIndex).toBe(1);
+    expect(host.ids()).toEqual(["/a.md", "/c.md"]);
+    expect(host.activeId()).toBe("/c.md");
+    expect(host.commits.at(-1)?.enter).toBe("selection");
+  });
+
+  it("closing the active unsaved untitled tab with yes saves under the chosen path and activates its left neighbour", async () => {
+    const host = new FakeHost([doc("/a.md"), untitled(5, "text")], 1);
+    host.answers = [true];
+    host.saveAnswers = ["/new.md"];
+    await closeTabAt(host, 1);
+    expect(host.disk.get("/new.md")).toBe("text");
+    expect(host.ids()).toEqual(["/a.md"]);
+    expect(host.recent).toEqual(["/new.md"]);
+  });
+
+  it.each<[string, (h: FakeHost) => void]>([
+    ["the save dialog is cancelled", (h) => (h.saveAnswers = [null])],
+    ["the save fails", (h) => (h.saveAnswers = ["/ro.md"], h.failWrites.add("/ro.md"))],
+  ])("yes keeps the tab, its text and its unsaved mark when %s", async (_, arrange) => {
+    const host = new FakeHost([doc("/a.md"), untitled(5, "precious")], 0);
+    host.answers = [true];
+    arrange(host);
+    await closeTabAt(host, 1);
+    expect(host.state.openFiles[1]).toMatchObject({ id: "untitled-5", content: "precious", hasUnsavedChanges: true });
+    expect(host.activeId()).toBe("/a.md");
+  });
+
+  it("keeps the tab when the question itself fails", async () => {
+    const host = new FakeHost([doc("/a.md", "a", true)]);
+    await closeTabAt(host, 0);
+    expect(host.ids()).toEqual(["/a.md"]);
+  });
+
+  it("closing the only tab leaves a fresh Welcome tab", async () => {
+    const host = new FakeHost([createSpecialTab("welcome")]);
+    await closeTabAt(host, 0);
+    expect(host.state).toEqual({ openFiles: [createSpecialTab("welcome")], activeFileIndex: 0 });
+    expect(host.commits.at(-1)?.enter).toBe("selection");
+  });
+
+  it("never closes another tab that shares the saved path", async () => {
+    const host = new FakeHost([doc("/p.md", "other", true), untitled(5, "mine")], 1);
+    host.answers = [true];
+    host.saveAnswers = ["/p.md"];
+    await closeTabAt(host, 1);
+    expect(host.state.openFiles).toHaveLength(1);
+    expect(host.state.openFiles[0]).toMatchObject({ id: "/p.md", content: "other+edit", hasUnsavedChanges: true });
+  });
+});
+
+describe("closeTabs", () => {
+  it('"all" with two modified documents asks twice, each shown, answered in order', async () => {
+    const host = new FakeHost([doc("/a.md", "a", true), doc("/b.md"), doc("/c.md", "c", true)], 1);
+    host.answers = [false, true];
+    await closeTabs(host, "all", 0);
+    expect(host.asked).toEqual([
+      'File "a.md" has unsaved changes. Save before closing? [shown: /a.md]',
+      'File "c.md" has unsaved changes. Save before closing? [shown: /c.md]',
+    ]);
+    expect(host.disk.has("/a.md")).toBe(false);
+    expect(host.disk.get("/c.md")).toBe("c+edit");
+    expect(host.state).toEqual({ openFiles: [createSpecialTab("welcome")], activeFileIndex: 0 });
+  });
+
+  it("a tab whose save was cancelled stays and the rest go on", async () => {
+    const host = new FakeHost([untitled(1, "keep me"), doc("/b.md"), untitled(2, "discard me")], 1);
+    host.answers = [true, false];
+    host.saveAnswers = [null];
+    await closeTabs(host, "all", 0);
+    expect(host.ids()).toEqual(["untitled-1"]);
+    expect(host.state.openFiles[0]).toMatchObject({ content: "keep me", hasUnsavedChanges: true });
+    expect(host.state.activeFileIndex).toBe(0);
+  });
+
+  it.each<["left" | "right" | "other", number, string[], string]>([
+    ["left", 2, ["/c.md", "/d.md"], "/d.md"],
+    ["right", 1, ["/a.md", "/b.md"], "/b.md"],
+    ["other", 3, ["/d.md"], "/d.md"],
+    ["other", 0, ["/a.md"], "/a.md"],
+  ])('"%s" of tab %i leaves %j with %s active', async (mode, index, left, active) => {
+    const host = new FakeHost([doc("/a.md"), doc("/b.md"), doc("/c.md"), doc("/d.md")], 1);
+    await closeTabs(host, mode, index);
+    expect(host.ids()).toEqual(left);
+    expect(host.activeId()).toBe(active);
+  });
+
+  it('"Close Others" on a tab while another is active keeps the active one shown', async () => {
+    const host = new FakeHost([doc("/a.md"), doc("/b.md")], 0);
+    await closeTabs(host, "left", 0);
+    expect(host.commits).toEqual([]);
+    await closeTabs(host, "other", 0);
+    expect(host.ids()).toEqual(["/a.md"]);
+    expect(host.commits.at(-1)?.enter).toBeUndefined();
+  });
+});
+
+describe("openDroppedPaths", () => {
+  it.each<[string, string[], string[], string[]]>([
+    ["opens a README.MD", ["/d/README.MD"], ["/d/README.MD"], []],
+    ["opens only the first of two", ["/d/a.md", "/d/b.md"], ["/d/a.md"], []],
+    ["refuses a PNG with the message", ["/d/p.png", "/d/a.md"], [], [UNSUPPORTED_FILE_MESSAGE]],
+    ["does nothing for an empty drop", [], [], []],
+  ])("%s", async (_, dropped, opened, messages) => {
+    const host = new FakeHost([]);
+    dropped.forEach((p) => host.disk.set(p, "x"));
+    await openDroppedPaths(host, dropped);
+    expect(host.ids()).toEqual(opened);
+    expect(host.messages).toEqual(messages);
+  });
+
+  it("names every supported extension in the message", () => {
+    expect(UNSUPPORTED_FILE_MESSAGE).toBe(
+      "Unsupported file type. Supported: .md, .mkd, .mdwn, .mdown, .mdtxt, .mdtext, .markdown, .text, .txt",
+    );
+  });
+});
