@@ -1,12 +1,20 @@
 import { DEFAULT_KEYBINDINGS } from "../../editor/keybindings";
 import {
   DEFAULT_USER_SETTINGS,
+  applySettingsFile,
   mergeKeyBindings,
   migrateToggleToc,
-  readSettingsFile,
+  parseSettingsFile,
   serializeSettings,
   type UserSettings,
 } from "./userSettings";
+
+/** The settings file's text read over `current`, as at start-up. */
+function readSettingsFile(current: UserSettings, text: string) {
+  const parsed = parseSettingsFile(text);
+  if (!parsed.ok) return parsed;
+  return { ok: true as const, rejected: parsed.rejected, ...applySettingsFile(current, parsed.values) };
+}
 
 function restored(overrides: Partial<UserSettings> = {}): UserSettings {
   return { ...DEFAULT_USER_SETTINGS, keybindings: { ...DEFAULT_KEYBINDINGS }, ...overrides };
@@ -28,6 +36,7 @@ describe("mergeKeyBindings", () => {
 describe("migrateToggleToc", () => {
   it.each([
     ["plain Mod+L is replaced", plainCtrlL, DEFAULT_KEYBINDINGS.toggleToc],
+    ["an upper-case L counts too", { key: "L", mod: true }, DEFAULT_KEYBINDINGS.toggleToc],
     ["Mod+Shift+L stays", { key: "l", mod: true, shift: true }, { key: "l", mod: true, shift: true }],
     ["another chord stays", { key: "k", mod: true }, { key: "k", mod: true }],
   ])("%s", (_, stored, expected) => {

@@ -71,7 +71,7 @@ export function mergeKeyBindings(base: KeyBindingMap, stored: Record<string, unk
  */
 export function migrateToggleToc(stored: Record<string, unknown>): Record<string, unknown> {
   const toc = stored.toggleToc;
-  if (!isKeyBinding(toc) || toc.key !== "l" || toc.shift) return stored;
+  if (!isKeyBinding(toc) || toc.key.toLowerCase() !== "l" || toc.shift) return stored;
   return { ...stored, toggleToc: DEFAULT_KEYBINDINGS.toggleToc };
 }
 
@@ -105,18 +105,18 @@ export interface RejectedValue {
   value: unknown;
 }
 
-export type SettingsFileOutcome =
-  | { ok: true; settings: UserSettings; changed: boolean; rejected: RejectedValue[] }
+export type ParsedSettingsFile =
+  | { ok: true; values: Partial<UserSettings>; rejected: RejectedValue[] }
   | { ok: false; reason: unknown };
 
 /**
- * The settings file's text read over `current`. Keys present in the file
- * replace the field; keys absent leave it. A value of the wrong type (the
- * file may be hand-edited or come from another version) keeps the current
- * value and is reported in `rejected`. `changed` is true when the result
- * differs from `current`; a `keybindings` entry always counts as a change.
+ * The fields the settings file's text sets. The file may be hand-edited or
+ * come from another version, so a value of the wrong type is left out and
+ * reported in `rejected` rather than taken; keys this version does not know
+ * are ignored. `keybindings` holds the stored chords only, migrated, for
+ * `applySettingsFile` to merge.
  */
-export function readSettingsFile(current: UserSettings, text: string): SettingsFileOutcome {
+export function parseSettingsFile(text: string): ParsedSettingsFile {
   let parsed: unknown;
   try {
     parsed = JSON.parse(text);
@@ -127,29 +127,48 @@ export function readSettingsFile(current: UserSettings, text: string): SettingsF
     return { ok: false, reason: new TypeError("the settings file does not hold a JSON object") };
   }
 
-  const settings: UserSettings = { ...current };
+  const values: Record<string, unknown> = {};
   const rejected: RejectedValue[] = [];
-  let changed = false;
   for (const key of USER_SETTINGS_KEYS) {
     if (!Object.hasOwn(parsed, key)) continue;
     const value = parsed[key];
     if (!VALID[key](value)) {
       rejected.push({ key, value });
-      continue;
-    }
-    if (key === "keybindings") {
+    } else if (key === "keybindings") {
       const stored = migrateToggleToc(value as Record<string, unknown>);
       for (const [id, entry] of Object.entries(stored)) {
         if (!isKeyBinding(entry)) rejected.push({ key: `keybindings.${id}`, value: entry });
       }
-      settings.keybindings = mergeKeyBindings(current.keybindings, stored);
+      values.keybindings = mergeKeyBindings({}, stored);
+    } else {
+      values[key] = value;
+    }
+  }
+  return { ok: true, values: values as Partial<UserSettings>, rejected };
+}
+
+/**
+ * `current` with the file's fields laid over it; stored chords are merged
+ * over the bindings already held. `changed` tells whether the record now
+ * differs from `current`, and is always true when the file had bindings.
+ */
+export function applySettingsFile(
+  current: UserSettings,
+  values: Partial<UserSettings>,
+): { settings: UserSettings; changed: boolean } {
+  const settings: UserSettings = { ...current };
+  let changed = false;
+  for (const key of USER_SETTINGS_KEYS) {
+    if (!Object.hasOwn(values, key)) continue;
+    if (key === "keybindings") {
+      settings.keybindings = mergeKeyBindings(current.keybindings, values.keybindings ?? {});
       changed = true;
-    } else if (JSON.stringify(value) !== JSON.stringify(current[key])) {
-      (settings as unknown as Record<string, unknown>)[key] = value;
+    } else if (JSON.stringify(values[key]) !== JSON.stringify(current[key])) {
+      (settings as unknown as Record<string, unknown>)[key] = values[key];
       changed = true;
     }
   }
-  return { ok: true, settings, changed, rejected };
+  return { settings, changed };
 }
 
 /** The record as the settings file holds it: two-space indent, keys in table order. */

@@ -1,0 +1,51 @@
+import { FONT_SIZE_MAX, FONT_SIZE_MIN, FONT_SIZE_STEP, type UserSettings } from "./userSettings";
+import type { SettingsActions } from "./settingsActions";
+import { SaveIntervalField } from "./SaveIntervalField";
+import { SettingsGroup, SettingsRow } from "./SettingsGroup";
+import { Switch } from "./Switch";
+
+interface EditorSectionProps {
+  settings: Pick<UserSettings, "fontSize" | "showLineNumbers" | "autoSaveEnabled" | "autoSaveInterval">;
+  actions: Pick<SettingsActions, "setFontSize" | "toggleLineNumbers" | "toggleAutoSave" | "setAutoSaveInterval">;
+}
+
+export function EditorSection({ settings, actions }: EditorSectionProps) {
+  return (
+    <>
+      <SettingsGroup title="Editor Settings">
+        <div className="px-5 py-4">
+          <div className="mb-3 flex items-center justify-between">
+            <span className="text-sm font-medium">Font Size</span>
+            <span className="rounded-md bg-accent/15 px-2 py-0.5 font-mono text-xs text-accent">
+              {settings.fontSize}px
+            </span>
+          </div>
+          <input
+            type="range"
+            aria-label="Font Size"
+            min={FONT_SIZE_MIN}
+            max={FONT_SIZE_MAX}
+            step={FONT_SIZE_STEP}
+            value={settings.fontSize}
+            onChange={(e) => actions.setFontSize(Number.parseInt(e.target.value, 10))}
+            className="w-full accent-accent"
+          />
+        </div>
+        <SettingsRow title="Line Numbers" subtitle="Show numbers in the gutter">
+          <Switch label="Line Numbers" checked={settings.showLineNumbers} onChange={actions.toggleLineNumbers} />
+        </SettingsRow>
+      </SettingsGroup>
+
+      <SettingsGroup title="Persistence">
+        <SettingsRow title="Auto-save behavior" subtitle="Automatically save changes to open files">
+          <Switch label="Auto-save behavior" checked={settings.autoSaveEnabled} onChange={actions.toggleAutoSave} />
+        </SettingsRow>
+        {settings.autoSaveEnabled && (
+          <SettingsRow title="Save Interval">
+            <SaveIntervalField interval={settings.autoSaveInterval} onChange={actions.setAutoSaveInterval} />
+          </SettingsRow>
+        )}
+      </SettingsGroup>
+    </>
+  );
+}

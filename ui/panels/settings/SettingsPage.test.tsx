@@ -1,0 +1,239 @@
+import { act, fireEvent, render, screen, within } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { useState } from "react";
+import { appInfo } from "../../platform/services";
+import { DEFAULT_KEYBINDINGS, isRecordingShortcut } from "../../editor/keybindings";
+import { DEFAULT_USER_SETTINGS, type UserSettings } from "./userSettings";
+import type { SettingsActions } from "./settingsActions";
+import { SettingsPage } from "./SettingsPage";
+import { VERSION_FAILED } from "./messages";
+
+vi.mock("../../platform/services", () => ({ appInfo: { version: vi.fn() } }));
+
+const versionMock = vi.mocked(appInfo.version);
+
+/** The page over a live record, as the root component holds it. */
+function Harness({ initial, spy }: { initial: Partial<UserSettings>; spy: Partial<SettingsActions> }) {
+  const [settings, setSettings] = useState<UserSettings>({
+    ...DEFAULT_USER_SETTINGS,
+    keybindings: { ...DEFAULT_KEYBINDINGS },
+    ...initial,
+  });
+  const set = (patch: Partial<UserSettings>) => setSettings((s) => ({ ...s, ...patch }));
+  const flip = (key: keyof UserSettings) => () => setSettings((s) => ({ ...s, [key]: !s[key] }));
+  const actions: SettingsActions = {
+    setTheme: (theme) => set({ theme }),
+    setFontSize: (fontSize) => set({ fontSize }),
+    toggleToc: flip("tocVisible"),
+    togglePreview: flip("previewVisible"),
+    toggleStatusBar: flip("statusBarVisible"),
+    toggleAutoSave: flip("autoSaveEnabled"),
+    setAutoSaveInterval: (autoSaveInterval) => set({ autoSaveInterval }),
+    toggleLineNumbers: flip("showLineNumbers"),
+    toggleShowWelcome: flip("showWelcomeOnStartup"),
+    setKeyBinding: (id, binding) => setSettings((s) => ({ ...s, keybindings: { ...s.keybindings, [id]: binding } })),
+    resetKeyBindings: () => set({ keybindings: { ...DEFAULT_KEYBINDINGS } }),
+    ...spy,
+  };
+  return <SettingsPage settings={settings} actions={actions} />;
+}
+
+function renderPage(initial: Partial<UserSettings> = {}, spy: Partial<SettingsActions> = {}) {
+  return { user: userEvent.setup(), ...render(<Harness initial={initial} spy={spy} />) };
+}
+
+beforeEach(() => {
+  versionMock.mockReset();
+  versionMock.mockResolvedValue("1.0.3");
+  Object.defineProperty(navigator, "platform", { value: "Linux x86_64", configurable: true });
+});
+
+afterEach(() => vi.restoreAllMocks());
+
+describe("version", () => {
+  it("shows ... until the host answers", async () => {
+    renderPage();
+    expect(screen.getByTestId("settings-version")).toHaveTextContent("Version ...");
+    expect(await screen.findByText("Version 1.0.3")).toBeInTheDocument();
+  });
+
+  it("shows 1.0.0 and logs when the query fails", async () => {
+    const error = vi.spyOn(console, "error").mockImplementation(() => undefined);
+    versionMock.mockRejectedValue(new Error("no app"));
+    renderPage();
+    expect(await screen.findByText("Version 1.0.0")).toBeInTheDocument();
+    expect(error).toHaveBeenCalledWith(VERSION_FAILED, expect.any(Error));
+  });
+});
+
+describe("Editor & Auto-save", () => {
+  it("moves the font size and flips the line numbers", () => {
+    renderPage();
+    fireEvent.change(screen.getByRole("slider", { name: "Font Size" }), { target: { value: "24" } });
+    expect(screen.getByText("24px")).toBeInTheDocument();
+    const lineNumbers = screen.getByRole("switch", { name: "Line Numbers" });
+    fireEvent.click(lineNumbers);
+    expect(lineNumbers).toHaveAttribute("aria-checked", "true");
+  });
+
+  it.each([
+    ["12", 12, "12"],
+    ["2.5", 2, "2"],
+    ["0", undefined, "10"],
+    ["", undefined, "10"],
+    ["-3", undefined, "10"],
+  ])("takes %j on blur as %s", async (typed, taken, shown) => {
+    const setAutoSaveInterval = vi.fn();
+    renderPage({}, { setAutoSaveInterval });
+    const field = screen.getByRole("spinbutton", { name: "Save Interval" });
+    fireEvent.change(field, { target: { value: typed } });
+    expect(setAutoSaveInterval).not.toHaveBeenCalled();
+    fireEvent.blur(field);
+    if (taken === undefined) expect(setAutoSaveInterval).not.toHaveBeenCalled();
+    else expect(setAutoSaveInterval).toHaveBeenCalledWith(taken);
+    expect(field).toHaveValue(Number(shown));
+  });
+
+  it("hides the interval while auto-save is off and brings it back with the current value", async () => {
+    const { user } = renderPage({ autoSaveInterval: 30 });
+    await user.click(screen.getByRole("switch", { name: "Auto-save behavior" }));
+    expect(screen.queryByRole("spinbutton", { name: "Save Interval" })).not.toBeInTheDocument();
+    await user.click(screen.getByRole("switch", { name: "Auto-save behavior" }));
+    expect(screen.getByRole("spinbutton", { name: "Save Interval" })).toHaveValue(30);
+  });
+});
+
+describe("Layout & Appearance", () => {
+  async function openAppearance(initial: Partial<UserSettings> = {}) {
+    const page = renderPage(initial);
+    await page.user.click(screen.getByRole("button", { name: "Layout & Appearance" }));
+    return page;
+  }
+
+  it("lists the themes by name and picks one", async () => {
+    const { user } = await openAppearance();
+    await user.click(screen.getByRole("button", { name: "Quill (Special)" }));
+    const options = within(screen.getByRole("listbox")).getAllByRole("option");
+    expect(options.map((o) => o.textContent)).toEqual([
+      "Dracula",
+      "GitHub Light",
+      "Monokai Pro",
+      "One Dark Pro",
+      "Quill (Special)",
+      "Zinc Dark",
+    ]);
+    expect(screen.getByRole("option", { selected: true })).toHaveTextContent("Quill (Special)");
+    await user.click(screen.getByRole("button", { name: "One Dark Pro" }));
+    expect(screen.queryByRole("listbox")).not.toBeInTheDocument();
+    expect(screen.getByRole("button", { name: "One Dark Pro" })).toHaveAttribute("aria-expanded", "false");
+  });
+
+  it("reads Select Theme for an unknown id and closes the list on an outside click", async () => {
+    const setTheme = vi.fn();
+    const page = renderPage({ theme: "solarized" }, { setTheme });
+    await page.user.click(screen.getByRole("button", { name: "Layout & Appearance" }));
+    await page.user.click(screen.getByRole("button", { name: "Select Theme" }));
+    await page.user.click(screen.getByTestId("theme-list-backdrop"));
+    expect(screen.queryByRole("listbox")).not.toBeInTheDocument();
+    expect(setTheme).not.toHaveBeenCalled();
+  });
+
+  it.each(["Outline", "Status Bar", "Preview", "Home Screen"])("flips %s", async (label) => {
+    const { user } = await openAppearance();
+    const toggle = screen.getByRole("switch", { name: label });
+    expect(toggle).toHaveAttribute("aria-checked", "true");
+    await user.click(toggle);
+    expect(toggle).toHaveAttribute("aria-checked", "false");
+  });
+});
+
+describe("Keybindings", () => {
+  async function openKeybindings(initial: Partial<UserSettings> = {}) {
+    const page = renderPage(initial);
+    await page.user.click(screen.getByRole("button", { name: "Keybindings" }));
+    return page;
+  }
+  const bindingButton = (actionId: string) =>
+    document.querySelector<HTMLButtonElement>(`button[data-action="${actionId}"]`)!;
+  const press = (init: KeyboardEventInit) => fireEvent.keyDown(document.activeElement ?? document.body, init);
+
+  it("lists every binding with its title, description and chord", async () => {
+    await openKeybindings({ keybindings: { ...DEFAULT_KEYBINDINGS, myMacro: { key: "m", mod: true, alt: true } } });
+    expect(screen.getByText("Toggle Status Bar")).toBeInTheDocument();
+    expect(screen.getByText("Quick command and file search")).toBeInTheDocument();
+    expect(bindingButton("commandPalette")).toHaveTextContent("Ctrl + Shift + P");
+    expect(screen.getByText("My Macro")).toBeInTheDocument();
+    expect(screen.getByText("myMacro")).toBeInTheDocument();
+    expect(bindingButton("myMacro")).toHaveTextContent("Ctrl + Alt + M");
+  });
+
+  it("records a chord, ignoring lone modifiers and keys it cannot name", async () => {
+    const { user } = await openKeybindings();
+    await user.click(bindingButton("toggleToc"));
+    expect(bindingButton("toggleToc")).toHaveTextContent("Press keys...");
+    expect(bindingButton("toggleToc")).toHaveFocus();
+    expect(isRecordingShortcut()).toBe(true);
+
+    press({ key: "Shift", code: "ShiftLeft", shiftKey: true });
+    press({ key: "ArrowUp", code: "ArrowUp" });
+    press({ key: "Enter", code: "Enter" });
+    expect(bindingButton("toggleToc")).toHaveTextContent("Press keys...");
+
+    press({ key: "K", code: "KeyK", ctrlKey: true, shiftKey: true });
+    expect(bindingButton("toggleToc")).toHaveTextContent("Ctrl + Shift + K");
+    expect(isRecordingShortcut()).toBe(false);
+  });
+
+  it("records a function key without a modifier", async () => {
+    const { user } = await openKeybindings();
+    await user.click(bindingButton("help"));
+    press({ key: "F5", code: "F5" });
+    expect(bindingButton("help")).toHaveTextContent(/^F5$/);
+  });
+
+  it("stops on Escape with the binding unchanged", async () => {
+    const { user } = await openKeybindings();
+    await user.click(bindingButton("saveFile"));
+    press({ key: "Escape", code: "Escape" });
+    expect(bindingButton("saveFile")).toHaveTextContent("Ctrl + S");
+    expect(isRecordingShortcut()).toBe(false);
+  });
+
+  it("keeps every press away from the rest of the page while recording", async () => {
+    const elsewhere = vi.fn();
+    document.addEventListener("keydown", elsewhere);
+    const { user } = await openKeybindings();
+    await user.click(bindingButton("newFile"));
+    const event = new KeyboardEvent("keydown", { key: "s", code: "KeyS", ctrlKey: true, bubbles: true, cancelable: true });
+    act(() => void document.activeElement!.dispatchEvent(event));
+    document.removeEventListener("keydown", elsewhere);
+    expect(event.defaultPrevented).toBe(true);
+    expect(elsewhere).not.toHaveBeenCalled();
+    expect(bindingButton("newFile")).toHaveTextContent("Ctrl + S");
+  });
+
+  it("moves recording between rows and stops on a second click", async () => {
+    const { user } = await openKeybindings();
+    await user.click(bindingButton("newFile"));
+    await user.click(bindingButton("openFile"));
+    expect(bindingButton("newFile")).toHaveTextContent("Ctrl + N");
+    expect(bindingButton("openFile")).toHaveTextContent("Press keys...");
+    await user.click(bindingButton("openFile"));
+    expect(bindingButton("openFile")).toHaveTextContent("Ctrl + O");
+    expect(isRecordingShortcut()).toBe(false);
+  });
+
+  it("clears the recording flag when the page goes away", async () => {
+    const { user, unmount } = await openKeybindings();
+    await user.click(bindingButton("newFile"));
+    unmount();
+    expect(isRecordingShortcut()).toBe(false);
+  });
+
+  it("resets every binding at once", async () => {
+    const { user } = await openKeybindings({ keybindings: { ...DEFAULT_KEYBINDINGS, saveFile: { key: "k", mod: false } } });
+    expect(bindingButton("saveFile")).toHaveTextContent(/^K$/);
+    await user.click(screen.getByRole("button", { name: "Reset to default" }));
+    expect(bindingButton("saveFile")).toHaveTextContent("Ctrl + S");
+  });
+});

@@ -1,0 +1,16 @@
+import type { KeyBinding } from "../../editor/keybindings";
+
+/** What the settings page can change; each applies at once. */
+export interface SettingsActions {
+  setTheme: (id: string) => void;
+  setFontSize: (px: number) => void;
+  toggleToc: () => void;
+  togglePreview: () => void;
+  toggleStatusBar: () => void;
+  toggleAutoSave: () => void;
+  setAutoSaveInterval: (seconds: number) => void;
+  toggleLineNumbers: () => void;
+  toggleShowWelcome: () => void;
+  setKeyBinding: (actionId: string, binding: KeyBinding) => void;
+  resetKeyBindings: () => void;
+}
