@@ -2,7 +2,7 @@
 // settling 100 ms after the last change so a burst of state changes sets
 // the native title once.
 
-import { useEffect, useRef } from "react";
+import { useEffect, useLayoutEffect, useRef } from "react";
 import { displayFileName } from "./fileName";
 
 export const APP_TITLE = "Quillory";
@@ -22,7 +22,9 @@ export function useWindowTitle(
 ): void {
   const lastSet = useRef(APP_TITLE);
   const setter = useRef(setTitle);
-  setter.current = setTitle;
+  useLayoutEffect(() => {
+    setter.current = setTitle;
+  });
 
   useEffect(() => {
     const timer = setTimeout(() => {
