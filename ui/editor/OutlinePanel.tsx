@@ -1,5 +1,5 @@
 import { useEffect, useMemo, useState } from "react";
-import { Loader2 } from "lucide-react";
+import { LoaderCircle } from "lucide-react";
 import { extractOutline } from "./outline";
 
 /** How long the loader shows after the text changes. */
@@ -48,7 +48,7 @@ export default function OutlinePanel({ markdown, onItemClick, width }: OutlinePa
       <>
         <Title />
         <div className="flex justify-center py-4" data-testid="outline-loader">
-          <Loader2 size={24} className="animate-spin text-accent/50" />
+          <LoaderCircle size={24} className="animate-spin text-accent/50" />
         </div>
       </>
     );
