@@ -1,0 +1,53 @@
+import { renderHook } from "@testing-library/react";
+import { SCROLL_SOURCE_RELEASE_MS, useScrollSync } from "./useScrollSync";
+
+function pane(scrollHeight: number, clientHeight: number, scrollTop = 0): HTMLElement {
+  const el = document.createElement("div");
+  Object.defineProperty(el, "scrollHeight", { value: scrollHeight });
+  Object.defineProperty(el, "clientHeight", { value: clientHeight });
+  el.scrollTop = scrollTop;
+  return el;
+}
+
+function setup(editor: HTMLElement, preview: HTMLElement | null) {
+  return renderHook(() => useScrollSync({ current: editor }, { current: preview })).result.current;
+}
+
+beforeEach(() => vi.useFakeTimers());
+afterEach(() => vi.useRealTimers());
+
+describe("scroll synchronisation", () => {
+  it("moves the preview to the middle when the editor is at its middle, without echo", () => {
+    const editor = pane(1100, 100, 500);
+    const preview = pane(2100, 100);
+    const sync = setup(editor, preview);
+    sync.onEditorScroll();
+    expect(preview.scrollTop).toBe(1000);
+    editor.scrollTop = 0;
+    preview.scrollTop = 400;
+    sync.onPreviewScroll();
+    expect(editor.scrollTop).toBe(0);
+  });
+
+  it("lets the other pane lead once the source has been still for 50 ms", () => {
+    const editor = pane(1100, 100, 500);
+    const preview = pane(2100, 100);
+    const sync = setup(editor, preview);
+    sync.onEditorScroll();
+    vi.advanceTimersByTime(SCROLL_SOURCE_RELEASE_MS);
+    preview.scrollTop = 2000;
+    sync.onPreviewScroll();
+    expect(editor.scrollTop).toBe(1000);
+  });
+
+  it("leaves the other pane alone when the scrolled one cannot scroll", () => {
+    const editor = pane(100, 100, 0);
+    const preview = pane(2100, 100, 300);
+    setup(editor, preview).onEditorScroll();
+    expect(preview.scrollTop).toBe(300);
+  });
+
+  it("does nothing without a preview", () => {
+    expect(() => setup(pane(1100, 100, 500), null).onEditorScroll()).not.toThrow();
+  });
+});

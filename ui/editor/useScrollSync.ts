@@ -1,0 +1,49 @@
+// Keeps the editor and the preview at the same relative scroll position. The
+// pane the user scrolls becomes the source; the other pane's scroll events
+// are ignored until the source has been still for 50 ms, so the programmatic
+// scroll never echoes back.
+
+import { useCallback, useEffect, useRef, type RefObject } from "react";
+
+export const SCROLL_SOURCE_RELEASE_MS = 50;
+
+export type ScrollSource = "editor" | "preview";
+
+export function syncScroll(from: HTMLElement, to: HTMLElement | null): void {
+  const ratio = from.scrollTop / (from.scrollHeight - from.clientHeight);
+  if (to && Number.isFinite(ratio)) to.scrollTop = ratio * (to.scrollHeight - to.clientHeight);
+}
+
+export function useScrollSync(
+  editorRef: RefObject<HTMLElement | null>,
+  previewRef: RefObject<HTMLElement | null>,
+): { onEditorScroll: () => void; onPreviewScroll: () => void } {
+  const source = useRef<ScrollSource | null>(null);
+  const timers = useRef<Partial<Record<ScrollSource, ReturnType<typeof setTimeout>>>>({});
+
+  useEffect(
+    () => () => {
+      clearTimeout(timers.current.editor);
+      clearTimeout(timers.current.preview);
+    },
+    [],
+  );
+
+  const onScroll = useCallback(
+    (pane: ScrollSource) => {
+      if (source.current !== null && source.current !== pane) return;
+      source.current = pane;
+      const [from, to] = pane === "editor" ? [editorRef.current, previewRef.current] : [previewRef.current, editorRef.current];
+      if (from) syncScroll(from, to);
+      clearTimeout(timers.current[pane]);
+      timers.current[pane] = setTimeout(() => {
+        source.current = null;
+      }, SCROLL_SOURCE_RELEASE_MS);
+    },
+    [editorRef, previewRef],
+  );
+
+  const onEditorScroll = useCallback(() => onScroll("editor"), [onScroll]);
+  const onPreviewScroll = useCallback(() => onScroll("preview"), [onScroll]);
+  return { onEditorScroll, onPreviewScroll };
+}
