@@ -1,0 +1,40 @@
+import { renderHook } from "@testing-library/react";
+import { invoke } from "../platform/bridge";
+import { createFileDocument } from "./openFile";
+import type { TabsState } from "./tabModel";
+import { useDocumentFlows, type DocumentState } from "./useDocumentFlows";
+
+vi.mock("../platform/bridge", () => ({ invoke: vi.fn() }));
+vi.mock("../platform/services", () => ({ dialog: {}, paths: {} }));
+
+describe("useDocumentFlows", () => {
+  it("reads and writes through the backend's file commands and keeps the recent list", async () => {
+    const calls = vi.mocked(invoke);
+    calls.mockImplementation(async (cmd) => (cmd === "open_file" ? "# text" : null));
+    let tabs: TabsState = { openFiles: [], activeFileIndex: 0 };
+    let recent = ["/old.md"];
+    const state: DocumentState = {
+      tabs: () => tabs,
+      editing: () => ({ text: tabs.openFiles[tabs.activeFileIndex]?.content ?? "", path: tabs.openFiles[tabs.activeFileIndex]?.path ?? null }),
+      commit: (s) => void (tabs = s),
+      saved: vi.fn(),
+      updateRecentFiles: (update) => void (recent = update(recent)),
+    };
+    const { result, rerender } = renderHook(() => useDocumentFlows(state));
+    const flows = result.current;
+
+    await flows.openDocuments("/n.md");
+    expect(calls).toHaveBeenCalledWith("open_file", { path: "/n.md" });
+    expect(tabs.openFiles).toEqual([createFileDocument("/n.md", "# text")]);
+    expect(recent).toEqual(["/n.md", "/old.md"]);
+
+    await flows.saveActiveDocument();
+    expect(calls).toHaveBeenLastCalledWith("save_file", { path: "/n.md", content: "# text" });
+    expect(state.saved).toHaveBeenCalledWith("/n.md", "/n.md", "# text");
+
+    rerender();
+    expect(result.current).toBe(flows);
+    flows.clearRecentFiles();
+    expect(recent).toEqual([]);
+  });
+});
