@@ -5,7 +5,11 @@ import type { TabsState } from "./tabModel";
 import { useDocumentFlows, type DocumentState } from "./useDocumentFlows";
 
 vi.mock("../platform/bridge", () => ({ invoke: vi.fn() }));
-vi.mock("../platform/services", () => ({ dialog: {}, paths: {} }));
+let answer: (yes: boolean) => void = () => undefined;
+vi.mock("../platform/services", () => ({
+  dialog: { ask: () => new Promise<boolean>((resolve) => (answer = resolve)) },
+  paths: {},
+}));
 
 describe("useDocumentFlows", () => {
   it("reads and writes through the backend's file commands and keeps the recent list", async () => {
@@ -36,5 +40,24 @@ describe("useDocumentFlows", () => {
     expect(result.current).toBe(flows);
     flows.clearRecentFiles();
     expect(recent).toEqual([]);
+  });
+
+  it("reports a close as busy until its question is answered", async () => {
+    const unsaved = { ...createFileDocument("/u.md", "u"), content: "u2", hasUnsavedChanges: true };
+    let tabs: TabsState = { openFiles: [unsaved], activeFileIndex: 0 };
+    const state: DocumentState = {
+      tabs: () => tabs,
+      editing: () => ({ text: "u2", path: "/u.md" }),
+      commit: (s) => void (tabs = s),
+      saved: vi.fn(),
+      updateRecentFiles: vi.fn(),
+    };
+    const flows = renderHook(() => useDocumentFlows(state)).result.current;
+    const closing = flows.closeTabAt(0);
+    await vi.waitFor(() => expect(flows.isClosing()).toBe(true));
+    answer(false);
+    await closing;
+    expect(flows.isClosing()).toBe(false);
+    expect(tabs.openFiles.map((t) => t.id)).toEqual(["welcome"]);
   });
 });

@@ -40,6 +40,12 @@ export interface DocumentFlows {
   openDroppedPaths(paths: string[]): Promise<void>;
   addRecentFile(path: string): void;
   clearRecentFiles(): void;
+  /**
+   * True while a close waits on its question or its save. Autosave holds
+   * off meanwhile: a document whose owner is about to answer no must not be
+   * written while the question is open.
+   */
+  isClosing(): boolean;
 }
 
 export function useDocumentFlows(state: DocumentState): DocumentFlows {
@@ -49,6 +55,15 @@ export function useDocumentFlows(state: DocumentState): DocumentFlows {
   });
 
   return useMemo(() => {
+    let closing = 0;
+    const whileClosing = async (close: () => Promise<void>) => {
+      closing += 1;
+      try {
+        await close();
+      } finally {
+        closing -= 1;
+      }
+    };
     const addRecentFile = (path: string) => latest.current.updateRecentFiles((list) => withRecentFile(list, path));
     const host: FlowHost = {
       dialog,
@@ -65,11 +80,12 @@ export function useDocumentFlows(state: DocumentState): DocumentFlows {
       openDocuments: (path, line) => openDocuments(host, path, line),
       saveActiveDocument: () => saveActiveDocument(host),
       saveDocument: (doc) => saveDocument(host, doc),
-      closeTabAt: (index) => closeTabAt(host, index),
-      closeTabs: (mode, index) => closeTabs(host, mode, index),
+      closeTabAt: (index) => whileClosing(() => closeTabAt(host, index)),
+      closeTabs: (mode, index) => whileClosing(() => closeTabs(host, mode, index)),
       openDroppedPaths: (dropped) => openDroppedPaths(host, dropped),
       addRecentFile,
       clearRecentFiles: () => latest.current.updateRecentFiles(() => []),
+      isClosing: () => closing > 0,
     };
   }, []);
 }
