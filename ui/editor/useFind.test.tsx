@@ -125,15 +125,13 @@ describe("SearchMarkers", () => {
 });
 
 describe("useScrollToMatch", () => {
-  it("centres the current occurrence's line and moves the layers at once", () => {
+  it("centres the current occurrence's line", () => {
     const editor = document.createElement("textarea");
     Object.defineProperty(editor, "clientHeight", { value: 100 });
     editor.scrollTo = vi.fn() as typeof editor.scrollTo;
-    const layer = document.createElement("div");
     const text = "l0\nl1\nl2\nl3\nl4\nl5 hit";
     const options = {
       editorRef: { current: editor },
-      layerRefs: [{ current: layer }],
       text,
       fontSize: 20,
       isSearchVisible: true,
@@ -142,7 +140,6 @@ describe("useScrollToMatch", () => {
     };
     const { rerender } = renderHook((o) => useScrollToMatch(o), { initialProps: options });
     expect(editor.scrollTo).toHaveBeenCalledWith({ top: 5 * 32 - 50, behavior: "smooth" });
-    expect(layer.scrollTop).toBe(110);
     rerender({ ...options, isSearchVisible: false, fontSize: 12 });
     expect(editor.scrollTo).toHaveBeenCalledTimes(1);
   });

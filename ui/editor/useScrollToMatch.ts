@@ -4,8 +4,6 @@ import { matchScrollTop } from "./find";
 
 export interface ScrollToMatchOptions {
   editorRef: RefObject<HTMLTextAreaElement | null>;
-  /** The layers drawn under the text area (gutter, highlights), moved with it. */
-  layerRefs: readonly RefObject<HTMLElement | null>[];
   text: string;
   fontSize: number;
   isSearchVisible: boolean;
@@ -16,7 +14,8 @@ export interface ScrollToMatchOptions {
 /**
  * Brings the current occurrence to the middle of the editor whenever it, the
  * occurrences, the bar's visibility or the font size change. The caret stays
- * where it is.
+ * where it is. The layers under the text area follow its scroll events, so
+ * they stay aligned with the text while it glides there.
  */
 export function useScrollToMatch(options: ScrollToMatchOptions): void {
   const latest = useRef(options);
@@ -24,13 +23,12 @@ export function useScrollToMatch(options: ScrollToMatchOptions): void {
   const { isSearchVisible, searchMatches, searchMatchIndex, fontSize } = options;
 
   useEffect(() => {
-    const { editorRef, layerRefs, text } = latest.current;
+    const { editorRef, text } = latest.current;
     const editor = editorRef.current;
     if (!editor || !isSearchVisible || searchMatchIndex < 0) return;
     const offset = searchMatches[searchMatchIndex];
     if (offset === undefined) return;
     const top = matchScrollTop(text, offset, fontSize, editor.clientHeight);
     editor.scrollTo({ top, behavior: "smooth" });
-    for (const layer of layerRefs) if (layer.current) layer.current.scrollTop = top;
   }, [isSearchVisible, searchMatches, searchMatchIndex, fontSize]);
 }
