@@ -1,0 +1,58 @@
+// Mermaid diagrams in the rendered document: every "pre code.language-mermaid"
+// block becomes an SVG drawing, one after the other. The diagram library is
+// large, so it is loaded the first time a document holds a diagram and set up
+// once: it never scans the page itself, always uses its dark theme, inserts
+// no error drawings of its own, and runs at its strict security level (labels
+// are sanitized and click callbacks are not bound), since a document is
+// outside input.
+
+import type { Mermaid } from "mermaid";
+
+export const DIAGRAM_FRAME_CLASSES =
+  "mermaid-rendered flex justify-center my-6 bg-white/5 p-6 rounded-xl border border-border shadow-lg";
+export const DIAGRAM_ERROR_HTML =
+  '<div class="p-4 bg-red-500/10 border border-red-500 rounded text-red-500 font-mono text-xs">Mermaid Syntax Error: Check your syntax</div>';
+
+let loading: Promise<Mermaid> | null = null;
+
+function loadMermaid(): Promise<Mermaid> {
+  loading ??= import("mermaid").then(({ default: mermaid }) => {
+    mermaid.initialize({
+      startOnLoad: false,
+      theme: "dark",
+      securityLevel: "strict",
+      suppressErrorRendering: true,
+    });
+    return mermaid;
+  });
+  return loading;
+}
+
+/** "mermaid-" and up to nine base-36 digits of a random fraction. */
+export function diagramId(random: number = Math.random()): string {
+  return `mermaid-${random.toString(36).substring(2, 11)}`;
+}
+
+/**
+ * Draws the diagrams under `root` in document order, each finished before the
+ * next starts. Stops early once `isCurrent` turns false: a stale result is
+ * never shown, so drawing the rest would be wasted.
+ */
+export async function drawDiagrams(root: Element, isCurrent: () => boolean): Promise<void> {
+  const blocks = Array.from(root.querySelectorAll("pre code.language-mermaid"));
+  if (blocks.length === 0) return;
+  const mermaid = await loadMermaid();
+  for (const code of blocks) {
+    if (!isCurrent()) return;
+    const pre = code.closest("pre")!;
+    try {
+      const { svg } = await mermaid.render(diagramId(), (code.textContent ?? "").trim());
+      const frame = root.ownerDocument.createElement("div");
+      frame.className = DIAGRAM_FRAME_CLASSES;
+      frame.innerHTML = svg;
+      pre.replaceWith(frame);
+    } catch {
+      code.innerHTML = DIAGRAM_ERROR_HTML;
+    }
+  }
+}

@@ -1,0 +1,166 @@
+import katex from "katex";
+import { DIAGRAM_FRAME_CLASSES, diagramId } from "./drawDiagrams";
+import { renderPreview } from "./renderPreview";
+import { typesetText } from "./typesetMath";
+
+const mermaidRender = vi.fn();
+vi.mock("mermaid", () => ({
+  default: { initialize: vi.fn(), render: (...args: unknown[]) => mermaidRender(...args) },
+}));
+
+const DIAGRAM_SVG =
+  '<svg id="d" xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10" aria-roledescription="flowchart-v2">' +
+  "<style>#d .node rect{fill:#333;}</style>" +
+  '<g class="node"><rect x="1" y="1" width="8" height="8"></rect>' +
+  '<foreignObject width="8" height="8"><div xmlns="http://www.w3.org/1999/xhtml"><span class="nodeLabel">A</span></div></foreignObject>' +
+  '<path d="M0,0L1,1" marker-end="url(#arrow)"></path></g></svg>';
+
+async function show(html: string): Promise<HTMLDivElement> {
+  const fragment = await renderPreview(html, () => true);
+  const div = document.createElement("div");
+  div.append(fragment!);
+  return div;
+}
+
+beforeEach(() => {
+  mermaidRender.mockReset();
+  mermaidRender.mockResolvedValue({ svg: DIAGRAM_SVG });
+});
+
+describe("math", () => {
+  it.each([
+    ["an inline formula", "$E = mc^2$", 1, 0],
+    ["a display formula", "$$x^2$$", 1, 1],
+    ["a dollar next to another is no delimiter", "a $b$$c$ d", 0, 0],
+    ["a lone dollar", "costs $5", 0, 0],
+    ["a formula per pair on one line", "$a$ and $b$", 2, 0],
+  ])("%s", (_, text, formulas, display) => {
+    const html = typesetText(katex, text);
+    expect(html.match(/class="katex"/g)?.length ?? 0).toBe(formulas);
+    expect(html.match(/class="katex-display"/g)?.length ?? 0).toBe(display);
+  });
+
+  it("takes the shortest run: $5 and $6 typesets “5 and” and leaves 6", () => {
+    const html = typesetText(katex, "$5 and $6");
+    expect(html).toContain('<annotation encoding="application/x-tex">5 and</annotation>');
+    expect(html.endsWith("6")).toBe(true);
+  });
+
+  it("shows a formula KaTeX cannot parse in its error colour", () => {
+    expect(typesetText(katex, "$\\badcommand$")).toContain("#cc0000");
+  });
+
+  it("keeps KaTeX's MathML through sanitizing and reads the text around formulas as HTML", async () => {
+    const page = await show("<p>&lt;b&gt;x&lt;/b&gt; $y$</p>");
+    expect(page.querySelector("p b")?.textContent).toBe("x");
+    expect(page.innerHTML).toContain('<semantics><mrow><mi>y</mi></mrow><annotation encoding="application/x-tex">y</annotation></semantics>');
+    expect(page.querySelector(".katex-html")).not.toBeNull();
+  });
+
+  it("typesets inside code too", async () => {
+    const page = await show("<p><code>$a$</code></p>");
+    expect(page.querySelector("code .katex")).not.toBeNull();
+  });
+});
+
+describe("diagrams", () => {
+  it("replaces the code block by the drawing in its frame", async () => {
+    const page = await show('<pre><code class="language-mermaid">graph TD; A--&gt;B\n</code></pre><p>after</p>');
+    expect(mermaidRender).toHaveBeenCalledWith(expect.stringMatching(/^mermaid-/), "graph TD; A-->B");
+    const frame = page.querySelector(".mermaid-rendered")!;
+    expect(frame.className).toBe(DIAGRAM_FRAME_CLASSES);
+    expect(page.querySelector("pre")).toBeNull();
+    expect(frame.querySelector("svg style")?.textContent).toContain("#d .node");
+    expect(frame.querySelector("foreignObject span.nodeLabel")?.textContent).toBe("A");
+    expect(frame.querySelector("path")).toHaveAttribute("marker-end", "url(#arrow)");
+  });
+
+  it("marks a diagram that cannot be drawn inside its code block, leaving the others", async () => {
+    mermaidRender.mockRejectedValueOnce(new Error("Parse error")).mockResolvedValueOnce({ svg: DIAGRAM_SVG });
+    const page = await show(
+      '<pre><code class="language-mermaid">nonsense</code></pre><pre><code class="language-mermaid">graph TD; A</code></pre>',
+    );
+    expect(page.querySelector("pre code")?.textContent).toBe("Mermaid Syntax Error: Check your syntax");
+    expect(page.querySelectorAll(".mermaid-rendered")).toHaveLength(1);
+  });
+
+  it("draws diagrams one at a time, in order, with their own ids", async () => {
+    const order: string[] = [];
+    mermaidRender.mockImplementation(async (id: string, source: string) => {
+      order.push(`${source} start`);
+      await new Promise((r) => setTimeout(r, 5));
+      order.push(`${source} end`);
+      return { svg: `<svg id="${id}"></svg>` };
+    });
+    const page = await show(
+      '<pre><code class="language-mermaid">one</code></pre><pre><code class="language-mermaid">two</code></pre>',
+    );
+    expect(order).toEqual(["one start", "one end", "two start", "two end"]);
+    const ids = Array.from(page.querySelectorAll("svg")).map((s) => s.id);
+    expect(new Set(ids).size).toBe(2);
+  });
+
+  it("makes ids of at most nine base-36 digits", () => {
+    expect(diagramId(0.5)).toBe("mermaid-i");
+    expect(diagramId(0.123456789)).toMatch(/^mermaid-[0-9a-z]{1,9}$/);
+  });
+
+  it("stops and returns nothing once the job is stale", async () => {
+    let current = true;
+    mermaidRender.mockImplementation(async () => {
+      current = false;
+      return { svg: "<svg></svg>" };
+    });
+    const html = '<pre><code class="language-mermaid">a</code></pre><pre><code class="language-mermaid">b</code></pre>';
+    expect(await renderPreview(html, () => current)).toBeNull();
+    expect(mermaidRender).toHaveBeenCalledTimes(1);
+  });
+});
+
+describe("documents that try to run script stay inert", () => {
+  it.each([
+    ["a script element", "<p>x</p><script>window.pwned = 1</script>", "script"],
+    ["an image error handler", '<img src="x" onerror="window.pwned = 1">', "[onerror]"],
+    ["a javascript: link", '<a href="javascript:window.pwned = 1">click</a>', "[href^=javascript]"],
+    ["a frame", '<iframe src="https://example.com"></iframe><iframe srcdoc="<script>1</script>"></iframe>', "iframe"],
+    ["an SVG load handler", '<svg onload="window.pwned = 1"><circle r="1"></circle></svg>', "[onload]"],
+    ["a handler smuggled through the math step", "<p>&lt;img src=x onerror=window.pwned=1&gt; $x$</p>", "[onerror]"],
+    ["an object", '<object data="x.swf"></object><embed src="x">', "object, embed"],
+    ["a page-wide style sheet", "<style>body { display: none }</style><p>x</p>", "style"],
+  ])("%s", async (_, html, selector) => {
+    const page = await show(html);
+    expect(page.querySelector(selector)).toBeNull();
+  });
+
+  it("still renders harmless raw HTML and every form the renderer writes", async () => {
+    const html = [
+      "<details open><summary>More</summary><p>hidden <kbd>Ctrl</kbd></p></details>",
+      '<img src="pic.png" alt="A picture" title="T" />',
+      '<div class="md-container md-container-note"><p><abbr title="Central Processing Unit">CPU</abbr>',
+      "<sup>2</sup><sub>2</sub><ins>i</ins><mark>m</mark><del>d</del></p></div>",
+      "<dl><dt>Term</dt><dd>Meaning</dd></dl>",
+      '<ul><li><input disabled="" type="checkbox" checked=""/> done</li></ul>',
+      '<p>x<sup class="footnote-reference"><a href="#1">1</a></sup></p>',
+      '<div class="footnote-definition" id="1"><sup class="footnote-definition-label">1</sup><p>note</p></div>',
+      '<h1 id="intro" class="lead" data-x="1">Intro</h1>',
+      '<table><thead><tr><th style="text-align: center">h</th></tr></thead><tbody><tr><td>c</td></tr></tbody></table>',
+      '<pre><code class="language-js">let a = 1;</code></pre>',
+      '<a href="https://example.com" title="site">link</a>',
+    ].join("");
+    const page = await show(html);
+    expect(page.querySelector("details[open] summary")).toHaveTextContent("More");
+    expect(page.querySelector("kbd")).toHaveTextContent("Ctrl");
+    expect(page.querySelector("img")).toHaveAttribute("src", "pic.png");
+    expect(page.querySelector(".md-container.md-container-note")).not.toBeNull();
+    expect(page.querySelector("abbr")).toHaveAttribute("title", "Central Processing Unit");
+    for (const tag of ["sup", "sub", "ins", "mark", "del", "dl", "dt", "dd"]) expect(page.querySelector(tag)).not.toBeNull();
+    const box = page.querySelector("input")!;
+    expect([box.type, box.disabled, box.checked]).toEqual(["checkbox", true, true]);
+    expect(page.querySelector(".footnote-reference a")).toHaveAttribute("href", "#1");
+    expect(page.querySelector(".footnote-definition")).toHaveAttribute("id", "1");
+    expect(page.querySelector("h1")).toHaveAttribute("data-x", "1");
+    expect(page.querySelector("th")).toHaveAttribute("style", "text-align: center");
+    expect(page.querySelector("code.language-js")).not.toBeNull();
+    expect(page.querySelector("a[title=site]")).toHaveAttribute("href", "https://example.com");
+  });
+});

@@ -1,0 +1,34 @@
+// The last step before a rendered document reaches the page. A Markdown file
+// is outside input and this page can call commands that read and write any
+// file, so whatever the document's raw HTML, the math step's re-read text or
+// a diagram carries is cleaned here: no scripts, no event handlers, no
+// script-bearing URLs, no frames. What the renderer, KaTeX and Mermaid
+// produce stays: containers, abbreviations, task-list boxes, footnote links,
+// MathML with its TeX annotation, and diagram SVG with HTML labels.
+
+import createDOMPurify, { type Config } from "dompurify";
+
+const purify = createDOMPurify(window);
+
+const CONFIG: Config & { IN_PLACE: true } = {
+  USE_PROFILES: { html: true, svg: true, svgFilters: true, mathMl: true },
+  // KaTeX wraps its MathML in <semantics> with the TeX source as an
+  // <annotation encoding="application/x-tex">; Mermaid draws labels as HTML
+  // inside <foreignObject>.
+  ADD_TAGS: ["semantics", "annotation", "foreignObject"],
+  ADD_ATTR: ["encoding"],
+  HTML_INTEGRATION_POINTS: { "annotation-xml": true, foreignobject: true },
+  IN_PLACE: true,
+};
+
+/**
+ * Cleans the detached tree under `root` in place. Style sheets survive only
+ * inside SVG (Mermaid scopes its own to the diagram's id); one in the
+ * document itself would restyle the whole application.
+ */
+export function sanitizeTree(root: Element): void {
+  for (const style of Array.from(root.querySelectorAll("style"))) {
+    if (!style.closest("svg")) style.remove();
+  }
+  purify.sanitize(root, CONFIG);
+}

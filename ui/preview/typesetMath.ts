@@ -1,0 +1,55 @@
+// TeX formulas in the rendered document, typeset with KaTeX. Formulas are
+// found in text nodes only: "$$…$$" is a display formula, "$…$" (one line, no
+// neighbouring dollar sign) an inline one. A text node that held a formula is
+// replaced by a span whose HTML is the node's text with the formulas
+// rendered; the text around them is read as HTML too, so this runs on a
+// detached tree that is sanitized before it reaches the page.
+
+import type katexModule from "katex";
+
+type Katex = typeof katexModule;
+
+const DISPLAY = /\$\$\s*([\s\S]+?)\s*\$\$/g;
+const INLINE = /(?<!\$)\$([^$\n]+?)\$(?!\$)/g;
+
+function escapeHtml(text: string): string {
+  return text.replace(/[&<>"]/g, (c) => `&${{ "&": "amp", "<": "lt", ">": "gt", '"': "quot" }[c]};`);
+}
+
+function render(katex: Katex, tex: string, displayMode: boolean): string {
+  try {
+    return katex.renderToString(tex, { displayMode, throwOnError: false });
+  } catch (error) {
+    return `<span class="text-red-500">Math Error: ${escapeHtml(error instanceof Error ? error.message : String(error))}</span>`;
+  }
+}
+
+export function typesetText(katex: Katex, text: string): string {
+  const display = text.replace(DISPLAY, (_, tex: string) => render(katex, tex, true));
+  return display.replace(INLINE, (_, tex: string) => render(katex, tex.trim(), false));
+}
+
+/** The text nodes of `root` holding a dollar sign, in document order (code included). */
+export function textNodesWithDollar(root: Node): Text[] {
+  const doc = root.ownerDocument ?? (root as Document);
+  const walker = doc.createTreeWalker(root, NodeFilter.SHOW_TEXT);
+  const nodes: Text[] = [];
+  for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+    if ((node as Text).data.includes("$")) nodes.push(node as Text);
+  }
+  return nodes;
+}
+
+/** Typesets every formula under `root`. KaTeX is loaded the first time a document holds a dollar sign. */
+export async function typesetMath(root: Element): Promise<void> {
+  const nodes = textNodesWithDollar(root);
+  if (nodes.length === 0) return;
+  const { default: katex } = await import("katex");
+  for (const node of nodes) {
+    const html = typesetText(katex, node.data);
+    if (html === node.data) continue;
+    const span = root.ownerDocument.createElement("span");
+    span.innerHTML = html;
+    node.replaceWith(span);
+  }
+}
