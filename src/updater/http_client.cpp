@@ -1,0 +1,126 @@
+#include "updater/http_client.h"
+
+#include <gio/gio.h>
+#include <libsoup/soup.h>
+
+#include <array>
+#include <cstdlib>
+#include <memory>
+
+#include "host/identity.h"
+
+namespace quillory::updater {
+namespace {
+
+// Used when neither SSL_CERT_FILE nor the TLS backend names a trust store.
+constexpr const char* kFallbackBundle = "/etc/ssl/certs/ca-certificates.crt";
+// A stalled server must not hold the dialog forever.
+constexpr guint kTimeoutSeconds = 60;
+
+struct GObjectUnref {
+  void operator()(gpointer p) const { g_object_unref(p); }
+};
+template <class T>
+using GPtr = std::unique_ptr<T, GObjectUnref>;
+
+struct GErrorFree {
+  void operator()(GError* e) const { g_error_free(e); }
+};
+using GErrorPtr = std::unique_ptr<GError, GErrorFree>;
+
+GTlsDatabase* open_trust_database(GError** error) {
+  const char* file = std::getenv("SSL_CERT_FILE");
+  if (file != nullptr && *file != '\0') return g_tls_file_database_new(file, error);
+  if (GTlsDatabase* db = g_tls_backend_get_default_database(g_tls_backend_get_default())) return db;
+  return g_tls_file_database_new(kFallbackBundle, error);
+}
+
+// A redirect to a plain-HTTP address would send the request in the clear;
+// cancel it before it leaves.
+void on_message_restarted(SoupMessage* message, gpointer cancellable) noexcept {
+  GUri* uri = soup_message_get_uri(message);
+  if (g_strcmp0(g_uri_get_scheme(uri), "https") != 0) g_cancellable_cancel(G_CANCELLABLE(cancellable));
+}
+
+}  // namespace
+
+bool is_https(std::string_view url) {
+  constexpr std::string_view kScheme = "https://";
+  if (url.size() <= kScheme.size()) return false;
+  for (size_t i = 0; i < kScheme.size(); ++i) {
+    if (g_ascii_tolower(url[i]) != kScheme[i]) return false;
+  }
+  return true;
+}
+
+Result<HttpHead> http_get(const std::string& url, std::string_view accept, const HttpSink& sink) {
+  if (!is_https(url)) return Error{"Refused to fetch " + url + ": not an https address"};
+
+  GError* raw_error = nullptr;
+  GPtr<GTlsDatabase> trust(open_trust_database(&raw_error));
+  if (!trust) {
+    GErrorPtr error(raw_error);
+    return Error{"Failed to load the trusted certificates: " + std::string(error->message)};
+  }
+  const std::string user_agent = std::string(identity::kProductName) + "/" + std::string(identity::kVersion);
+  GPtr<SoupSession> session(SOUP_SESSION(g_object_new(SOUP_TYPE_SESSION, "tls-database", trust.get(), "timeout",
+                                                      kTimeoutSeconds, "user-agent", user_agent.c_str(), nullptr)));
+  GPtr<SoupMessage> message(soup_message_new("GET", url.c_str()));
+  if (!message) return Error{"Invalid address " + url};
+  soup_message_headers_replace(soup_message_get_request_headers(message.get()), "Accept",
+                               std::string(accept).c_str());
+  GPtr<GCancellable> cancellable(g_cancellable_new());
+  g_signal_connect(message.get(), "restarted", G_CALLBACK(on_message_restarted), cancellable.get());
+
+  GPtr<GInputStream> body(soup_session_send(session.get(), message.get(), cancellable.get(), &raw_error));
+  if (!body) {
+    GErrorPtr error(raw_error);
+    if (g_cancellable_is_cancelled(cancellable.get())) return Error{"Refused a redirect of " + url + " to a non-https address"};
+    return Error{"Request to " + url + " failed: " + std::string(error->message)};
+  }
+
+  HttpHead head;
+  head.status = soup_message_get_status(message.get());
+  SoupMessageHeaders* headers = soup_message_get_response_headers(message.get());
+  if (soup_message_headers_get_encoding(headers) == SOUP_ENCODING_CONTENT_LENGTH) {
+    head.content_length = static_cast<std::uint64_t>(soup_message_headers_get_content_length(headers));
+  }
+  if (!sink.on_head(head)) {
+    g_input_stream_close(body.get(), nullptr, nullptr);
+    return head;
+  }
+
+  std::array<char, 64 * 1024> buffer;
+  while (true) {
+    gssize n = g_input_stream_read(body.get(), buffer.data(), buffer.size(), cancellable.get(), &raw_error);
+    if (n < 0) {
+      GErrorPtr error(raw_error);
+      return Error{"Reading the answer of " + url + " failed: " + std::string(error->message)};
+    }
+    if (n == 0) break;
+    auto accepted = sink.on_chunk(std::string_view(buffer.data(), static_cast<size_t>(n)));
+    if (!accepted) return Error{accepted.error()};
+  }
+  g_input_stream_close(body.get(), nullptr, nullptr);
+  return head;
+}
+
+Result<HttpText> http_get_text(const std::string& url, std::string_view accept, std::size_t limit) {
+  HttpText text;
+  HttpSink sink{
+      .on_head = [](const HttpHead&) { return true; },
+      .on_chunk = [&](std::string_view chunk) -> Result<bool> {
+        if (text.body.size() + chunk.size() > limit) {
+          return Error{"The answer of " + url + " is larger than " + std::to_string(limit) + " bytes"};
+        }
+        text.body.append(chunk);
+        return true;
+      },
+  };
+  auto head = http_get(url, accept, sink);
+  if (!head) return Error{head.error()};
+  text.head = head.value();
+  return text;
+}
+
+}  // namespace quillory::updater

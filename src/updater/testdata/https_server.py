@@ -1,0 +1,67 @@
+#!/usr/bin/env python3
+"""HTTPS file server for the updater tests, on a free loopback port.
+
+Serves the files under --root. Paths beginning with /status/<code> answer
+that status with an empty body; paths beginning with /unsized/ serve the
+rest of the path without a Content-Length header. Every request is
+appended to --log as one JSON line with its path and Accept header.
+Prints the port on the first line of standard output once listening.
+"""
+import argparse
+import http.server
+import json
+import os
+import ssl
+import sys
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--root", required=True)
+    parser.add_argument("--cert", required=True)
+    parser.add_argument("--key", required=True)
+    parser.add_argument("--log", required=True)
+    args = parser.parse_args()
+
+    class Handler(http.server.BaseHTTPRequestHandler):
+        def log_message(self, *unused):
+            pass
+
+        def do_GET(self):
+            with open(args.log, "a") as log:
+                log.write(json.dumps({"path": self.path, "accept": self.headers.get("Accept")}) + "\n")
+            path = self.path.split("?", 1)[0]
+            if path.startswith("/status/"):
+                self.send_response(int(path[len("/status/"):].split("/")[0]))
+                self.send_header("Content-Length", "0")
+                self.end_headers()
+                return
+            sized = not path.startswith("/unsized/")
+            if not sized:
+                path = path[len("/unsized"):]
+            file = os.path.realpath(os.path.join(args.root, path.lstrip("/")))
+            if not file.startswith(os.path.realpath(args.root) + os.sep) or not os.path.isfile(file):
+                self.send_error(404)
+                return
+            with open(file, "rb") as f:
+                body = f.read()
+            self.send_response(200)
+            if sized:
+                self.send_header("Content-Length", str(len(body)))
+            else:
+                # Without a length the end of the body is the end of the connection.
+                self.close_connection = True
+            self.end_headers()
+            self.wfile.write(body)
+
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(args.cert, args.key)
+    server.socket = context.wrap_socket(server.socket, server_side=True)
+    print(server.server_address[1], flush=True)
+    sys.stdout.close()
+    server.serve_forever()
+
+
+if __name__ == "__main__":
+    main()
