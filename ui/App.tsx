@@ -1,19 +1,314 @@
-import { useEffect, useState } from "react";
-import { listen } from "./platform/bridge";
+// The root component. It owns every piece of state the interface has (tabs
+// and the editing state, preferences and layout, overlays, find) in a few
+// hooks, gathers every operation into one `actions` object, and hands values
+// and callbacks down; no other component holds application state.
+
+import { useEffect, useMemo, useRef, useState } from "react";
+import { invoke } from "./platform/bridge";
+import { contextMenu, dialog, window as appWindow } from "./platform/services";
+import { createStateWriter, readStoredState, TABS_NOT_KEPT_MESSAGE, TABS_NOT_KEPT_TITLE } from "./editor/persistence";
+import { planStartup, restoreRememberedFile } from "./editor/startup";
+import { useUserSettings } from "./panels/settings/useUserSettings";
+import { useWorkbench } from "./editor/useWorkbench";
+import { useDocumentFlows } from "./editor/useDocumentFlows";
+import { useOverlays } from "./editor/useOverlays";
+import { useFind } from "./editor/useFind";
+import { useShortcuts } from "./editor/shortcuts";
+import { useAutosave } from "./editor/useAutosave";
+import { useHostFileEvents } from "./editor/useHostFileEvents";
+import { useTextFieldContextMenu } from "./editor/useTextFieldContextMenu";
+import { useWindowTitle } from "./editor/windowTitle";
+import { usePersistedTabs } from "./editor/usePersistedTabs";
+import { useScrollToMatch } from "./editor/useScrollToMatch";
+import { useScrollSync } from "./editor/useScrollSync";
+import { isApplePlatform, type ActionId } from "./editor/keybindings";
+import { specialKindOf } from "./editor/openFile";
+import { outlinePosition, scrollPreviewToHeading } from "./editor/outline";
+import { resizedEditorWidthPct, resizedTocWidth, shownFontSize, zoomedIn, zoomedOut, zoomReset } from "./editor/layout";
+import Workspace, { type ActiveView } from "./editor/Workspace";
+import TabBar from "./editor/TabBar";
+import MarkdownEditor from "./editor/MarkdownEditor";
+import StatusBar from "./editor/StatusBar";
+import OutlinePanel from "./editor/OutlinePanel";
+import FindBar from "./editor/FindBar";
+import FindHighlights from "./editor/FindHighlights";
+import SearchMarkers from "./editor/SearchMarkers";
+import PreviewPane from "./preview/PreviewPane";
+import CommandPalette from "./panels/palette/CommandPalette";
+import ShortcutHelp from "./panels/help/ShortcutHelp";
+import HomeScreen from "./panels/home/HomeScreen";
+import GlobalSearch from "./panels/search/GlobalSearch";
+import { SettingsPage } from "./panels/settings/SettingsPage";
+
+/** The text area takes the focus this long after the last overlay closes. */
+const FOCUS_AFTER_OVERLAY_MS = 10;
+
+/** Local storage, read synchronously so the first screen already has the last state. */
+function readBootState() {
+  const stored = readStoredState(localStorage);
+  const writer = createStateWriter(localStorage, () => {
+    void dialog.message(TABS_NOT_KEPT_MESSAGE, { title: TABS_NOT_KEPT_TITLE, kind: "warning" });
+  });
+  const plan = planStartup(stored, stored.preferences.showWelcomeOnStartup);
+  return { stored, writer, plan };
+}
+
+/** Tells the end-to-end harness that the first screen has been painted. */
+function useReadyFlag(): void {
+  useEffect(() => {
+    let frame = requestAnimationFrame(() => {
+      frame = requestAnimationFrame(() => {
+        document.documentElement.dataset.ready = "1";
+      });
+    });
+    return () => cancelAnimationFrame(frame);
+  }, []);
+}
 
 export default function App() {
-  const [cliPath, setCliPath] = useState<string | null>(null);
+  const [boot] = useState(readBootState);
+  const { writer } = boot;
+  const { settings, setSetting, actions: settingsActions } = useUserSettings(boot.stored.preferences, writer);
+  const overlays = useOverlays();
+  const fontSize = shownFontSize(settings.fontSize, settings.zenMode);
 
+  const workbench = useWorkbench(boot.plan.tabs, {
+    fontSize: () => fontSize,
+    onLeaveDocument: (tab) => {
+      if (settings.autoSaveEnabled && tab.path && tab.hasUnsavedChanges) {
+        void flows.saveDocument({ id: tab.id, path: tab.path, text: tab.content });
+      }
+    },
+  });
+  const { editing, editorRef, selectionRef } = workbench;
+  const flows = useDocumentFlows({
+    ...workbench.documents,
+    updateRecentFiles: (update) => setSetting("recentFiles", update),
+  });
+  const find = useFind(editing.editorText);
+  const previewRef = useRef<HTMLDivElement>(null);
+  const { onEditorScroll, onPreviewScroll } = useScrollSync(editorRef, previewRef);
+
+  // Everything a key, a menu, a button or the palette can do.
+  const actions = useMemo(() => {
+    const toggle = (key: "previewVisible" | "tocVisible" | "statusBarVisible" | "zenMode") => () =>
+      setSetting(key, (on) => !on);
+    return {
+      ...settingsActions,
+      newDocument: workbench.newDocument,
+      openDocuments: (path?: string, line?: number) => void flows.openDocuments(path, line),
+      saveActiveDocument: () => void flows.saveActiveDocument(),
+      closeTabAt: (index: number) => void flows.closeTabAt(index),
+      closeActiveTab: () => void flows.closeTabAt(workbench.documents.tabs().activeFileIndex),
+      closeTabs: flows.closeTabs,
+      switchToTab: workbench.switchToTab,
+      reorderTabs: workbench.reorderTabs,
+      previousTab: workbench.previousTab,
+      nextTab: workbench.nextTab,
+      openSettingsTab: () => workbench.openSpecialTab("settings"),
+      openWelcomeTab: () => workbench.openSpecialTab("welcome"),
+      openGlobalSearchTab: () => workbench.openSpecialTab("global-search"),
+      clearRecentFiles: flows.clearRecentFiles,
+      togglePreview: toggle("previewVisible"),
+      toggleToc: toggle("tocVisible"),
+      toggleStatusBar: toggle("statusBarVisible"),
+      toggleZenMode: toggle("zenMode"),
+      leaveZenMode: () => setSetting("zenMode", false),
+      zoomIn: () => setSetting("fontSize", zoomedIn),
+      zoomOut: () => setSetting("fontSize", zoomedOut),
+      zoomReset: () => setSetting("fontSize", zoomReset()),
+      resizeToc: (delta: number) => setSetting("tocWidth", (width) => resizedTocWidth(width, delta)),
+      resizeEditor: (delta: number) => {
+        const available = window.innerWidth - (settings.tocVisible ? settings.tocWidth : 0);
+        setSetting("editorWidthPct", (pct) => resizedEditorWidthPct(pct, delta, available));
+      },
+      jumpToHeading: (id: string, lineIndex: number) => {
+        workbench.moveCaretToLine(lineIndex);
+        const position = outlinePosition(id);
+        if (position !== null && previewRef.current) scrollPreviewToHeading(previewRef.current, position);
+      },
+      ...overlays,
+      openFind: find.openFind,
+      closeFind: find.closeFind,
+    };
+  }, [settingsActions, setSetting, workbench, flows, overlays, find.openFind, find.closeFind, settings.tocVisible, settings.tocWidth, previewRef]);
+
+  const keyActions: Record<ActionId, () => void> = {
+    newFile: actions.newDocument,
+    openFile: () => actions.openDocuments(),
+    saveFile: actions.saveActiveDocument,
+    closeTab: actions.closeActiveTab,
+    togglePreview: actions.togglePreview,
+    toggleToc: actions.toggleToc,
+    toggleStatusBar: actions.toggleStatusBar,
+    commandPalette: actions.openPalette,
+    search: actions.openFind,
+    globalSearch: actions.openGlobalSearchTab,
+    settings: actions.openSettingsTab,
+    help: actions.openHelp,
+    zoomIn: actions.zoomIn,
+    zoomOut: actions.zoomOut,
+    zoomReset: actions.zoomReset,
+    prevTab: actions.previousTab,
+    nextTab: actions.nextTab,
+  };
+  useShortcuts({
+    bindings: settings.keybindings,
+    apple: isApplePlatform(),
+    run: (id) => keyActions[id](),
+    toggleZenMode: actions.toggleZenMode,
+    escapeTargets: [
+      { isOpen: overlays.helpOpen, close: actions.closeHelp },
+      { isOpen: overlays.paletteOpen, close: actions.closePalette },
+      { isOpen: settings.zenMode, close: actions.leaveZenMode },
+      { isOpen: find.isSearchVisible, close: actions.closeFind },
+    ],
+  });
+
+  // Start-up: the remembered single file, when no tabs were stored.
   useEffect(() => {
-    let unlisten: (() => void) | undefined;
-    void listen<string>("cli-open", setCliPath).then((u) => (unlisten = u));
-    return () => unlisten?.();
-  }, []);
+    const path = boot.plan.restorePath;
+    if (path === null) return;
+    void restoreRememberedFile(
+      {
+        readFile: (p) => invoke<string>("open_file", { path: p }),
+        tabs: workbench.documents.tabs,
+        commit: workbench.documents.commit,
+        addRecentFile: flows.addRecentFile,
+      },
+      writer,
+      path,
+      boot.stored.preferences.showWelcomeOnStartup,
+    );
+  }, [boot, writer, workbench.documents, flows]);
+
+  useAutosave({
+    enabled: settings.autoSaveEnabled,
+    intervalSeconds: settings.autoSaveInterval,
+    currentPath: editing.currentPath,
+    isDirty: editing.isDirty,
+    hasChanges: () => !flows.isClosing() && workbench.documents.editing().text !== editing.lastSavedText,
+    save: actions.saveActiveDocument,
+  });
+  useHostFileEvents({ cliOpen: (path) => actions.openDocuments(path), drop: (paths) => void flows.openDroppedPaths(paths) });
+  useTextFieldContextMenu(contextMenu.popupEditMenu);
+  useWindowTitle(editing.currentPath, editing.isDirty, appWindow.setTitle);
+  usePersistedTabs(writer, workbench.openFiles, workbench.activeFileIndex);
+  useScrollToMatch({
+    editorRef,
+    text: editing.editorText,
+    fontSize,
+    isSearchVisible: find.isSearchVisible,
+    searchMatches: find.searchMatches,
+    searchMatchIndex: find.searchMatchIndex,
+  });
+
+  // The text area takes the focus once every overlay is closed, and once at start.
+  const anyOverlay = find.isSearchVisible || overlays.paletteOpen || overlays.helpOpen;
+  useEffect(() => {
+    if (anyOverlay) return;
+    const timer = setTimeout(() => editorRef.current?.focus(), FOCUS_AFTER_OVERLAY_MS);
+    return () => clearTimeout(timer);
+  }, [anyOverlay, editorRef]);
+  useReadyFlag();
+
+  const active = workbench.active;
+  const view: ActiveView = active ? (specialKindOf(active) ?? "document") : null;
+  const showHighlights = find.isSearchVisible && find.searchTerm !== "";
+  const currentMatch = find.searchMatches[find.searchMatchIndex] ?? -1;
 
   return (
-    <main className="flex h-screen items-center justify-center">
-      <h1 className="text-2xl">Quillory</h1>
-      {cliPath !== null && <p data-testid="cli-open">{cliPath}</p>}
-    </main>
+    <Workspace
+      view={view}
+      zenMode={settings.zenMode}
+      tocVisible={settings.tocVisible}
+      previewVisible={settings.previewVisible}
+      statusBarVisible={settings.statusBarVisible}
+      tocWidth={settings.tocWidth}
+      editorWidthPct={settings.editorWidthPct}
+      onResizeToc={actions.resizeToc}
+      onResizeEditor={actions.resizeEditor}
+      tabBar={
+        <TabBar
+          openFiles={workbench.openFiles}
+          activeFileIndex={workbench.activeFileIndex}
+          onTabSwitch={actions.switchToTab}
+          onTabClose={actions.closeTabAt}
+          onTabCloseBulk={actions.closeTabs}
+          onReorderTabs={actions.reorderTabs}
+        />
+      }
+      outline={<OutlinePanel markdown={workbench.debouncedText} onItemClick={actions.jumpToHeading} width={settings.tocWidth} />}
+      editor={
+        <MarkdownEditor
+          value={editing.editorText}
+          onChange={workbench.onEditorChange}
+          editorRef={editorRef}
+          selectionRef={selectionRef}
+          onScroll={onEditorScroll}
+          fontSize={fontSize}
+          showLineNumbers={settings.showLineNumbers && !settings.zenMode}
+          activeLine={editing.activeLine}
+          onCursorChange={workbench.onCursorChange}
+          documentId={active?.id}
+          highlights={
+            showHighlights ? (
+              <FindHighlights text={editing.editorText} searchTerm={find.searchTerm} currentOffset={currentMatch} />
+            ) : undefined
+          }
+        >
+          <SearchMarkers text={editing.editorText} searchTerm={find.searchTerm} />
+        </MarkdownEditor>
+      }
+      preview={<PreviewPane htmlContent={workbench.previewHtml} previewRef={previewRef} onScroll={onPreviewScroll} />}
+      statusBar={<StatusBar markdown={workbench.debouncedText} breadcrumbs={workbench.breadcrumbs} hasUnsavedChanges={editing.isDirty} />}
+      pages={{
+        settings: <SettingsPage settings={settings} actions={settingsActions} />,
+        welcome: (
+          <HomeScreen
+            recentFiles={settings.recentFiles}
+            isUpdateAvailable={false}
+            isMac={isApplePlatform()}
+            onOpenFile={actions.openDocuments}
+            onNewFile={actions.newDocument}
+            onOpenSettings={actions.openSettingsTab}
+            onOpenUpdateDialog={actions.openUpdateDialog}
+            onClearRecentFiles={actions.clearRecentFiles}
+          />
+        ),
+        "global-search": <GlobalSearch recentFiles={settings.recentFiles} onOpenResult={actions.openDocuments} />,
+      }}
+      overlays={
+        <>
+          <CommandPalette
+            isOpen={overlays.paletteOpen}
+            onClose={actions.closePalette}
+            onNewFile={actions.newDocument}
+            onOpenFile={() => actions.openDocuments()}
+            onGlobalSearch={actions.openGlobalSearchTab}
+            onSaveFile={actions.saveActiveDocument}
+            onTogglePreview={actions.togglePreview}
+            onToggleToc={actions.toggleToc}
+            onToggleStatusBar={actions.toggleStatusBar}
+            onToggleZenMode={actions.toggleZenMode}
+            onOpenSettings={actions.openSettingsTab}
+            onCheckForUpdates={actions.openUpdateDialog}
+          />
+          <ShortcutHelp isOpen={overlays.helpOpen} onClose={actions.closeHelp} />
+          {!settings.zenMode && (
+            <FindBar
+              isVisible={find.isSearchVisible}
+              searchTerm={find.searchTerm}
+              onSearchTermChange={find.setSearchTerm}
+              matchCount={find.searchMatches.length}
+              onNext={find.findNext}
+              onPrev={find.findPrev}
+              onClose={actions.closeFind}
+            />
+          )}
+        </>
+      }
+      updateDialog={null}
+    />
   );
 }

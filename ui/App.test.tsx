@@ -1,0 +1,93 @@
+import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import App from "./App";
+import { EDITOR_PLACEHOLDER } from "./editor/MarkdownEditor";
+
+const invoke = vi.fn();
+vi.mock("./platform/bridge", () => ({
+  invoke: (cmd: string, args: Record<string, unknown>) => invoke(cmd, args),
+  listen: () => Promise.resolve(() => undefined),
+}));
+
+beforeEach(() => {
+  localStorage.clear();
+  invoke.mockReset();
+  invoke.mockImplementation(async (cmd: string, args: { content?: string }) => {
+    if (cmd === "load_user_settings") return "{}";
+    if (cmd === "parse_markdown") return `<p>${args.content ?? ""}</p>`;
+    return null;
+  });
+});
+
+const tabs = () => screen.getAllByRole("tab").map((t) => t.textContent);
+const editor = () => screen.getByPlaceholderText(EDITOR_PLACEHOLDER) as HTMLTextAreaElement;
+
+describe("App", () => {
+  it("starts on the Welcome tab and opens a new document with Ctrl+N", async () => {
+    render(<App />);
+    expect(tabs()).toEqual(["Welcome"]);
+    fireEvent.keyDown(document, { key: "n", code: "KeyN", ctrlKey: true });
+    expect(tabs()).toEqual(["Welcome", "Untitled"]);
+    expect(screen.getByTestId("status-bar")).toHaveTextContent("0 Words");
+    await waitFor(() => expect(document.documentElement.dataset.ready).toBe("1"));
+  });
+
+  it("writes typing into the tab, marks it unsaved and renders the preview after a pause", async () => {
+    render(<App />);
+    fireEvent.keyDown(document, { key: "n", code: "KeyN", ctrlKey: true });
+    fireEvent.change(editor(), { target: { value: "hello world" } });
+    const tab = screen.getAllByRole("tab")[1];
+    expect(within(tab).getByTestId("unsaved-dot")).toBeInTheDocument();
+    await waitFor(() => expect(invoke).toHaveBeenCalledWith("parse_markdown", { content: "hello world" }));
+    await waitFor(() => expect(screen.getByTestId("preview")).toHaveTextContent("hello world"));
+    await waitFor(() => expect(screen.getByTestId("status-bar")).toHaveTextContent("2 Words"));
+    expect(JSON.parse(localStorage.getItem("quillory-open-files")!)[1].content).toBe("hello world");
+  });
+
+  it("keeps each document's text when switching tabs", () => {
+    render(<App />);
+    fireEvent.keyDown(document, { key: "n", code: "KeyN", ctrlKey: true });
+    fireEvent.change(editor(), { target: { value: "first" } });
+    fireEvent.keyDown(document, { key: "n", code: "KeyN", ctrlKey: true });
+    expect(editor().value).toBe("");
+    fireEvent.click(screen.getAllByRole("tab")[1]);
+    expect(editor().value).toBe("first");
+  });
+
+  it("enters and leaves zen mode, hiding the tabs, status bar and preview", () => {
+    render(<App />);
+    fireEvent.keyDown(document, { key: "n", code: "KeyN", ctrlKey: true });
+    fireEvent.keyDown(document, { key: "z", code: "KeyZ", ctrlKey: true, altKey: true });
+    expect(screen.queryByRole("tablist")).toBeNull();
+    expect(screen.queryByTestId("status-bar")).toBeNull();
+    expect(screen.queryByTestId("preview")).toBeNull();
+    expect(editor().style.fontSize).toBe("18px");
+    fireEvent.keyDown(document, { key: "Escape" });
+    expect(screen.getByRole("tablist")).toBeInTheDocument();
+  });
+
+  it("zooms within its bounds", () => {
+    render(<App />);
+    fireEvent.keyDown(document, { key: "n", code: "KeyN", ctrlKey: true });
+    for (let i = 0; i < 12; i++) fireEvent.keyDown(document, { key: "=", code: "Equal", ctrlKey: true });
+    expect(editor().style.fontSize).toBe("32px");
+    fireEvent.keyDown(document, { key: "0", code: "Digit0", ctrlKey: true });
+    expect(editor().style.fontSize).toBe("16px");
+  });
+
+  it("opens one Settings tab however often it is asked for", () => {
+    render(<App />);
+    act(() => {
+      fireEvent.keyDown(document, { key: ",", code: "Comma", ctrlKey: true });
+      fireEvent.keyDown(document, { key: ",", code: "Comma", ctrlKey: true });
+    });
+    expect(tabs()).toEqual(["Welcome", "Settings"]);
+  });
+
+  it("closes the last tab into a fresh Welcome tab", async () => {
+    render(<App />);
+    fireEvent.keyDown(document, { key: "n", code: "KeyN", ctrlKey: true });
+    fireEvent.contextMenu(screen.getAllByRole("tab")[1]);
+    fireEvent.click(screen.getByRole("menuitem", { name: "Close All" }));
+    await waitFor(() => expect(tabs()).toEqual(["Welcome"]));
+  });
+});

@@ -1,0 +1,60 @@
+// Renders the editor's text to preview HTML through the backend: at once when
+// a document is entered, 150 ms after the last edit otherwise. Renders may
+// finish out of order; only the latest request's answer is kept.
+
+import { useCallback, useEffect, useRef, useState } from "react";
+import { invoke } from "../platform/bridge";
+
+export const PREVIEW_RENDER_DELAY_MS = 150;
+export const PARSE_FAILED = "Failed to parse markdown:";
+
+function escapeHtml(text: string): string {
+  return text.replace(/[&<>"]/g, (c) => `&${{ "&": "amp", "<": "lt", ">": "gt", '"': "quot" }[c]};`);
+}
+
+export function renderErrorHtml(error: unknown): string {
+  const text = error instanceof Error ? error.message : String(error);
+  return `<div class="text-red-500">Error parsing markdown: ${escapeHtml(text)}</div>`;
+}
+
+export function usePreviewRender(): {
+  previewHtml: string;
+  renderNow: (text: string) => void;
+  renderSoon: (text: string) => void;
+} {
+  const [previewHtml, setPreviewHtml] = useState("");
+  const latest = useRef(0);
+  const timer = useRef<ReturnType<typeof setTimeout>>(undefined);
+
+  useEffect(
+    () => () => {
+      clearTimeout(timer.current);
+      latest.current = -1;
+    },
+    [],
+  );
+
+  const renderNow = useCallback((text: string) => {
+    clearTimeout(timer.current);
+    const request = ++latest.current;
+    invoke<string>("parse_markdown", { content: text }).then(
+      (html) => {
+        if (request === latest.current) setPreviewHtml(html);
+      },
+      (error: unknown) => {
+        console.error(PARSE_FAILED, error);
+        if (request === latest.current) setPreviewHtml(renderErrorHtml(error));
+      },
+    );
+  }, []);
+
+  const renderSoon = useCallback(
+    (text: string) => {
+      clearTimeout(timer.current);
+      timer.current = setTimeout(() => renderNow(text), PREVIEW_RENDER_DELAY_MS);
+    },
+    [renderNow],
+  );
+
+  return { previewHtml, renderNow, renderSoon };
+}
