@@ -1,7 +1,9 @@
 // load_user_settings and save_user_settings: the settings file in the
-// per-user data folder, kept as opaque text.
+// per-user data folder, kept as opaque text. A save replaces the file
+// atomically (file_io.h), so a failed save leaves the previous settings.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "app_handle.h"
@@ -11,5 +13,11 @@ namespace quillory {
 
 Result<std::string> load_user_settings(const AppHandle& app);
 Result<std::string> save_user_settings(const AppHandle& app, const std::string& settings);
+
+// The data folder joined with the application's identifier. The data folder
+// is XDG_DATA_HOME when that is absolute, else the home folder (HOME when
+// set and not empty, else the account entry's) joined with ".local/share".
+// Empty when no home folder can be found.
+std::optional<std::string> settings_folder(const AppHandle& app);
 
 }  // namespace quillory

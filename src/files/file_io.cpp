@@ -1,0 +1,162 @@
+#include "files/file_io.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <memory>
+
+#include "files/os_error.h"
+#include "files/utf8.h"
+
+namespace quillory {
+namespace {
+
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+  // Closes now, so that a failure of close (a delayed write error on some
+  // file systems) is seen. Returns 0 or errno.
+  int close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0 ? 0 : errno;
+  }
+
+ private:
+  int fd_;
+};
+
+int write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return 0;
+}
+
+Error os_error(int error_number) { return Error{os_error_text(error_number)}; }
+
+std::string folder_of(const std::string& absolute_path) {
+  const std::size_t slash = absolute_path.rfind('/');
+  return slash == 0 ? std::string("/") : absolute_path.substr(0, slash);
+}
+
+// The in-place write, for when no temporary file may be created beside the
+// target. Reserving the space first means a full disk fails before any old
+// byte is overwritten; the old tail is cut only after the new bytes are in.
+Result<std::monostate> overwrite_in_place(int fd, std::string_view content) {
+  if (!content.empty() && ::fallocate(fd, 0, 0, static_cast<off_t>(content.size())) != 0 &&
+      errno != EOPNOTSUPP)
+    return os_error(errno);
+  if (::lseek(fd, 0, SEEK_SET) < 0) return os_error(errno);
+  if (const int e = write_all(fd, content)) return os_error(e);
+  if (::ftruncate(fd, static_cast<off_t>(content.size())) != 0) return os_error(errno);
+  if (::fsync(fd) != 0) return os_error(errno);
+  return std::monostate{};
+}
+
+// Writes `content` to a new file in the target's folder and renames it over
+// the target. On failure the temporary file is removed and the target is
+// as it was.
+Result<std::monostate> replace_by_rename(const std::string& target, const struct stat& old_status,
+                                         std::string_view content, int target_fd) {
+  std::string temp_path = folder_of(target) + "/.quillory-save-XXXXXX";
+  Fd temp(::mkostemp(temp_path.data(), O_CLOEXEC));
+  if (!temp.valid()) {
+    if (errno == EACCES || errno == EPERM) return overwrite_in_place(target_fd, content);
+    return os_error(errno);
+  }
+  const auto fail = [&](int error_number) -> Result<std::monostate> {
+    ::unlink(temp_path.c_str());
+    return os_error(error_number);
+  };
+  // Only root may give a file away; anyone else keeps the owner the new
+  // file got, as when any program replaces a file. The mode comes after,
+  // since a change of owner clears the set-user-ID and set-group-ID bits.
+  if (::fchown(temp.get(), old_status.st_uid, old_status.st_gid) != 0)
+    (void)::fchown(temp.get(), static_cast<uid_t>(-1), old_status.st_gid);
+  if (::fchmod(temp.get(), old_status.st_mode & 07777) != 0) return fail(errno);
+  if (const int e = write_all(temp.get(), content)) return fail(e);
+  if (::fsync(temp.get()) != 0) return fail(errno);
+  if (const int e = temp.close()) return fail(e);
+  if (::rename(temp_path.c_str(), target.c_str()) != 0) return fail(errno);
+  // The rename is durable only once the folder is on disk too. The new
+  // contents are in place already, so a failure here is not reported.
+  Fd folder(::open(folder_of(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.valid()) (void)::fsync(folder.get());
+  return std::monostate{};
+}
+
+}  // namespace
+
+int read_whole_file(const std::string& path, std::string& buffer, FileWait wait) {
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | (wait == FileWait::kNever ? O_NONBLOCK : 0)));
+  if (!fd.valid()) return errno;
+  struct stat status {};
+  std::size_t expected = 0;
+  if (::fstat(fd.get(), &status) == 0 && S_ISREG(status.st_mode)) expected = static_cast<std::size_t>(status.st_size);
+  // One byte beyond the reported size lets a single read see the end.
+  buffer.resize(expected + 1);
+  std::size_t used = 0;
+  for (;;) {
+    if (used == buffer.size()) buffer.resize(buffer.size() * 2);
+    const ssize_t n = ::read(fd.get(), buffer.data() + used, buffer.size() - used);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int e = errno;
+      buffer.clear();
+      return e;
+    }
+    if (n == 0) break;
+    used += static_cast<std::size_t>(n);
+  }
+  buffer.resize(used);
+  return 0;
+}
+
+Result<std::string> read_text_file(const std::string& path) {
+  std::string text;
+  if (const int e = read_whole_file(path, text)) return os_error(e);
+  if (!is_valid_utf8(text)) return Error{std::string(kInvalidUtf8Text)};
+  return text;
+}
+
+Result<std::monostate> write_file_atomically(const std::string& path, std::string_view content) {
+  struct stat before {};
+  const bool existed = ::stat(path.c_str(), &before) == 0;
+  // Opening the path as an in-place write would, without truncating, yields
+  // that write's errors for a missing folder, a lack of permission or a
+  // folder, and creates a new file with the mode the creation mask allows.
+  Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
+  if (!fd.valid()) return os_error(errno);
+  struct stat status {};
+  if (::fstat(fd.get(), &status) != 0) return os_error(errno);
+  if (!S_ISREG(status.st_mode)) {
+    if (const int e = write_all(fd.get(), content)) return os_error(e);
+    return std::monostate{};
+  }
+  std::unique_ptr<char, decltype(&::free)> resolved(::realpath(path.c_str(), nullptr), &::free);
+  if (!resolved) return os_error(errno);
+  const std::string target(resolved.get());
+  Result<std::monostate> result = replace_by_rename(target, status, content, fd.get());
+  // A file this call created must not outlive its failure as an empty file.
+  if (!result && !existed) ::unlink(target.c_str());
+  return result;
+}
+
+}  // namespace quillory

@@ -1,0 +1,17 @@
+// The error texts of the file and settings commands, one definition each.
+// A failed system call is described by the C library's text for its error
+// number followed by " (os error N)".
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quillory {
+
+inline constexpr std::string_view kInvalidUtf8Text = "stream did not contain valid UTF-8";
+inline constexpr std::string_view kUnknownPathText = "unknown path";
+
+// For example "No such file or directory (os error 2)".
+std::string os_error_text(int error_number);
+
+}  // namespace quillory
