@@ -49,6 +49,13 @@ describe("restoreRememberedFile", () => {
     expect(h.recent).toEqual(["/c.md"]);
   });
 
+  it("does not double the file when it is restored twice", async () => {
+    const h = host([welcome], { "/c.md": "c" });
+    await restoreRememberedFile(h, writer(), "/c.md", true);
+    await restoreRememberedFile(h, writer(), "/c.md", true);
+    expect(h.state.openFiles).toEqual([createFileDocument("/c.md", "c")]);
+  });
+
   it.each<[boolean, (s: TabsState) => void]>([
     [true, (s) => expect(s.openFiles).toEqual([welcome])],
     [false, (s) => expect(s.openFiles).toEqual([expect.objectContaining({ path: null, content: "" })])],

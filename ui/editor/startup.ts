@@ -45,7 +45,8 @@ export type RestoreHost = Pick<FlowHost, "readFile" | "tabs" | "addRecentFile"> 
  * Reads the remembered file into a tab of its own, replacing the Welcome
  * tab. When it cannot be read the key is forgotten and the Welcome tab
  * stays, or a new document is made when Welcome is off. Tabs opened while
- * the file was being read are kept.
+ * the file was being read are kept, and a tab already holding the file is
+ * shown rather than doubled.
  */
 export async function restoreRememberedFile(
   host: RestoreHost,
@@ -66,7 +67,13 @@ export async function restoreRememberedFile(
       }
       return;
     }
-    const openFiles = [...host.tabs().openFiles.filter((tab) => !tab.isWelcome), createFileDocument(path, text)];
+    const openFiles = host.tabs().openFiles.filter((tab) => !tab.isWelcome);
+    const existing = openFiles.findIndex((tab) => tab.path === path);
+    if (existing >= 0) {
+      host.commit({ openFiles, activeFileIndex: existing }, "start");
+      return;
+    }
+    openFiles.push(createFileDocument(path, text));
     host.commit({ openFiles, activeFileIndex: openFiles.length - 1 }, "start");
     host.addRecentFile(path);
   } catch (error) {
