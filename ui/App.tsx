@@ -39,6 +39,8 @@ import ShortcutHelp from "./panels/help/ShortcutHelp";
 import HomeScreen from "./panels/home/HomeScreen";
 import GlobalSearch from "./panels/search/GlobalSearch";
 import { SettingsPage } from "./panels/settings/SettingsPage";
+import UpdateDialog from "./update/UpdateDialog";
+import { useSilentUpdateCheck } from "./update/useSilentUpdateCheck";
 
 /** The text area takes the focus this long after the last overlay closes. */
 const FOCUS_AFTER_OVERLAY_MS = 10;
@@ -70,6 +72,8 @@ export default function App() {
   const { writer } = boot;
   const { settings, setSetting, actions: settingsActions } = useUserSettings(boot.stored.preferences, writer);
   const overlays = useOverlays();
+  const [isUpdateAvailable, setIsUpdateAvailable] = useState(false);
+  useSilentUpdateCheck(() => setIsUpdateAvailable(true));
   const fontSize = shownFontSize(settings.fontSize, settings.zenMode);
 
   const workbench = useWorkbench(boot.plan.tabs, {
@@ -267,7 +271,7 @@ export default function App() {
         welcome: (
           <HomeScreen
             recentFiles={settings.recentFiles}
-            isUpdateAvailable={false}
+            isUpdateAvailable={isUpdateAvailable}
             isMac={isApplePlatform()}
             onOpenFile={actions.openDocuments}
             onNewFile={actions.newDocument}
@@ -308,7 +312,11 @@ export default function App() {
           )}
         </>
       }
-      updateDialog={null}
+      updateDialog={
+        overlays.updateDialogOpen && (
+          <UpdateDialog onClose={actions.closeUpdateDialog} onAvailabilityChange={setIsUpdateAvailable} />
+        )
+      }
     />
   );
 }

@@ -55,12 +55,14 @@ export const contextMenu = {
   popupEditMenu: () => invoke<null>("plugin:menu|popup_edit"),
 };
 
-/** What a check finds: the newer release, or null when up to date. */
+/** A newer release found by a check. `rid` names it to `downloadAndInstall`. */
 export interface UpdateInfo {
+  rid: number;
   version: string;
   currentVersion: string;
-  notes: string;
+  notes: string | null;
   date: string | null;
+  rawJson: Record<string, unknown>;
 }
 
 export type DownloadEvent =
@@ -71,16 +73,23 @@ export type DownloadEvent =
 export const UPDATE_DOWNLOAD_EVENT = "quillory://update-download";
 
 export const updater = {
+  /** The newer release, or null when the running version is current. Rejects with the host's error text. */
   check: () => invoke<UpdateInfo | null>("plugin:updater|check"),
-  /** Downloads, verifies and installs the release the last check found. */
-  downloadAndInstall: async (onEvent: (e: DownloadEvent) => void) => {
+  /**
+   * Downloads, verifies and installs `update`, reporting the download to
+   * `onEvent`; resolves once installed. A handle serves one attempt: after
+   * a failure, check again.
+   */
+  downloadAndInstall: async (update: UpdateInfo, onEvent: (e: DownloadEvent) => void) => {
     const unlisten = await listen<DownloadEvent>(UPDATE_DOWNLOAD_EVENT, onEvent);
     try {
-      await invoke<null>("plugin:updater|download_and_install");
+      await invoke<null>("plugin:updater|download_and_install", { rid: update.rid });
     } finally {
       unlisten();
     }
   },
+  /** The maker's page for reporting problems. */
+  contactUrl: () => invoke<string>("plugin:updater|contact_url"),
 };
 
 export const DRAG_DROP_EVENT = "quillory://drag-drop";
