@@ -8,3 +8,12 @@ createRoot(document.getElementById("root")!).render(
     <App />
   </StrictMode>,
 );
+
+// Two animation frames after the first render the interface has painted;
+// start-up benchmarks and end-to-end tests wait for this mark.
+requestAnimationFrame(() =>
+  requestAnimationFrame(() => {
+    document.documentElement.dataset.ready = "1";
+    performance.mark("quillory-painted");
+  }),
+);

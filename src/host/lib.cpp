@@ -1,7 +1,87 @@
 #include "lib.h"
 
-namespace quillory {
+#include <gtk/gtk.h>
+#include <pthread.h>
 
-int run(int, char**) { return 0; }
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <optional>
+
+#include "host/app_context.h"
+#include "host/cli.h"
+#include "host/core_services.h"
+#include "host/menu_bar.h"
+#include "host/webview_host.h"
+
+namespace quillory {
+namespace {
+
+constexpr std::size_t kContextStackSize = 8 * 1024 * 1024;
+constexpr int kFatalStatus = 101;
+
+[[noreturn]] void fatal(const std::string& message) {
+  std::cerr << message << "\n";
+  std::exit(kFatalStatus);
+}
+
+// Builds the context on a thread of its own with an 8 MiB stack, so the
+// main thread's stack is never used for it, and waits for it.
+AppContext build_context_on_own_thread() {
+  struct Job {
+    std::optional<AppContext> context;
+  } job;
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, kContextStackSize);
+  pthread_t thread;
+  const int rc = pthread_create(
+      &thread, &attr,
+      [](void* p) -> void* {
+        pthread_setname_np(pthread_self(), "create-context");
+        try {
+          static_cast<Job*>(p)->context = build_app_context();
+        } catch (...) {
+        }
+        return nullptr;
+      },
+      &job);
+  pthread_attr_destroy(&attr);
+  if (rc != 0) fatal(std::string("unable to create thread with 8MiB stack: ") + std::strerror(rc));
+  pthread_join(thread, nullptr);
+  if (!job.context) fatal("failed to create the generated application context");
+  return std::move(*job.context);
+}
+
+}  // namespace
+
+int run(int argc, char** argv) {
+  // --help and --version answer before any window exists.
+  const CommandLine command_line = parse_command_line(argc, argv);
+  if (command_line.output) {
+    std::cout << *command_line.output;
+    return 0;
+  }
+
+  ServiceRegistry services;
+  const bool automation = g_strcmp0(g_getenv("QUILLORY_AUTOMATION"), "1") == 0;
+  const AppContext context = build_context_on_own_thread();
+
+  if (!gtk_init_check(&argc, &argv)) fatal("error while running Quillory application: cannot open display");
+
+  WebviewHost host(context, services, automation);
+  register_core_services(services, host);
+
+  // The setup step: runs once, right after the main window exists.
+  host.start([&]() -> std::string {
+    if (command_line.error) std::cerr << *command_line.error << "\n";
+    if (command_line.cli_open) host.events().emit_when_listened("cli-open", *command_line.cli_open);
+    GtkWidget* box = gtk_bin_get_child(GTK_BIN(host.window()));
+    return install_menu_bar(host.window(), GTK_BOX(box), host.view(), std::string(context.product_name));
+  });
+
+  gtk_main();
+  return 0;
+}
 
 }  // namespace quillory

@@ -1,0 +1,36 @@
+// The wire between the page and the host. The page sends JSON requests
+// {id, cmd, args} through a relay in an isolated script world and receives
+// replies {id, ok, value} and events {event, payload} as DOM custom events
+// carrying JSON strings. The names match ui/platform/bridgeEvents.ts.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace quillory {
+
+namespace bridge_protocol {
+inline constexpr std::string_view kRequestName = "quillory-bridge-request";
+inline constexpr std::string_view kReplyName = "quillory-bridge-reply";
+inline constexpr std::string_view kEventName = "quillory-bridge-event";
+// The script world the relay lives in; the page's own scripts cannot see it.
+inline constexpr const char* kWorld = "quillory-bridge";
+// The script message handler, registered in kWorld only.
+inline constexpr const char* kHandler = "quillory";
+// The interface's origin; only pages on it may use the bridge.
+inline constexpr std::string_view kOrigin = "app://localhost";
+inline constexpr const char* kScheme = "app";
+}  // namespace bridge_protocol
+
+// A JavaScript string literal holding `text`, escaped so that no input can
+// end the literal or the script element around it.
+std::string js_string_literal(std::string_view text);
+
+// The relay script injected into kWorld of the top frame of the app's origin:
+// forwards requests to the host, replies back to the page, and intercepts
+// clicks on external links to hand them to the system's opener.
+std::string relay_script();
+
+}  // namespace quillory

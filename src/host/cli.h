@@ -1,0 +1,22 @@
+// The command line: one optional positional `file`. Parsing never ends the
+// program except for the built-in --help and --version flags.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace quillory {
+
+struct CommandLine {
+  // The payload of "cli-open": the file's canonical path, or the argument as
+  // given when it cannot be canonicalised. Absent without a file argument.
+  std::optional<std::string> cli_open;
+  // "Failed to get CLI matches: {error}" when the arguments do not parse.
+  std::optional<std::string> error;
+  // Set for --help and --version: print `output` and exit with status 0.
+  std::optional<std::string> output;
+};
+
+CommandLine parse_command_line(int argc, const char* const* argv);
+
+}  // namespace quillory

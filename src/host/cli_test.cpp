@@ -1,0 +1,68 @@
+#include "host/cli.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+namespace quillory {
+namespace {
+
+namespace fs = std::filesystem;
+
+CommandLine parse(std::vector<const char*> args) {
+  args.insert(args.begin(), "quillory");
+  return parse_command_line(static_cast<int>(args.size()), args.data());
+}
+
+class CommandLineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("quillory-cli-" + std::to_string(::getpid()));
+    fs::create_directories(dir_ / "sub");
+    std::ofstream(dir_ / "notes.md") << "# hi";
+    fs::create_symlink(dir_ / "notes.md", dir_ / "link.md");
+    old_cwd_ = fs::current_path();
+    fs::current_path(dir_ / "sub");
+  }
+  void TearDown() override {
+    fs::current_path(old_cwd_);
+    fs::remove_all(dir_);
+  }
+  fs::path dir_, old_cwd_;
+};
+
+TEST_F(CommandLineTest, NoArgumentsOpensNothing) {
+  CommandLine c = parse({});
+  EXPECT_FALSE(c.cli_open);
+  EXPECT_FALSE(c.error);
+}
+
+TEST_F(CommandLineTest, AnExistingFileIsCanonicalised) {
+  const std::string expected = fs::canonical(dir_ / "notes.md").string();
+  for (const char* arg : {"../notes.md", "./../sub/../link.md"}) {
+    CommandLine c = parse({arg});
+    EXPECT_EQ(c.cli_open, expected) << arg;
+  }
+}
+
+TEST_F(CommandLineTest, AMissingFileIsPassedOnAsGiven) {
+  EXPECT_EQ(parse({"../missing.md"}).cli_open, "../missing.md");
+}
+
+TEST_F(CommandLineTest, AnUnknownOptionIsAnErrorButNotFatal) {
+  CommandLine c = parse({"--frobnicate"});
+  ASSERT_TRUE(c.error);
+  EXPECT_EQ(c.error->rfind("Failed to get CLI matches: ", 0), 0u) << *c.error;
+  EXPECT_FALSE(c.output);
+  EXPECT_TRUE(parse({"a.md", "b.md"}).error);
+}
+
+TEST_F(CommandLineTest, HelpAndVersionAreOutput) {
+  EXPECT_NE(parse({"--help"}).output->find("Quillory CLI"), std::string::npos);
+  EXPECT_NE(parse({"--version"}).output->find("1.0.3"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quillory

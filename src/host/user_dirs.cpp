@@ -1,0 +1,30 @@
+#include "host/user_dirs.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace quillory {
+namespace {
+
+std::optional<std::filesystem::path> xdg_dir(const char* variable, const char* fallback_below_home) {
+  if (const char* v = std::getenv(variable); v && v[0] == '/') return std::filesystem::path(v);
+  if (auto home = home_dir()) return *home / fallback_below_home;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> home_dir() {
+  if (const char* home = std::getenv("HOME"); home && *home) return std::filesystem::path(home);
+  if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir && *entry->pw_dir)
+    return std::filesystem::path(entry->pw_dir);
+  return std::nullopt;
+}
+
+std::optional<std::filesystem::path> user_data_dir() { return xdg_dir("XDG_DATA_HOME", ".local/share"); }
+
+std::optional<std::filesystem::path> user_cache_dir() { return xdg_dir("XDG_CACHE_HOME", ".cache"); }
+
+}  // namespace quillory

@@ -1,0 +1,323 @@
+#include "host/webview_host.h"
+
+#include <libsoup/soup.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+
+#include "bridge/commands.h"
+#include "bridge/error_texts.h"
+#include "host/bridge_protocol.h"
+#include "host/user_dirs.h"
+
+namespace quillory {
+namespace {
+
+using nlohmann::json;
+
+// Scripts come only from the app's own files; a document's markup may show
+// images from anywhere but can never load or run code or frames.
+constexpr const char* kContentSecurityPolicy =
+    "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; "
+    "img-src 'self' data: blob: https: http:; font-src 'self' data:; connect-src 'self'; "
+    "frame-src 'none'; child-src 'none'; object-src 'none'; base-uri 'none'; form-action 'none'";
+
+bool on_app_origin(const char* uri) {
+  if (!uri) return false;
+  const std::string prefix = std::string(bridge_protocol::kOrigin) + "/";
+  return std::strncmp(uri, prefix.c_str(), prefix.size()) == 0;
+}
+
+// One backend command travelling to a worker thread and back.
+struct CommandJob {
+  WebviewHost* host;
+  AppHandle app;
+  std::string name;
+  json args;
+  ReplyPtr reply;
+  Answer answer;
+};
+
+gboolean finish_command_job(gpointer data) {
+  std::unique_ptr<CommandJob> job(static_cast<CommandJob*>(data));
+  if (job->answer.ok) {
+    job->reply->resolve(job->answer.value);
+  } else {
+    job->reply->reject(job->answer.value.is_string() ? job->answer.value.get<std::string>()
+                                                     : job->answer.value.dump());
+  }
+  return G_SOURCE_REMOVE;
+}
+
+// Runs on a worker: commands are plain functions and share no data, so a
+// long render or search never blocks the window.
+void run_command_job(gpointer data, gpointer) {
+  auto* job = static_cast<CommandJob*>(data);
+  job->answer = dispatch_command(job->app, job->name, job->args);
+  g_idle_add(finish_command_job, job);
+}
+
+// The page's pending promise for one message.
+ReplyPtr make_reply(WebKitScriptMessageReply* message_reply, JSCContext* context) {
+  webkit_script_message_reply_ref(message_reply);
+  g_object_ref(context);
+  return std::make_shared<Reply>([message_reply, context](bool ok, const json& value) {
+    if (ok) {
+      const std::string text = value.dump(-1, ' ', false, json::error_handler_t::replace);
+      JSCValue* result = jsc_value_new_string(context, text.c_str());
+      webkit_script_message_reply_return_value(message_reply, result);
+      g_object_unref(result);
+    } else {
+      const std::string text = value.is_string() ? value.get<std::string>() : value.dump();
+      webkit_script_message_reply_return_error_message(message_reply, text.c_str());
+    }
+    webkit_script_message_reply_unref(message_reply);
+    g_object_unref(context);
+  });
+}
+
+}  // namespace
+
+std::string app_url(std::string_view path) {
+  return std::string(bridge_protocol::kOrigin) + "/" + std::string(path);
+}
+
+WebviewHost::WebviewHost(const AppContext& ctx, ServiceRegistry& services, bool automation)
+    : ctx_(ctx),
+      services_(services),
+      app_{std::string(ctx.identifier)},
+      automation_(automation),
+      events_([this](const std::string& script) {
+        if (view_)
+          webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, bridge_protocol::kWorld, nullptr, nullptr,
+                                              nullptr, nullptr);
+      }) {}
+
+WebviewHost::~WebviewHost() {
+  if (workers_) g_thread_pool_free(workers_, FALSE, TRUE);
+  if (content_manager_) g_object_unref(content_manager_);
+  if (web_context_) g_object_unref(web_context_);
+}
+
+void WebviewHost::start(std::function<std::string()> on_window) {
+  on_window_ = std::move(on_window);
+  workers_ = g_thread_pool_new(run_command_job, nullptr, 4, FALSE, nullptr);
+
+  // Local storage lives in the per-user data folder so the interface's state
+  // survives a restart.
+  const std::filesystem::path data = user_data_dir().value_or(std::filesystem::temp_directory_path()) /
+                                     std::string(ctx_.identifier) / "webview";
+  const std::filesystem::path cache = user_cache_dir().value_or(std::filesystem::temp_directory_path()) /
+                                      std::string(ctx_.identifier) / "webview";
+  WebKitWebsiteDataManager* data_manager = webkit_website_data_manager_new(
+      "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
+  web_context_ = webkit_web_context_new_with_website_data_manager(data_manager);
+  g_object_unref(data_manager);
+
+  webkit_web_context_register_uri_scheme(web_context_, bridge_protocol::kScheme, on_scheme_request, this, nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context_);
+  webkit_security_manager_register_uri_scheme_as_secure(security, bridge_protocol::kScheme);
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, bridge_protocol::kScheme);
+
+  // The bridge handler exists only in an isolated world, reached through a
+  // relay injected into the top frame of the app's origin: frames, data:,
+  // blob: and foreign pages have no way to it.
+  content_manager_ = webkit_user_content_manager_new();
+  g_signal_connect(content_manager_,
+                   (std::string("script-message-with-reply-received::") + bridge_protocol::kHandler).c_str(),
+                   G_CALLBACK(on_script_message_with_reply), this);
+  webkit_user_content_manager_register_script_message_handler_with_reply(content_manager_, bridge_protocol::kHandler,
+                                                                         bridge_protocol::kWorld);
+  const std::string allow = app_url("*");
+  const char* allow_list[] = {allow.c_str(), nullptr};
+  const std::string relay = relay_script();
+  WebKitUserScript* script = webkit_user_script_new_for_world(
+      relay.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+      bridge_protocol::kWorld, allow_list, nullptr);
+  webkit_user_content_manager_add_script(content_manager_, script);
+  webkit_user_script_unref(script);
+
+  if (automation_) {
+    webkit_web_context_set_automation_allowed(web_context_, TRUE);
+    g_signal_connect(web_context_, "automation-started", G_CALLBACK(on_automation_started), this);
+  } else {
+    create_window(create_view());
+  }
+}
+
+WebKitWebView* WebviewHost::create_view() {
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_, "user-content-manager",
+                                            content_manager_, "is-controlled-by-automation", automation_, nullptr));
+  WebKitSettings* settings = webkit_web_view_get_settings(view);
+  webkit_settings_set_enable_developer_extras(settings, automation_);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+  g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), this);
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
+  g_signal_connect(view, "close", G_CALLBACK(on_view_close), this);
+  return view;
+}
+
+void WebviewHost::create_window(WebKitWebView* view) {
+  view_ = view;
+  window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  gtk_window_set_title(window_, std::string(ctx_.window.title).c_str());
+  gtk_window_set_default_size(window_, ctx_.window.width, ctx_.window.height);
+  gtk_widget_set_name(GTK_WIDGET(window_), std::string(ctx_.window.label).c_str());
+  if (ctx_.icon_rgba) {
+    GdkPixbuf* icon = gdk_pixbuf_new_from_data(ctx_.icon_rgba->data(), GDK_COLORSPACE_RGB, TRUE, 8, 32, 32, 32 * 4,
+                                               nullptr, nullptr);
+    gtk_window_set_icon(window_, icon);
+    g_object_unref(icon);
+  }
+  g_signal_connect(window_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer) { gtk_main_quit(); }), nullptr);
+
+  GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_widget_set_name(box, "main-box");
+  gtk_container_add(GTK_CONTAINER(window_), box);
+  gtk_box_pack_end(GTK_BOX(box), GTK_WIDGET(view_), TRUE, TRUE, 0);
+
+  webkit_web_view_load_uri(view_, app_url(ctx_.window.url).c_str());
+  gtk_widget_show_all(GTK_WIDGET(window_));
+  gtk_widget_grab_focus(GTK_WIDGET(view_));
+
+  if (on_window_) {
+    const std::string error = on_window_();
+    on_window_ = nullptr;
+    if (!error.empty()) {
+      std::cerr << "Failed to setup app: " << error << "\n";
+      std::exit(101);
+    }
+  }
+}
+
+void WebviewHost::on_scheme_request(WebKitURISchemeRequest* request, gpointer self_ptr) {
+  auto* self = static_cast<WebviewHost*>(self_ptr);
+  // Only the app's own host is served; anything else is an error, never a
+  // file of the interface under another origin.
+  GUri* uri = g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_ENCODED, nullptr);
+  const bool own_host = uri && g_strcmp0(g_uri_get_host(uri), "localhost") == 0;
+  const std::string raw_path = uri ? g_uri_get_path(uri) : "";
+  if (uri) g_uri_unref(uri);
+  if (!own_host) {
+    GError* error = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "unknown host");
+    webkit_uri_scheme_request_finish_error(request, error);
+    g_error_free(error);
+    return;
+  }
+
+  Result<Asset> asset = self->ctx_.assets->serve(raw_path);
+  if (!asset.ok()) {
+    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, asset.error().c_str());
+    webkit_uri_scheme_request_finish_error(request, error);
+    g_error_free(error);
+    return;
+  }
+  Asset served = std::move(asset).value();
+  const std::string content_type = std::move(served.content_type);
+  auto* body = new std::string(std::move(served.bytes));
+  GBytes* bytes = g_bytes_new_with_free_func(body->data(), body->size(),
+                                             [](gpointer p) { delete static_cast<std::string*>(p); }, body);
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
+  webkit_uri_scheme_response_set_status(response, 200, "OK");
+  webkit_uri_scheme_response_set_content_type(response, content_type.c_str());
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Content-Security-Policy", kContentSecurityPolicy);
+  soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
+  webkit_uri_scheme_response_set_http_headers(response, headers);
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+  g_object_unref(stream);
+  g_bytes_unref(bytes);
+}
+
+gboolean WebviewHost::on_script_message_with_reply(WebKitUserContentManager*, JSCValue* message,
+                                                   WebKitScriptMessageReply* reply, gpointer self) {
+  static_cast<WebviewHost*>(self)->on_script_message(message, reply);
+  return TRUE;
+}
+
+void WebviewHost::on_script_message(JSCValue* value, WebKitScriptMessageReply* message_reply) {
+  // The signal names no frame or origin: the relay is injected only into the
+  // app's top frame, and the view must still be on the app's origin.
+  if (!view_ || !on_app_origin(webkit_web_view_get_uri(view_)) || !jsc_value_is_string(value)) {
+    webkit_script_message_reply_return_error_message(message_reply, "the bridge is not available to this page");
+    return;
+  }
+  ReplyPtr reply = make_reply(message_reply, jsc_value_get_context(value));
+  char* text = jsc_value_to_string(value);
+  const json request = json::parse(text, nullptr, false);
+  g_free(text);
+  if (!request.is_object() || !request.contains("cmd") || !request["cmd"].is_string()) {
+    reply->reject("malformed bridge request");
+    return;
+  }
+  const std::string name = request["cmd"].get<std::string>();
+  const json args = request.contains("args") ? request["args"] : json::object();
+
+  if (is_backend_command(name)) {
+    g_thread_pool_push(workers_, new CommandJob{this, app_, name, args, reply, {}}, nullptr);
+    return;
+  }
+  services_.dispatch(name, args, reply);
+}
+
+gboolean WebviewHost::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                       gpointer self_ptr) {
+  auto* self = static_cast<WebviewHost*>(self_ptr);
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+  auto* nav = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(nav);
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+
+  // The view stays on the app's origin. A link the user follows to a web,
+  // mail or phone address opens in the system's handler instead.
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && on_app_origin(uri)) {
+    webkit_policy_decision_use(decision);
+    return TRUE;
+  }
+  webkit_policy_decision_ignore(decision);
+  if (uri && webkit_navigation_action_is_user_gesture(action)) {
+    json args = json::object();
+    args["url"] = uri;
+    self->services_.dispatch("plugin:opener|open_url", args, std::make_shared<Reply>([](bool, const json&) {}));
+  }
+  return TRUE;
+}
+
+void WebviewHost::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+  if (event == WEBKIT_LOAD_COMMITTED) static_cast<WebviewHost*>(self)->events_.reset();
+}
+
+void WebviewHost::on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                                            gpointer) {
+  // The interface keeps its state in local storage, so reloading brings the
+  // user back to their tabs, unsaved text included.
+  std::cerr << "quillory: the web process ended (reason " << static_cast<int>(reason) << "); reloading\n";
+  webkit_web_view_reload(view);
+}
+
+void WebviewHost::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
+  WebKitApplicationInfo* info = webkit_application_info_new();
+  webkit_application_info_set_name(info, "quillory");
+  webkit_automation_session_set_application_info(session, info);
+  webkit_application_info_unref(info);
+  g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_create_view), self);
+}
+
+WebKitWebView* WebviewHost::on_automation_create_view(WebKitAutomationSession*, gpointer self_ptr) {
+  auto* self = static_cast<WebviewHost*>(self_ptr);
+  if (!self->view_) self->create_window(self->create_view());
+  return self->view_;
+}
+
+void WebviewHost::on_view_close(WebKitWebView*, gpointer self_ptr) {
+  auto* self = static_cast<WebviewHost*>(self_ptr);
+  if (self->window_) gtk_widget_destroy(GTK_WIDGET(self->window_));
+}
+
+}  // namespace quillory

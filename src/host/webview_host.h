@@ -1,0 +1,72 @@
+// The main window and its webview: serves the interface from the asset
+// index on the app's own origin, carries the command bridge, keeps the view
+// on that origin, and delivers host events into the page. GTK main thread
+// only.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app_handle.h"
+#include "host/app_context.h"
+#include "host/event_hub.h"
+#include "host/services.h"
+
+namespace quillory {
+
+class WebviewHost {
+ public:
+  // With `automation`, the window is made only when a WebDriver session
+  // asks for a view; otherwise start() makes it at once.
+  WebviewHost(const AppContext& ctx, ServiceRegistry& services, bool automation);
+  ~WebviewHost();
+  WebviewHost(const WebviewHost&) = delete;
+  WebviewHost& operator=(const WebviewHost&) = delete;
+
+  // Creates the web context; makes the window now or when automation asks.
+  // `on_window` runs once, right after the window exists and its page has
+  // started loading; an error it returns stops the application.
+  void start(std::function<std::string()> on_window);
+
+  GtkWindow* window() const { return window_; }
+  WebKitWebView* view() const { return view_; }
+  EventHub& events() { return events_; }
+  const AppContext& context() const { return ctx_; }
+
+ private:
+  WebKitWebView* create_view();
+  void create_window(WebKitWebView* view);
+  void on_script_message(JSCValue* value, WebKitScriptMessageReply* reply);
+
+  static void on_scheme_request(WebKitURISchemeRequest* request, gpointer self);
+  static gboolean on_script_message_with_reply(WebKitUserContentManager*, JSCValue* message,
+                                               WebKitScriptMessageReply* reply, gpointer self);
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                   gpointer self);
+  static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+  static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self);
+  static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self);
+  static WebKitWebView* on_automation_create_view(WebKitAutomationSession*, gpointer self);
+  static void on_view_close(WebKitWebView*, gpointer self);
+
+  const AppContext& ctx_;
+  ServiceRegistry& services_;
+  AppHandle app_;
+  bool automation_;
+  std::function<std::string()> on_window_;
+  WebKitWebContext* web_context_ = nullptr;
+  WebKitUserContentManager* content_manager_ = nullptr;
+  GtkWindow* window_ = nullptr;
+  WebKitWebView* view_ = nullptr;
+  GThreadPool* workers_ = nullptr;
+  EventHub events_;
+};
+
+// The URL of the interface's entry document on its own origin.
+std::string app_url(std::string_view path);
+
+}  // namespace quillory
