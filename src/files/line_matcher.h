@@ -7,7 +7,6 @@
 // line.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -28,26 +27,35 @@ class LineMatcher {
 
   // The first `max_hits` matching lines of `text`, in order, into `hits`
   // (cleared first; its storage is reused). The views point into `text`.
+  // A text that is not valid UTF-8 has no lines.
   void find(std::string_view text, std::size_t max_hits, std::vector<LineHit>& hits);
 
  private:
-  // Where lowering can turn no character outside ASCII into ASCII, an ASCII
-  // query matches the raw text case-insensitively, so matching lines are
-  // found by scanning the whole text and only those lines are looked at.
-  void find_by_scanning(std::string_view text, std::size_t max_hits, std::vector<LineHit>& hits) const;
-  // Otherwise each line is tested: pure ASCII ones directly, others by
-  // lowering them.
-  void find_line_by_line(std::string_view text, std::size_t max_hits, std::vector<LineHit>& hits);
+  // Visits the lines holding candidate positions: `next_candidate(from)`
+  // is the first byte at or after `from` that a matching line must hold
+  // (npos when none is left), and `test(line, offset)` decides the line
+  // holding it, given the candidate's offset in it. Lines without a
+  // candidate are never looked at.
+  template <class NextCandidate, class Test>
+  void find_in_candidate_lines(std::string_view text, std::size_t max_hits, std::vector<LineHit>& hits,
+                               NextCandidate next_candidate, Test test);
+  std::size_t next_key(std::string_view text, std::size_t from);
   bool line_matches(std::string_view line);
-  bool may_need_lowering(std::string_view text) const;
-  // The first ASCII case-insensitive occurrence of the query at or after
-  // `from`, or npos (Boyer-Moore-Horspool on folded bytes).
-  std::size_t find_folded(std::string_view text, std::size_t from) const;
 
   Lowercaser lowercaser_;
   std::string query_;  // lowered
   bool query_is_ascii_;
-  std::array<std::size_t, 256> shift_{};
+  // For an ASCII query: the characters outside ASCII that lower to ASCII
+  // characters of the query. A text without them matches where its raw
+  // bytes match the query with ASCII letters folded, so it is scanned for
+  // the query itself.
+  std::vector<std::string> turning_into_query_;
+  // For another query: the characters of which a matching line must hold
+  // one, because they alone lower to one character of the query (empty
+  // when the query has no character that can be so chosen); and where
+  // each occurs next in the current text.
+  std::vector<std::string> keys_;
+  std::vector<std::size_t> key_positions_;
 };
 
 }  // namespace quillory

@@ -50,16 +50,18 @@ TEST(LineMatcher, AgreesWithLoweringEveryLine) {
     return s;
   };
   std::vector<LineHit> hits;
-  for (int round = 0; round < 4000; ++round) {
-    const std::string text = pick(static_cast<int>(random() % 40));
+  for (int round = 0; round < 300; ++round) {
     std::string query = pick(static_cast<int>(random() % 3));
     if (round % 2 == 0) query.erase(std::remove_if(query.begin(), query.end(), [](char c) { return c & 0x80; }),
                                     query.end());
     LineMatcher matcher(query);
-    matcher.find(text, 1000, hits);
-    std::vector<std::pair<std::uint64_t, std::string>> got;
-    for (const LineHit& h : hits) got.emplace_back(h.number, std::string(h.text));
-    ASSERT_EQ(got, reference(text, query)) << "text: " << text << "\nquery: " << query;
+    for (int text_round = 0; text_round < 30; ++text_round) {
+      const std::string text = pick(static_cast<int>(random() % 40));
+      matcher.find(text, 1000, hits);
+      std::vector<std::pair<std::uint64_t, std::string>> got;
+      for (const LineHit& h : hits) got.emplace_back(h.number, std::string(h.text));
+      ASSERT_EQ(got, reference(text, query)) << "text: " << text << "\nquery: " << query;
+    }
   }
 }
 

@@ -28,9 +28,10 @@ class Lowercaser {
   std::string buffer_;
 };
 
-// The UTF-8 encodings of the characters outside ASCII whose lower-case form
-// holds an ASCII letter (such as U+212A KELVIN SIGN, which becomes "k").
-// Taken from ICU's data on first use.
-const std::vector<std::string>& non_ascii_lowering_to_ascii();
+// The UTF-8 encodings of the characters outside ASCII whose lower-case
+// form, taken alone, holds one of `targets` (for "k": U+212A KELVIN SIGN).
+// Context matters only to capital sigma, which lowers to final sigma at
+// the end of a word; that case is not in this list.
+std::vector<std::string> non_ascii_lowering_into(std::u32string_view targets);
 
 }  // namespace quillory

@@ -2,6 +2,7 @@
 
 #include <unicode/utf8.h>
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -10,33 +11,33 @@ namespace {
 
 constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
 
-// Documents are mostly ASCII, so whole words of ASCII are skipped at once;
-// this keeps the check of a large file close to memory speed.
-bool ascii_word(const char* p) {
-  std::uint64_t a;
-  std::uint64_t b;
-  std::memcpy(&a, p, sizeof a);
-  std::memcpy(&b, p + sizeof a, sizeof b);
-  return ((a | b) & kHighBits) == 0;
+std::uint64_t high_bits_of_word(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word & kHighBits;
 }
 
-constexpr std::size_t kWord = 16;
+// The offset of the first byte at or after `i` that is not ASCII, or the
+// end. Documents are mostly ASCII, so whole words are tested at once; this
+// keeps a pass over a large file close to memory speed.
+std::size_t skip_ascii(std::string_view bytes, std::size_t i) {
+  const std::size_t n = bytes.size();
+  for (; i + 8 <= n; i += 8) {
+    if (const std::uint64_t high = high_bits_of_word(bytes.data() + i)) {
+      const int bit = std::endian::native == std::endian::little ? std::countr_zero(high) : std::countl_zero(high);
+      return i + static_cast<std::size_t>(bit / 8);
+    }
+  }
+  while (i < n && static_cast<unsigned char>(bytes[i]) < 0x80) ++i;
+  return i;
+}
 
 }  // namespace
 
 bool is_valid_utf8(std::string_view bytes) {
   const auto* s = reinterpret_cast<const std::uint8_t*>(bytes.data());
   const std::size_t n = bytes.size();
-  std::size_t i = 0;
-  while (i < n) {
-    if (i + kWord <= n && ascii_word(bytes.data() + i)) {
-      i += kWord;
-      continue;
-    }
-    if (s[i] < 0x80) {
-      ++i;
-      continue;
-    }
+  for (std::size_t i = skip_ascii(bytes, 0); i < n; i = skip_ascii(bytes, i)) {
     UChar32 c;
     U8_NEXT(s, i, n, c);
     if (c < 0) return false;
@@ -44,14 +45,7 @@ bool is_valid_utf8(std::string_view bytes) {
   return true;
 }
 
-bool is_ascii(std::string_view bytes) {
-  std::size_t i = 0;
-  for (; i + kWord <= bytes.size(); i += kWord)
-    if (!ascii_word(bytes.data() + i)) return false;
-  for (; i < bytes.size(); ++i)
-    if (static_cast<unsigned char>(bytes[i]) >= 0x80) return false;
-  return true;
-}
+bool is_ascii(std::string_view bytes) { return skip_ascii(bytes, 0) == bytes.size(); }
 
 std::string to_utf8_lossy(std::string_view bytes) {
   if (is_valid_utf8(bytes)) return std::string(bytes);
