@@ -1,0 +1,15 @@
+// Writes the preview's HTML from a parsed tree. The forms are fixed, as the
+// preview's styles select on them: footnote references and definitions
+// numbered in order of first appearance, task-list boxes, aligned table
+// cells, raw HTML copied unchanged, and an LF after block closings.
+#pragma once
+
+#include <string>
+
+#include "markdown/markdown_tree.h"
+
+namespace quillory::markdown {
+
+std::string write_html(const MarkdownTree& tree);
+
+}  // namespace quillory::markdown

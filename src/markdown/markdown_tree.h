@@ -1,0 +1,50 @@
+// The parsed form of the rewritten text: cmark-gfm's tree with tables, task
+// lists, strikethrough, footnotes and smart punctuation switched on, plus
+// what the library lacks or does differently: heading attribute blocks are
+// read, and footnote definitions stay where they stand in the text (the
+// library moves them to the end and drops those never referenced), each with
+// the label written in it.
+#pragma once
+
+#include <cmark-gfm.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "markdown/heading_attributes.h"
+
+namespace quillory::markdown {
+
+// Node kinds beyond cmark-gfm's own enumeration.
+enum class ExtensionKind { kNone, kTable, kTableRow, kTableCell, kStrikethrough, kTaskItem, kAttributeBlock };
+
+class MarkdownTree {
+ public:
+  // Parses `text`, which must be valid UTF-8. Never fails. Safe to call from
+  // several threads; the parse itself is serialized (see the .cpp).
+  static MarkdownTree parse(std::string_view text);
+
+  cmark_node* root() const { return root_.get(); }
+
+  // The label of a footnote definition or reference, as written in the
+  // definition it belongs to.
+  std::string_view footnote_label(cmark_node* node) const;
+
+  // The attribute block of a heading, or null when it has none.
+  const HeadingAttributes* heading_attributes(cmark_node* heading) const;
+
+  static ExtensionKind extension_kind(cmark_node* node);
+
+ private:
+  struct NodeFree {
+    void operator()(cmark_node* node) const { cmark_node_free(node); }
+  };
+
+  std::unique_ptr<cmark_node, NodeFree> root_;
+  std::unordered_map<cmark_node*, std::string> labels_;
+  std::unordered_map<cmark_node*, HeadingAttributes> heading_attributes_;
+};
+
+}  // namespace quillory::markdown

@@ -1,0 +1,70 @@
+// Inputs built to make a careless renderer hang, blow up or crash. Each
+// must render; none is timed (CTest's time limit catches a hang).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "markdown/parse_markdown.h"
+
+namespace quillory::markdown {
+namespace {
+
+std::string repeat(std::string_view piece, std::size_t times) {
+  std::string out;
+  out.reserve(piece.size() * times);
+  for (std::size_t i = 0; i < times; ++i) out.append(piece);
+  return out;
+}
+
+std::size_t count(std::string_view text, std::string_view piece) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(piece); at != std::string_view::npos; at = text.find(piece, at + 1)) ++n;
+  return n;
+}
+
+TEST(PathologicalTest, AbbreviationsFeedingEachOtherStayBounded) {
+  const std::string html = parse_markdown(repeat("*[a]: a a\n", 60) + "a\n");
+  EXPECT_GT(count(html, "<abbr"), 1000u);
+  EXPECT_LT(html.size(), std::size_t{64} << 20);
+}
+
+TEST(PathologicalTest, ManyAbbreviationsWhoseTermsDoNotOccur) {
+  std::string text;
+  for (int i = 0; i < 1000; ++i) text += "*[TERM" + std::to_string(i) + "X]: title\n";
+  text += repeat("Plain words in a paragraph.\n", 20000);
+  const std::string html = parse_markdown(text);
+  EXPECT_EQ(count(html, "<abbr"), 0u);
+}
+
+TEST(PathologicalTest, HundredThousandInlineFootnotes) {
+  const std::string html = parse_markdown(repeat("x^[note] ", 100000));
+  EXPECT_NE(html.find("id=\"ifn-100000\"><sup class=\"footnote-definition-label\">100000</sup>"), std::string::npos);
+}
+
+TEST(PathologicalTest, DefinitionLookalikesInCode) {
+  std::string text = "```\n";
+  for (int i = 0; i < 20000; ++i) text += "[^" + std::to_string(i) + "]: d\n";
+  text += "```\n";
+  EXPECT_EQ(count(parse_markdown(text), "footnote"), 0u);
+}
+
+TEST(PathologicalTest, UnclosedMarkerRuns) {
+  const std::string run(1 << 20, 'a');
+  for (const char* marker : {"++", "==", "^", "~", ":", "^[", "*[", "> [!"}) {
+    const std::string html = parse_markdown(std::string(marker) + run + "\n" + repeat(marker, 100000));
+    EXPECT_FALSE(html.empty()) << marker;
+  }
+}
+
+TEST(PathologicalTest, DeeplyNestedBlocks) {
+  EXPECT_EQ(count(parse_markdown(repeat("> ", 10000) + "a"), "<blockquote>"), 10000u);
+  EXPECT_GT(count(parse_markdown(repeat("::: x\n", 10000) + repeat(":::\n", 10000)), "<div"), 0u);
+}
+
+TEST(PathologicalTest, IllFormedUtf8AndNulBytes) {
+  const std::string html = parse_markdown(std::string("a\0b\xff\xfe :rocket: \xe2\x82", 17));
+  EXPECT_EQ(html, "<p>a\uFFFDb\uFFFD\uFFFD 🚀 \uFFFD</p>\n");
+}
+
+}  // namespace
+}  // namespace quillory::markdown
