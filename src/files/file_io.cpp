@@ -2,11 +2,12 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
+#include <cstdint>
 #include <memory>
 
 #include "files/os_error.h"
@@ -50,6 +51,21 @@ int write_all(int fd, std::string_view bytes) {
 }
 
 Error os_error(int error_number) { return Error{os_error_text(error_number)}; }
+
+constexpr std::size_t kLargeBuffer = std::size_t{8} << 20;
+
+// Filling a fresh buffer of many megabytes costs one page fault per 4 KiB
+// page, which dominates reading a large file (and costs far more under
+// some hypervisors). Asking for huge pages cuts the number of faults by
+// 512; the kernel may ignore the advice.
+void reserve_large(std::string& buffer, std::size_t size) {
+  buffer.reserve(size);
+  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto begin = reinterpret_cast<std::uintptr_t>(buffer.data());
+  const std::uintptr_t first = (begin + page - 1) & ~(page - 1);
+  const std::uintptr_t end = (begin + buffer.capacity()) & ~(page - 1);
+  if (end > first) (void)::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+}
 
 std::string folder_of(const std::string& absolute_path) {
   const std::size_t slash = absolute_path.rfind('/');
@@ -111,6 +127,7 @@ int read_whole_file(const std::string& path, std::string& buffer, FileWait wait)
   std::size_t expected = 0;
   if (::fstat(fd.get(), &status) == 0 && S_ISREG(status.st_mode)) expected = static_cast<std::size_t>(status.st_size);
   // One byte beyond the reported size lets a single read see the end.
+  if (expected >= kLargeBuffer) reserve_large(buffer, expected + 1);
   buffer.resize(expected + 1);
   std::size_t used = 0;
   for (;;) {
