@@ -3,7 +3,8 @@
 #   bench/markdown_bench.sh [PATH/TO/quillory-invoke]
 # Renders a ~1 MB realistic document with both and prints the ratio, then
 # times a 10 MB document, one with 1,000 abbreviation definitions and one
-# with 100,000 inline footnotes. Each time is the best of a few runs and
+# with 100,000 inline footnotes. Each time is the processor time (user +
+# system) of the best of a few runs, so a busy machine skews it little; it
 # includes process start and, for quillory-invoke, reading the JSON request.
 set -eu
 
@@ -13,7 +14,7 @@ command -v cmark-gfm >/dev/null || { echo "cmark-gfm is not installed" >&2; exit
 [ -x "$invoke" ] || { echo "no quillory-invoke at $invoke (build first)" >&2; exit 1; }
 
 exec python3 - "$invoke" <<'PY'
-import json, os, subprocess, sys, tempfile, time
+import json, resource, subprocess, sys
 
 invoke = sys.argv[1]
 CMARK = ["cmark-gfm", "--smart", "-e", "table", "-e", "tasklist", "-e", "strikethrough"]
@@ -62,9 +63,10 @@ def document(size):
 def best(cmd, data, runs=3):
     times = []
     for _ in range(runs):
-        start = time.perf_counter()
+        before = resource.getrusage(resource.RUSAGE_CHILDREN)
         result = subprocess.run(cmd, input=data, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        times.append(time.perf_counter() - start)
+        after = resource.getrusage(resource.RUSAGE_CHILDREN)
+        times.append(after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime)
         if result.returncode != 0:
             sys.exit(f"{cmd[0]} failed: {result.stderr.decode()}")
     return min(times)

@@ -20,6 +20,7 @@ constexpr std::size_t kMaxGrowthFactor = 8;
 constexpr std::size_t kGrowthFloor = std::size_t{1} << 20;
 constexpr std::size_t kMaxWorkFactor = 32;
 constexpr std::size_t kWorkFloor = std::size_t{32} << 20;
+constexpr std::size_t kDirectSearchLimit = 16;
 
 // Which three-byte sequences occur in a text: a pass whose term has a
 // sequence the text lacks cannot match and is skipped without scanning.
@@ -163,10 +164,16 @@ std::string abbreviation_replacement(const Abbreviation& abbreviation) {
 
 }  // namespace
 
-AbbreviationDefinitions extract_abbreviations(const std::string& text) {
+AbbreviationDefinitions extract_abbreviations(std::string text) {
   static const Regex kDefinition =
       Regex::fixed(std::string(R"((?m)^\*\[([^\]]+)\]:)") + kWhiteSpace + R"(*(.+)$)");
   AbbreviationDefinitions result;
+  // A text with no definition, no CR LF and a final LF is its own result.
+  const bool may_define = text.starts_with("*[") || text.find("\n*[") != std::string::npos;
+  if (!may_define && text.find("\r\n") == std::string::npos && (text.empty() || text.back() == '\n')) {
+    result.text = std::move(text);
+    return result;
+  }
   result.text.reserve(text.size() + 1);
   for (const std::string_view line : split_lines(text)) {
     // The pattern is anchored at the line's start and runs to its end, so a
@@ -185,14 +192,19 @@ std::string apply_abbreviations(std::string text, const std::vector<Abbreviation
   if (abbreviations.empty()) return text;
   const std::size_t max_size = text.size() * kMaxGrowthFactor + kGrowthFloor;
   std::size_t work_left = text.size() * kMaxWorkFactor + kWorkFloor;
+  // With few definitions a plain search per term costs less than building
+  // the index.
+  const bool use_index = abbreviations.size() > kDirectSearchLimit;
   SubstringIndex index;
   bool index_current = false;
   for (const Abbreviation& abbreviation : abbreviations) {
-    if (!index_current) {
+    if (use_index && !index_current) {
       index.build(text);
       index_current = true;
     }
-    if (!index.may_contain(abbreviation.term)) continue;
+    const bool may_occur = use_index ? index.may_contain(abbreviation.term)
+                                     : text.find(abbreviation.term) != std::string::npos;
+    if (!may_occur) continue;
     std::optional<std::string> replaced =
         replace_term(text, abbreviation.term, abbreviation_replacement(abbreviation));
     if (!replaced) continue;

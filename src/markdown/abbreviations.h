@@ -20,7 +20,7 @@ struct AbbreviationDefinitions {
 
 // Takes the definition lines out of `text`; this is the first line pass, so
 // the text returned always ends with LF and has no CR LF.
-AbbreviationDefinitions extract_abbreviations(const std::string& text);
+AbbreviationDefinitions extract_abbreviations(std::string text);
 
 // Wraps the terms of `abbreviations` in `text`. Each pass sees the text left
 // by the one before, so terms also match inside earlier titles. Definitions

@@ -9,7 +9,10 @@
 
 namespace quillory::markdown {
 
-std::string build_definition_lists(const std::string& text) {
+std::string build_definition_lists(std::string text) {
+  // Every line is written back unchanged unless some trimmed line starts
+  // with ": ".
+  if (text.find(": ") == std::string::npos) return text;
   const std::vector<std::string_view> lines = split_lines(text);
   const std::size_t n = lines.size();
   std::string out;
@@ -32,7 +35,8 @@ std::string build_definition_lists(const std::string& text) {
   return out;
 }
 
-std::string convert_alerts(const std::string& text) {
+std::string convert_alerts(std::string text) {
+  if (text.find("[!") == std::string::npos) return text;
   static const Regex kAlertStart =
       Regex::fixed(std::string(R"((?m)^>)") + kWhiteSpace + R"(*\[!([^\]]+)\])" + kWhiteSpace + "*$");
   std::string out;
@@ -64,7 +68,8 @@ std::string convert_alerts(const std::string& text) {
   return out;
 }
 
-std::string build_containers(const std::string& text) {
+std::string build_containers(std::string text) {
+  if (text.find("::: ") == std::string::npos) return text;
   std::string out;
   out.reserve(text.size() + 64);
   bool inside_container = false;

@@ -15,7 +15,8 @@ class HtmlWriter {
  public:
   explicit HtmlWriter(const MarkdownTree& tree) : tree_(tree) {}
 
-  std::string run() {
+  std::string run(std::size_t expected_size) {
+    out_.reserve(expected_size);
     cmark_iter* iter = cmark_iter_new(tree_.root());
     for (cmark_event_type event; (event = cmark_iter_next(iter)) != CMARK_EVENT_DONE;) {
       cmark_node* node = cmark_iter_get_node(iter);
@@ -57,7 +58,7 @@ class HtmlWriter {
   }
 
   int footnote_number(std::string_view label) {
-    const auto [found, added] = footnote_numbers_.try_emplace(std::string(label), footnote_numbers_.size() + 1);
+    const auto [found, added] = footnote_numbers_.try_emplace(label, static_cast<int>(footnote_numbers_.size()) + 1);
     return found->second;
   }
 
@@ -370,7 +371,8 @@ class HtmlWriter {
   const MarkdownTree& tree_;
   std::string out_;
   bool at_line_start_ = true;
-  std::unordered_map<std::string, int> footnote_numbers_;
+  // Keyed by views of the labels the tree holds, which outlive the writer.
+  std::unordered_map<std::string_view, int> footnote_numbers_;
   cmark_node* pending_checkbox_ = nullptr;
   const std::uint8_t* table_alignments_ = nullptr;
   std::uint16_t table_columns_ = 0;
@@ -381,6 +383,8 @@ class HtmlWriter {
 
 }  // namespace
 
-std::string write_html(const MarkdownTree& tree) { return HtmlWriter(tree).run(); }
+std::string write_html(const MarkdownTree& tree, std::size_t expected_size) {
+  return HtmlWriter(tree).run(expected_size);
+}
 
 }  // namespace quillory::markdown

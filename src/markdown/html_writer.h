@@ -4,12 +4,14 @@
 // cells, raw HTML copied unchanged, and an LF after block closings.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "markdown/markdown_tree.h"
 
 namespace quillory::markdown {
 
-std::string write_html(const MarkdownTree& tree);
+// `expected_size` is a guess at the output's length, to allocate once.
+std::string write_html(const MarkdownTree& tree, std::size_t expected_size);
 
 }  // namespace quillory::markdown

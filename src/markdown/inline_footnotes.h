@@ -7,6 +7,6 @@
 
 namespace quillory::markdown {
 
-std::string move_inline_footnotes(const std::string& text);
+std::string move_inline_footnotes(std::string text);
 
 }  // namespace quillory::markdown

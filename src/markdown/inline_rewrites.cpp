@@ -13,7 +13,7 @@ namespace quillory::markdown {
 
 namespace {
 
-std::string replace_substring(const std::string& text, std::string_view from, std::string_view to) {
+std::string replace_substring(std::string text, std::string_view from, std::string_view to) {
   std::size_t found = text.find(from);
   if (found == std::string::npos) return text;
   std::string out;
@@ -38,29 +38,31 @@ std::string replace_emoticons(std::string text) {
       {"8-)", ":sunglasses:"},
       {";)", ":wink:"},
   }};
-  for (const auto& [emoticon, short_code] : kEmoticons) text = replace_substring(text, emoticon, short_code);
+  for (const auto& [emoticon, short_code] : kEmoticons) text = replace_substring(std::move(text), emoticon, short_code);
   return text;
 }
 
-std::string replace_emoji_short_codes(const std::string& text) {
+std::string replace_emoji_short_codes(std::string text) {
   static const Regex kShortCode = Regex::fixed(":([a-z1238+-][a-z0-9_-]*):");
-  return kShortCode.replace_all(text, [](const Match& match) -> std::optional<std::string> {
+  kShortCode.replace_all(text, [](const Match& match) -> std::optional<std::string> {
     const std::optional<std::string_view> emoji = find_emoji(*match.group(1));
     if (!emoji) return std::nullopt;
     return std::string(*emoji);
   });
+  return text;
 }
 
-std::string replace_inline_markers(const std::string& text) {
+std::string replace_inline_markers(std::string text) {
   const std::string space = kWhiteSpace;
   static const Regex kSuperscript = Regex::fixed(R"(\^([^\^\[\])" + space + R"(]+)\^)");
   static const Regex kSubscript = Regex::fixed(R"(~([^~\[\])" + space + R"(]+)~)");
   static const Regex kInserted = Regex::fixed(R"(\+\+([^\+]+)\+\+)");
   static const Regex kMarked = Regex::fixed(R"(==([^=]+)==)");
-  std::string out = kSuperscript.replace_all(text, "<sup>$1</sup>");
-  out = kSubscript.replace_all(out, "<sub>$1</sub>");
-  out = kInserted.replace_all(out, "<ins>$1</ins>");
-  return kMarked.replace_all(out, "<mark>$1</mark>");
+  kSuperscript.replace_all(text, "<sup>$1</sup>");
+  kSubscript.replace_all(text, "<sub>$1</sub>");
+  kInserted.replace_all(text, "<ins>$1</ins>");
+  kMarked.replace_all(text, "<mark>$1</mark>");
+  return text;
 }
 
 }  // namespace quillory::markdown

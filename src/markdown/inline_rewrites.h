@@ -12,10 +12,10 @@ namespace quillory::markdown {
 std::string replace_emoticons(std::string text);
 
 // ":name:" becomes the emoji of that name; unknown names stay as written.
-std::string replace_emoji_short_codes(const std::string& text);
+std::string replace_emoji_short_codes(std::string text);
 
 // "^x^" → <sup>, "~x~" → <sub>, "++x++" → <ins>, "==x==" → <mark>, in that
 // order.
-std::string replace_inline_markers(const std::string& text);
+std::string replace_inline_markers(std::string text);
 
 }  // namespace quillory::markdown

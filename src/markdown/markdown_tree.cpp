@@ -109,7 +109,6 @@ cmark_node* parse_with_library(std::string_view text) {
   cmark_parser_feed(parser, text.data(), text.size());
   cmark_node* root = cmark_parser_finish(parser);
   cmark_parser_free(parser);
-  cmark_consolidate_text_nodes(root);
   return root;
 }
 
@@ -242,7 +241,8 @@ bool is_blank_byte(char c) { return c == ' ' || c == '\t'; }
 
 // Drops the blanks before a heading's attribute block and, on a one-line
 // heading, a closing run of "#" before them, as the heading would have been
-// read without the block.
+// read without the block. The inline parser ends a text node at "{", so the
+// heading's text before the block ends in its last child.
 void trim_heading_end(cmark_node* heading) {
   cmark_node* last = cmark_node_last_child(heading);
   if (last == nullptr || cmark_node_get_type(last) != CMARK_NODE_TEXT) return;
@@ -285,7 +285,8 @@ ExtensionKind MarkdownTree::extension_kind(cmark_node* node) {
 
 MarkdownTree MarkdownTree::parse(std::string_view text) {
   MarkdownTree tree;
-  std::string source(text);
+  std::string_view source = text;
+  std::string prefixed;
   tree.root_.reset(parse_with_library(source));
   std::vector<cmark_node*> definitions = take_moved_definitions(tree.root());
   std::vector<std::size_t> starts = line_starts(source);
@@ -305,7 +306,8 @@ MarkdownTree MarkdownTree::parse(std::string_view text) {
     for (cmark_node* definition : definitions) cmark_node_free(definition);
     std::string prefix;
     for (const std::string& label : dropped) prefix.append("[^").append(label).append("]\n\n");
-    source = prefix + source;
+    prefixed = prefix.append(source);
+    source = prefixed;
     tree.root_.reset(parse_with_library(source));
     definitions = take_moved_definitions(tree.root());
     starts = line_starts(source);

@@ -17,15 +17,16 @@ std::string parse_markdown(const std::string& content) {
   using namespace markdown;
   std::string text = to_valid_utf8(content);
   text = replace_emoticons(std::move(text));
-  text = replace_emoji_short_codes(text);
-  text = replace_inline_markers(text);
-  AbbreviationDefinitions definitions = extract_abbreviations(text);
+  text = replace_emoji_short_codes(std::move(text));
+  text = replace_inline_markers(std::move(text));
+  AbbreviationDefinitions definitions = extract_abbreviations(std::move(text));
   text = apply_abbreviations(std::move(definitions.text), definitions.abbreviations);
-  text = move_inline_footnotes(text);
-  text = build_definition_lists(text);
-  text = convert_alerts(text);
-  text = build_containers(text);
-  return write_html(MarkdownTree::parse(skip_metadata_block(text)));
+  text = move_inline_footnotes(std::move(text));
+  text = build_definition_lists(std::move(text));
+  text = convert_alerts(std::move(text));
+  text = build_containers(std::move(text));
+  // HTML tags make the output longer than the text; twice is a fair guess.
+  return write_html(MarkdownTree::parse(skip_metadata_block(text)), 2 * text.size());
 }
 
 }  // namespace quillory

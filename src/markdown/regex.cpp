@@ -130,27 +130,28 @@ void Regex::for_each_match(std::string_view subject, const std::function<void(co
   }
 }
 
-std::string Regex::replace_all(std::string_view subject,
-                               const std::function<std::optional<std::string>(const Match&)>& replacement_for) const {
+void Regex::replace_all(std::string& text,
+                        const std::function<std::optional<std::string>(const Match&)>& replacement_for) const {
+  const std::string_view subject = text;
   std::string out;
   std::size_t copied = 0;
   bool replaced = false;
   for_each_match(subject, [&](const Match& match) {
     std::optional<std::string> replacement = replacement_for(match);
     if (!replacement) return;
-    if (!replaced) out.reserve(subject.size());
+    if (!replaced) out.reserve(subject.size() + subject.size() / 8);
     replaced = true;
     out.append(subject.substr(copied, match.start() - copied));
     out.append(*replacement);
     copied = match.end();
   });
-  if (!replaced) return std::string(subject);
+  if (!replaced) return;
   out.append(subject.substr(copied));
-  return out;
+  text = std::move(out);
 }
 
-std::string Regex::replace_all(std::string_view subject, std::string_view replacement_template) const {
-  return replace_all(subject, [&](const Match& match) {
+void Regex::replace_all(std::string& text, std::string_view replacement_template) const {
+  replace_all(text, [&](const Match& match) {
     std::string expanded;
     expand_template(replacement_template, match, expanded);
     return std::optional<std::string>(std::move(expanded));

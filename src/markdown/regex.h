@@ -55,14 +55,15 @@ class Regex {
   // the work limit ends the scan as if there were no further match.
   void for_each_match(std::string_view subject, const std::function<void(const Match&)>& on_match) const;
 
-  // Replaces every match by what `replacement_for` returns for it; a match
-  // for which it returns nothing is kept as it is.
-  std::string replace_all(std::string_view subject,
-                          const std::function<std::optional<std::string>(const Match&)>& replacement_for) const;
+  // Replaces every match in `text` by what `replacement_for` returns for it;
+  // a match for which it returns nothing is kept as it is. `text` is left
+  // untouched (not copied) when nothing is replaced.
+  void replace_all(std::string& text,
+                   const std::function<std::optional<std::string>(const Match&)>& replacement_for) const;
 
   // Replaces every match by `replacement_template` with its `$` references
   // expanded (see expand_template).
-  std::string replace_all(std::string_view subject, std::string_view replacement_template) const;
+  void replace_all(std::string& text, std::string_view replacement_template) const;
 
   // Whether the whole of `subject` matches, anchored at both ends.
   bool matches_whole(std::string_view subject) const;

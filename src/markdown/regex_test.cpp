@@ -33,7 +33,9 @@ INSTANTIATE_TEST_SUITE_P(Rules, ExpandTemplateTest,
 
 TEST(RegexTest, ReplacesEveryMatchLeftmostWithoutOverlap) {
   const Regex regex = *Regex::compile("aa");
-  EXPECT_EQ(regex.replace_all("aaaaa", "X"), "XXa");
+  std::string text = "aaaaa";
+  regex.replace_all(text, "X");
+  EXPECT_EQ(text, "XXa");
 }
 
 TEST(RegexTest, UnicodeClassesAndDot) {
@@ -50,7 +52,9 @@ TEST(RegexTest, BadPatternDoesNotCompile) { EXPECT_FALSE(Regex::compile("(a").ha
 
 TEST(RegexTest, BacktrackingBlowUpStopsInsteadOfHanging) {
   const Regex regex = *Regex::compile("(a+)+$");
-  EXPECT_EQ(regex.replace_all(std::string(40, 'a') + "b", "X"), std::string(40, 'a') + "b");
+  std::string text = std::string(40, 'a') + "b";
+  regex.replace_all(text, "X");
+  EXPECT_EQ(text, std::string(40, 'a') + "b");
 }
 
 }  // namespace
