@@ -1,0 +1,162 @@
+// Documents in the real app: opening from the command line, saving with the
+// keyboard, autosave, unsaved text surviving a killed process, and the tab
+// and zoom keys.
+
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { launch, makeHome, sleep } from "./harness.mjs";
+
+const CTRL = "\uE009";
+const SHIFT = "\uE008";
+const END = "\uE010";
+
+const tabs = (app) =>
+  app.exec(`() => [...document.querySelectorAll('[role="tab"]')].map((t) =>
+    (t.getAttribute("aria-selected") === "true" ? "*" : "") + t.textContent.trim() +
+    (t.querySelector('[data-testid="unsaved-dot"]') ? " •" : ""))`);
+
+/** Waits until the tab strip reads `expected` ("*" marks the active tab, " •" an unsaved one). */
+async function waitForTabs(app, expected) {
+  const end = Date.now() + 10000;
+  let seen;
+  while (Date.now() < end) {
+    seen = await tabs(app);
+    if (JSON.stringify(seen) === JSON.stringify(expected)) return;
+    await sleep(50);
+  }
+  assert.deepEqual(seen, expected, "the tab strip");
+}
+
+const editorValue = (app) => app.exec(`() => document.querySelector("textarea")?.value ?? null`);
+
+async function waitForFile(path, expected, timeout = 10000) {
+  const end = Date.now() + timeout;
+  let text;
+  while (Date.now() < end) {
+    text = readFileSync(path, "utf8");
+    if (text === expected) return;
+    await sleep(100);
+  }
+  assert.equal(text, expected, `contents of ${path}`);
+}
+
+function documentIn(home, name, text) {
+  const path = join(home.work, name);
+  writeFileSync(path, text);
+  return path;
+}
+
+/** Puts the caret at the end of the editor's text and types there. */
+async function typeAtEnd(app, text) {
+  await app.exec(`() => { const t = document.querySelector("textarea"); t.focus(); t.setSelectionRange(t.value.length, t.value.length); }`);
+  await app.keys([END]);
+  await app.type(text);
+}
+
+test("a file named on the command line opens, and Ctrl+S writes the edits to it", async () => {
+  const home = makeHome();
+  const path = documentIn(home, "notes.md", "# Notes\n");
+  const app = await launch({ home, args: [path] });
+  try {
+    await app.waitFor(`() => document.querySelector("textarea")?.value === "# Notes\\n"`, { message: "the file's text" });
+    await waitForTabs(app, ["Welcome", "*notes.md"]);
+    await typeAtEnd(app, "more");
+    await app.waitFor(`() => document.querySelector('[data-testid="unsaved-dot"]')`, { message: "the unsaved mark" });
+    assert.equal(readFileSync(path, "utf8"), "# Notes\n");
+    await app.chord([CTRL, "s"]);
+    await waitForFile(path, "# Notes\nmore");
+    await app.waitFor(`() => !document.querySelector('[data-testid="unsaved-dot"]')`, { message: "the mark to go" });
+  } finally {
+    await app.quit();
+  }
+});
+
+test("autosave writes a changed file one interval after the edit", async () => {
+  const home = makeHome();
+  mkdirSync(join(home.data, "app.quillory"), { recursive: true });
+  writeFileSync(join(home.data, "app.quillory", "settings.json"), JSON.stringify({ autoSaveInterval: 1 }));
+  const path = documentIn(home, "auto.md", "start");
+  const app = await launch({ home, args: [path] });
+  try {
+    await app.waitFor(`() => document.querySelector("textarea")?.value === "start"`, { message: "the file's text" });
+    await typeAtEnd(app, " typed");
+    await waitForFile(path, "start typed", 5000);
+  } finally {
+    await app.quit();
+  }
+});
+
+test("unsaved text survives a killed process and comes back marked unsaved", async () => {
+  const home = makeHome();
+  const path = documentIn(home, "kept.md", "saved line\n");
+  let app = await launch({ home, args: [path] });
+  try {
+    await app.waitFor(`() => document.querySelector("textarea")?.value === "saved line\\n"`, { message: "the file's text" });
+    await app.chord([CTRL, "n"]);
+    await app.waitFor(`() => document.querySelector("textarea")?.value === ""`, { message: "a new document" });
+    await app.type("draft never saved");
+    await app.chord([CTRL, "["]);
+    await app.waitFor(`() => document.querySelector("textarea")?.value === "saved line\\n"`, { message: "the file again" });
+    await typeAtEnd(app, "unsaved edit");
+    await app.waitFor(`() => document.querySelectorAll('[data-testid="unsaved-dot"]').length === 2`, { message: "two marks" });
+    await app.waitFor(`() => localStorage.getItem("quillory-open-files").includes("unsaved edit")`, { message: "storage" });
+    process.kill(app.appPid(), "SIGKILL");
+  } finally {
+    await app.quit();
+  }
+
+  app = await launch({ home });
+  try {
+    await waitForTabs(app, ["Welcome", "*kept.md •", "Untitled •"]);
+    assert.equal(await editorValue(app), "saved line\nunsaved edit");
+    assert.equal(readFileSync(path, "utf8"), "saved line\n");
+    await app.chord([CTRL, "]"]);
+    await app.waitFor(`() => document.querySelector("textarea")?.value === "draft never saved"`, { message: "the draft" });
+  } finally {
+    await app.quit();
+  }
+});
+
+test("Ctrl+W closes a saved tab, Ctrl+[ and Ctrl+] step through the tabs", async () => {
+  const home = makeHome();
+  const a = documentIn(home, "a.md", "A");
+  const app = await launch({ home, args: [a] });
+  try {
+    await app.waitFor(`() => document.querySelector("textarea")?.value === "A"`, { message: "a.md" });
+    await app.chord([CTRL, "n"]);
+    await waitForTabs(app, ["Welcome", "a.md", "*Untitled"]);
+    await app.chord([CTRL, "]"]);
+    await waitForTabs(app, ["*Welcome", "a.md", "Untitled"]);
+    await app.chord([CTRL, "["]);
+    await app.chord([CTRL, "["]);
+    await waitForTabs(app, ["Welcome", "*a.md", "Untitled"]);
+    await app.chord([CTRL, "w"]);
+    await waitForTabs(app, ["*Welcome", "Untitled"]);
+    assert.equal(readFileSync(a, "utf8"), "A");
+  } finally {
+    await app.quit();
+  }
+});
+
+test("the zoom keys step the editor's font by 2 pixels; Ctrl+Shift+= does not zoom", async () => {
+  const home = makeHome();
+  const path = documentIn(home, "z.md", "zoom");
+  const app = await launch({ home, args: [path] });
+  const size = () => app.exec(`() => getComputedStyle(document.querySelector("textarea")).fontSize`);
+  try {
+    await app.waitFor(`() => document.querySelector("textarea")?.value === "zoom"`, { message: "the file" });
+    assert.equal(await size(), "16px");
+    await app.chord([CTRL, "="]);
+    await app.waitFor(`() => getComputedStyle(document.querySelector("textarea")).fontSize === "18px"`, { message: "18px" });
+    await app.chord([CTRL, SHIFT, "="]);
+    await app.chord([CTRL, "-"]);
+    await app.chord([CTRL, "-"]);
+    await app.waitFor(`() => getComputedStyle(document.querySelector("textarea")).fontSize === "14px"`, { message: "14px" });
+    await app.chord([CTRL, "0"]);
+    await app.waitFor(`() => getComputedStyle(document.querySelector("textarea")).fontSize === "16px"`, { message: "16px" });
+  } finally {
+    await app.quit();
+  }
+});
