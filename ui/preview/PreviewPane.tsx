@@ -1,5 +1,5 @@
 import { memo, useCallback, useEffect, useRef, type RefObject, type UIEvent } from "react";
-import { renderPreview } from "./renderPreview";
+import { applyBlocks, renderBlocks, type Block } from "./renderPreview";
 
 export const PREVIEW_FAILED = "Failed to render preview:";
 
@@ -30,12 +30,14 @@ export const CONTENT_CLASSES = [
 
 /**
  * The rendered document. Each new `htmlContent` is processed off-page and
- * swapped in whole; until then the previous content stays, with its scroll
- * position. A result that is overtaken by a newer one, or that finishes after
- * the pane went away, is dropped.
+ * swapped in at once, keeping the blocks that did not change; until then the
+ * previous content stays, with its scroll position. A result that is
+ * overtaken by a newer one, or that finishes after the pane went away, is
+ * dropped.
  */
 function PreviewPane({ htmlContent, previewRef, onScroll }: PreviewPaneProps) {
   const scrollerRef = useRef<HTMLDivElement | null>(null);
+  const shownRef = useRef<Block[]>([]);
   const setScroller = useCallback(
     (el: HTMLDivElement | null) => {
       scrollerRef.current = el;
@@ -48,9 +50,11 @@ function PreviewPane({ htmlContent, previewRef, onScroll }: PreviewPaneProps) {
     const content = scrollerRef.current?.querySelector(".prose-custom");
     if (!content) return;
     let current = true;
-    renderPreview(htmlContent, () => current).then(
-      (fragment) => {
-        if (current && fragment) content.replaceChildren(fragment);
+    renderBlocks(htmlContent, shownRef.current, () => current).then(
+      (blocks) => {
+        if (!current || !blocks) return;
+        applyBlocks(content, shownRef.current, blocks);
+        shownRef.current = blocks;
       },
       (error: unknown) => console.error(PREVIEW_FAILED, error),
     );

@@ -1,6 +1,6 @@
 import katex from "katex";
 import { DIAGRAM_FRAME_CLASSES, diagramId } from "./drawDiagrams";
-import { renderPreview } from "./renderPreview";
+import { applyBlocks, renderBlocks, type Block } from "./renderPreview";
 import { typesetText } from "./typesetMath";
 
 const mermaidRender = vi.fn();
@@ -16,9 +16,9 @@ const DIAGRAM_SVG =
   '<path d="M0,0L1,1" marker-end="url(#arrow)"></path></g></svg>';
 
 async function show(html: string): Promise<HTMLDivElement> {
-  const fragment = await renderPreview(html, () => true);
+  const blocks = await renderBlocks(html, [], () => true);
   const div = document.createElement("div");
-  div.append(fragment!);
+  applyBlocks(div, [], blocks!);
   return div;
 }
 
@@ -112,7 +112,7 @@ describe("diagrams", () => {
       return { svg: "<svg></svg>" };
     });
     const html = '<pre><code class="language-mermaid">a</code></pre><pre><code class="language-mermaid">b</code></pre>';
-    expect(await renderPreview(html, () => current)).toBeNull();
+    expect(await renderBlocks(html, [], () => current)).toBeNull();
     expect(mermaidRender).toHaveBeenCalledTimes(1);
   });
 });
@@ -162,5 +162,43 @@ describe("documents that try to run script stay inert", () => {
     expect(page.querySelector("th")).toHaveAttribute("style", "text-align: center");
     expect(page.querySelector("code.language-js")).not.toBeNull();
     expect(page.querySelector("a[title=site]")).toHaveAttribute("href", "https://example.com");
+  });
+});
+
+describe("keeping unchanged blocks", () => {
+  async function update(content: HTMLElement, shown: Block[], html: string): Promise<Block[]> {
+    const blocks = (await renderBlocks(html, shown, () => true))!;
+    applyBlocks(content, shown, blocks);
+    return blocks;
+  }
+
+  it("reuses the page nodes of unchanged blocks and replaces the changed one", async () => {
+    const content = document.createElement("div");
+    let shown = await update(content, [], "<h1>A</h1>\n<p>one</p>\n<p>two</p>\n");
+    const [h1, p1, p2] = Array.from(content.children);
+    shown = await update(content, shown, "<h1>A</h1>\n<p>one!</p>\n<p>two</p>\n");
+    const after = Array.from(content.children);
+    expect(after[0]).toBe(h1);
+    expect(after[1]).not.toBe(p1);
+    expect(after[1].textContent).toBe("one!");
+    expect(after[2]).toBe(p2);
+    expect(content.innerHTML).toBe("<h1>A</h1>\n<p>one!</p>\n<p>two</p>\n");
+  });
+
+  it("follows moved, repeated and removed blocks", async () => {
+    const content = document.createElement("div");
+    let shown = await update(content, [], "<p>a</p>\n<hr />\n<p>b</p>\n<hr />\n");
+    shown = await update(content, shown, "<p>b</p>\n<hr />\n<p>a</p>\n");
+    expect(content.innerHTML).toBe("<p>b</p>\n<hr>\n<p>a</p>\n");
+    await update(content, shown, "");
+    expect(content.innerHTML).toBe("");
+  });
+
+  it("does not draw a kept diagram again", async () => {
+    const content = document.createElement("div");
+    const diagram = '<pre><code class="language-mermaid">graph TD; A</code></pre>\n';
+    const shown = await update(content, [], diagram);
+    await update(content, shown, `${diagram}<p>more</p>\n`);
+    expect(mermaidRender).toHaveBeenCalledTimes(1);
   });
 });
