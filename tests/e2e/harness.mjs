@@ -40,8 +40,9 @@ export function makeHome() {
 }
 
 export class App {
-  constructor(driver, port, sessionId, home, stderr) {
+  constructor(driver, port, sessionId, home, stderr, binary) {
     this.driver = driver;
+    this.binary = binary;
     this.base = `http://127.0.0.1:${port}`;
     this.sessionId = sessionId;
     this.home = home;
@@ -164,7 +165,7 @@ export class App {
   }
 
   appPid() {
-    const out = execFileSync("pgrep", ["-P", String(this.driver.pid), "-f", BINARY], { encoding: "utf8" }).trim();
+    const out = execFileSync("pgrep", ["-P", String(this.driver.pid), "-f", this.binary], { encoding: "utf8" }).trim();
     return Number(out.split("\n")[0]);
   }
 
@@ -183,7 +184,7 @@ export class App {
  * Starts the app under a fresh driver. `args` go to the executable; `env`
  * is added to its environment; `home` reuses an earlier launch's folders.
  */
-export async function launch({ args = [], env = {}, home = makeHome(), cwd, waitReady = true } = {}) {
+export async function launch({ args = [], env = {}, home = makeHome(), cwd, waitReady = true, binary = BINARY } = {}) {
   const port = await freePort();
   const driverEnv = {
     ...process.env,
@@ -214,7 +215,7 @@ export async function launch({ args = [], env = {}, home = makeHome(), cwd, wait
   const body = {
     capabilities: {
       alwaysMatch: {
-        "webkitgtk:browserOptions": { binary: BINARY, args },
+        "webkitgtk:browserOptions": { binary, args },
         timeouts: { pageLoad: 15000, script: 15000 },
       },
     },
@@ -237,7 +238,7 @@ export async function launch({ args = [], env = {}, home = makeHome(), cwd, wait
     driver.kill();
     throw new Error(`session: ${JSON.stringify(json.value)}\n${stderr}`);
   }
-  const app = new App(driver, port, json.value.sessionId, home, () => stderr);
+  const app = new App(driver, port, json.value.sessionId, home, () => stderr, binary);
   if (waitReady) {
     await app.waitFor(`() => document.documentElement.dataset.ready === "1"`, { message: "the interface", timeout: 20000 });
   }
