@@ -1,4 +1,4 @@
-// Writes emoji_table.cpp, the short-code table of step 2, from the gemoji
+// Writes emoji_table.cpp, the emoji short-code table, from the gemoji
 // package (GitHub's emoji set).
 //
 //   npm pack gemoji && tar xzf gemoji-*.tgz          (in a scratch folder)
