@@ -73,10 +73,11 @@ std::string folder_of(const std::string& absolute_path) {
 }
 
 // The in-place write, for when no temporary file may be created beside the
-// target. Reserving the space first means a full disk fails before any old
-// byte is overwritten; the old tail is cut only after the new bytes are in.
+// target. Reserving the space first (without changing the file's size)
+// means a full disk fails before any old byte is overwritten; the old tail
+// is cut only after the new bytes are in.
 Result<std::monostate> overwrite_in_place(int fd, std::string_view content) {
-  if (!content.empty() && ::fallocate(fd, 0, 0, static_cast<off_t>(content.size())) != 0 &&
+  if (!content.empty() && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(content.size())) != 0 &&
       errno != EOPNOTSUPP)
     return os_error(errno);
   if (::lseek(fd, 0, SEEK_SET) < 0) return os_error(errno);
