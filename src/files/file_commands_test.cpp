@@ -2,6 +2,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 
@@ -179,6 +180,21 @@ TEST(FileCommands, SaveInAFolderClosedToNewFilesStillReplacesAWritableFile) {
       [&] { return invoke("save_file", {{"path", path}, {"content", "short"}}).value.dump(); });
   EXPECT_EQ(answer, kSaved.dump());
   EXPECT_EQ(read_bytes(path), "short");
+}
+
+TEST(FileCommands, SaveOfAnotherUsersWritableFileInAStickyFolderWritesInPlace) {
+  TempFolder folder;
+  ::chmod(folder.path().c_str(), 0777);
+  std::filesystem::create_directory(folder / "shared");
+  ::chmod((folder / "shared").c_str(), 01777);
+  const std::string path = folder / "shared/theirs.md";
+  write_bytes(path, "a longer text than the new one");
+  ::chmod(path.c_str(), 0666);
+  const std::string answer = testing::run_unprivileged(
+      [&] { return invoke("save_file", {{"path", path}, {"content", "short"}}).value.dump(); });
+  EXPECT_EQ(answer, kSaved.dump());
+  EXPECT_EQ(read_bytes(path), "short");
+  EXPECT_EQ(folder_names(folder / "shared"), std::vector<std::string>{"theirs.md"});
 }
 
 // A write that fails once the temporary file holds part of the new text

@@ -72,8 +72,8 @@ std::string folder_of(const std::string& absolute_path) {
   return slash == 0 ? std::string("/") : absolute_path.substr(0, slash);
 }
 
-// The in-place write, for when no temporary file may be created beside the
-// target. Reserving the space first (without changing the file's size)
+// The in-place write, for when the folder does not let a temporary file be
+// created or renamed over the target. Reserving the space first (without changing the file's size)
 // means a full disk fails before any old byte is overwritten; the old tail
 // is cut only after the new bytes are in.
 Result<std::monostate> overwrite_in_place(int fd, std::string_view content) {
@@ -111,7 +111,13 @@ Result<std::monostate> replace_by_rename(const std::string& target, const struct
   if (const int e = write_all(temp.get(), content)) return fail(e);
   if (::fsync(temp.get()) != 0) return fail(errno);
   if (const int e = temp.close()) return fail(e);
-  if (::rename(temp_path.c_str(), target.c_str()) != 0) return fail(errno);
+  if (::rename(temp_path.c_str(), target.c_str()) != 0) {
+    // A folder with the sticky bit, such as /tmp, lets only a file's owner
+    // replace it, though others may have the right to write into it.
+    if (errno != EPERM && errno != EACCES) return fail(errno);
+    ::unlink(temp_path.c_str());
+    return overwrite_in_place(target_fd, content);
+  }
   // The rename is durable only once the folder is on disk too. The new
   // contents are in place already, so a failure here is not reported.
   Fd folder(::open(folder_of(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

@@ -41,9 +41,10 @@ Result<std::string> read_text_file(const std::string& path);
 // process may set them, its owner and group. The errors of opening the
 // path for writing (a missing folder, no permission, a folder) are
 // reported before anything changes. Other kinds of file, such as devices
-// and pipes, are written directly, and so is a writable file in a folder
-// where no temporary file may be created (there only a full disk is
-// guarded against, by reserving the space first).
+// and pipes, are written directly, and so is a writable file that its
+// folder does not let this process replace: a folder closed to new files,
+// or one with the sticky bit when the file is another user's. There only a
+// full disk is guarded against, by reserving the space first.
 Result<std::monostate> write_file_atomically(const std::string& path, std::string_view content);
 
 }  // namespace quillory

@@ -17,7 +17,7 @@ Result<std::string> save_user_settings(const AppHandle& app, const std::string& 
 // The data folder joined with the application's identifier. The data folder
 // is XDG_DATA_HOME when that is absolute, else the home folder (HOME when
 // set and not empty, else the account entry's) joined with ".local/share".
-// Empty when no home folder can be found.
+// No value when no home folder can be found.
 std::optional<std::string> settings_folder(const AppHandle& app);
 
 }  // namespace quillory
