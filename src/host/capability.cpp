@@ -88,6 +88,7 @@ constexpr auto kAllowed = std::to_array<std::string_view>({
     "plugin:updater|download",
     "plugin:updater|install",
     "plugin:updater|download_and_install",
+    "plugin:updater|contact_url",
 });
 
 }  // namespace

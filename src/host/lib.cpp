@@ -13,6 +13,7 @@
 #include "host/core_services.h"
 #include "host/menu_bar.h"
 #include "host/webview_host.h"
+#include "updater/updater_service.h"
 
 namespace quillory {
 namespace {
@@ -71,6 +72,7 @@ int run(int argc, char** argv) {
 
   WebviewHost host(context, services, automation);
   register_core_services(services, host);
+  register_updater_service(services, host.events(), updater_service_config(std::string(context.version), automation));
 
   // The setup step: runs once, right after the main window exists.
   host.start([&]() -> std::string {

@@ -100,7 +100,7 @@ std::string sign(const MinisignKey& key, const std::filesystem::path& file, bool
   return base64(read_file(sig));
 }
 
-HttpsServer::HttpsServer(const std::filesystem::path& root) {
+HttpsServer::HttpsServer(const std::filesystem::path& root, bool trusted) {
   const std::filesystem::path dir = certs_.path();
   const std::string ca_key = (dir / "ca.key").string();
   const std::string ca = (dir / "ca.pem").string();
@@ -116,11 +116,13 @@ HttpsServer::HttpsServer(const std::filesystem::path& root) {
             "-out", csr, "-subj", "/CN=127.0.0.1"});
   run_tool({"openssl", "x509", "-req", "-in", csr, "-CA", ca, "-CAkey", ca_key, "-CAcreateserial", "-out", cert,
             "-days", "2", "-extfile", ext});
-  setenv("SSL_CERT_FILE", ca.c_str(), 1);
+  if (trusted) setenv("SSL_CERT_FILE", ca.c_str(), 1);
 
   const std::string script = std::string(QUILLORY_UPDATER_TESTDATA) + "/https_server.py";
   const std::string log = (dir / "requests.log").string();
-  std::vector<std::string> argv = {"python3", script, "--root", root.string(), "--cert", cert,
+  // Debian's interpreter directly: a version-manager shim on PATH can take
+  // seconds to start.
+  std::vector<std::string> argv = {"/usr/bin/python3", script, "--root", root.string(), "--cert", cert,
                                    "--key",   key,    "--log",  log};
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -128,7 +130,7 @@ HttpsServer::HttpsServer(const std::filesystem::path& root) {
   GPid pid = 0;
   gint out_fd = -1;
   GError* error = nullptr;
-  if (!g_spawn_async_with_pipes(nullptr, args.data(), nullptr, static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD),
+  if (!g_spawn_async_with_pipes(nullptr, args.data(), nullptr, G_SPAWN_DO_NOT_REAP_CHILD,
                                 die_with_parent, nullptr, &pid, nullptr, &out_fd, nullptr, &error)) {
     die(std::string("python3: ") + error->message);
   }

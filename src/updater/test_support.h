@@ -41,8 +41,9 @@ std::string sign(const MinisignKey& key, const std::filesystem::path& file, bool
 
 class HttpsServer {
  public:
-  // Serves `root`; creates the test authority and trusts it.
-  explicit HttpsServer(const std::filesystem::path& root);
+  // Serves `root` with a certificate from a new test authority, which the
+  // process trusts (through SSL_CERT_FILE) when `trusted`.
+  explicit HttpsServer(const std::filesystem::path& root, bool trusted = true);
   ~HttpsServer();
   HttpsServer(const HttpsServer&) = delete;
   HttpsServer& operator=(const HttpsServer&) = delete;

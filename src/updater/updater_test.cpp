@@ -210,13 +210,13 @@ TEST_F(UpdaterTest, RefusesInsecureOrMissingEndpoints) {
 }
 
 TEST_F(UpdaterTest, UntrustedCertificateFailsTheCheck) {
-  config_.endpoints = {publish_manifest(release("2.0.0"))};
-  const std::string trusted = std::getenv("SSL_CERT_FILE");
-  // The system's store does not know the test authority.
-  setenv("SSL_CERT_FILE", "/etc/ssl/certs/ca-certificates.crt", 1);
+  TempDir root;
+  write_file(root.path() / "update.json", release("2.0.0").dump());
+  HttpsServer stranger(root.path(), /*trusted=*/false);
+  config_.endpoints = {stranger.url("/update.json")};
   auto found = check(config_);
-  setenv("SSL_CERT_FILE", trusted.c_str(), 1);
-  EXPECT_FALSE(found.ok());
+  ASSERT_FALSE(found.ok());
+  EXPECT_NE(found.error(), text::kNoValidRelease);
 }
 
 // What one download_and_install call reported.
