@@ -1,6 +1,7 @@
 #!/bin/sh
 # Sets up, builds and runs every test: backend (CTest), interface (tsc,
-# Vitest), end to end (the real app under Xvfb), and a short fuzzing run.
+# Vitest), end to end (the real app under Xvfb), the .deb installed and
+# started, and a short fuzzing run.
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -16,6 +17,9 @@ npx vitest run
 echo "== end-to-end tests"
 QUILLORY_BINARY="$PWD/build/src/quillory" xvfb-run -a -s "-screen 0 1920x1080x24" \
   node --test --test-concurrency=1 --test-timeout=180000 tests/e2e/
+
+echo "== the Debian package"
+QUILLORY_BUILD_UI=OFF ./packaging/test-deb.sh
 
 if [ -x scripts/fuzz-markdown.sh ]; then
   echo "== fuzzing the renderer"
