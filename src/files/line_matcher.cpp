@@ -123,14 +123,17 @@ LineEnd line_end_after(std::string_view text, std::size_t at) {
 
 LineMatcher::LineMatcher(std::string_view query)
     : query_(lowercaser_.lower(query)), query_is_ascii_(is_ascii(query_)) {
-  const std::u32string query_code_points = code_points(query_);
-  if (query_is_ascii_) {
-    turning_into_query_ = non_ascii_lowering_into(query_code_points);
-    return;
+  for (std::size_t start = 0; start < query_.size();) {
+    std::size_t end = start;
+    while (end < query_.size() && static_cast<unsigned char>(query_[end]) < 0x80) ++end;
+    if (end - start > ascii_run_.size()) ascii_run_ = query_.substr(start, end - start);
+    start = end + 1;
   }
+  turning_into_run_ = non_ascii_lowering_into(code_points(ascii_run_));
+  if (query_is_ascii_) return;
   // Final sigma comes from capital sigma by context, which a table of
   // characters taken alone cannot tell, so it is never the key.
-  for (char32_t c : query_code_points) {
+  for (char32_t c : code_points(query_)) {
     if (c < 0x80 || c == kFinalSigma) continue;
     keys_ = non_ascii_lowering_into(std::u32string(1, c));
     keys_.push_back(encode(c));
@@ -143,7 +146,7 @@ void LineMatcher::find(std::string_view text, std::size_t max_hits, std::vector<
   hits.clear();
   const auto every_line = [](std::size_t from) { return from; };
   const auto lowered_line_matches = [this](std::string_view line, std::size_t) { return line_matches(line); };
-  if (query_is_ascii_ && !contains_any(text, turning_into_query_)) {
+  if (query_is_ascii_ && !contains_any(text, turning_into_run_)) {
     const auto next_occurrence = [&](std::size_t from) { return find_at_or_after(text, from, query_, Case::kFolded); };
     // An occurrence that runs into the line end (a query holding CR or LF)
     // is not in the line, and no later one in the same line can be.
@@ -199,7 +202,9 @@ std::size_t LineMatcher::next_key(std::string_view text, std::size_t from) {
 }
 
 bool LineMatcher::line_matches(std::string_view line) {
-  if (is_ascii(line)) return query_is_ascii_ && find_at_or_after(line, 0, query_, Case::kFolded) != std::string_view::npos;
+  const bool has_run = find_at_or_after(line, 0, ascii_run_, Case::kFolded) != std::string_view::npos;
+  if (is_ascii(line)) return query_is_ascii_ && has_run;
+  if (!has_run && !contains_any(line, turning_into_run_)) return false;
   return lowercaser_.lower(line).find(query_) != std::string_view::npos;
 }
 

@@ -40,16 +40,21 @@ class LineMatcher {
   void find_in_candidate_lines(std::string_view text, std::size_t max_hits, std::vector<LineHit>& hits,
                                NextCandidate next_candidate, Test test);
   std::size_t next_key(std::string_view text, std::size_t from);
+  // Lowers the line, unless a cheaper test rules it out.
   bool line_matches(std::string_view line);
 
   Lowercaser lowercaser_;
   std::string query_;  // lowered
   bool query_is_ascii_;
-  // For an ASCII query: the characters outside ASCII that lower to ASCII
-  // characters of the query. A text without them matches where its raw
-  // bytes match the query with ASCII letters folded, so it is scanned for
-  // the query itself.
-  std::vector<std::string> turning_into_query_;
+  // The longest run of ASCII characters in the lowered query (all of it
+  // when it is ASCII), and the characters outside ASCII that lower to
+  // ASCII characters of that run. A line or text without the latter can
+  // hold the run in its lower-case form only where its raw bytes match the
+  // run with ASCII letters folded; so a text without them is scanned for
+  // an ASCII query itself, and a line is lowered only when that test
+  // cannot rule it out.
+  std::string ascii_run_;
+  std::vector<std::string> turning_into_run_;
   // For another query: the characters of which a matching line must hold
   // one, because they alone lower to one character of the query (empty
   // when the query has no character that can be so chosen); and where
