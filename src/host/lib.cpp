@@ -12,6 +12,8 @@
 #include "host/cli.h"
 #include "host/core_services.h"
 #include "host/menu_bar.h"
+#include "host/native_services.h"
+#include "host/process_service.h"
 #include "host/webview_host.h"
 #include "updater/updater_service.h"
 
@@ -65,6 +67,7 @@ int run(int argc, char** argv) {
   }
 
   ServiceRegistry services;
+  ProcessControl process(argc, argv);
   const bool automation = g_strcmp0(g_getenv("QUILLORY_AUTOMATION"), "1") == 0;
   const AppContext context = build_context_on_own_thread();
 
@@ -73,17 +76,19 @@ int run(int argc, char** argv) {
   WebviewHost host(context, services, automation);
   register_core_services(services, host);
   register_updater_service(services, host.events(), updater_service_config(std::string(context.version), automation));
+  NativeServices native(services, host, process, automation);
 
   // The setup step: runs once, right after the main window exists.
   host.start([&]() -> std::string {
     if (command_line.error) std::cerr << *command_line.error << "\n";
     if (command_line.cli_open) host.events().emit_when_listened("cli-open", *command_line.cli_open);
+    native.attach_to_window();
     GtkWidget* box = gtk_bin_get_child(GTK_BIN(host.window()));
     return install_menu_bar(host.window(), GTK_BOX(box), host.view(), std::string(context.product_name));
   });
 
   gtk_main();
-  return 0;
+  return process.finish();
 }
 
 }  // namespace quillory

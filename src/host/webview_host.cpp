@@ -284,7 +284,11 @@ gboolean WebviewHost::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* dec
     return TRUE;
   }
   webkit_policy_decision_ignore(decision);
-  if (uri && webkit_navigation_action_is_user_gesture(action)) {
+  // With Alt or Meta held the page's link rule leaves a click alone, and so
+  // does the view: it neither follows the link nor hands it on.
+  const guint held = webkit_navigation_action_get_modifiers(action);
+  const bool left_alone = held & (GDK_MOD1_MASK | GDK_META_MASK | GDK_SUPER_MASK);
+  if (uri && webkit_navigation_action_is_user_gesture(action) && !left_alone) {
     json args = json::object();
     args["url"] = uri;
     self->services_.dispatch("plugin:opener|open_url", args, std::make_shared<Reply>([](bool, const json&) {}));

@@ -10,9 +10,14 @@ export interface DialogFilter {
 }
 
 export const dialog = {
-  /** Paths the user chose, or null when cancelled. */
-  open: (options: { multiple?: boolean; filters?: DialogFilter[]; title?: string }) =>
-    invoke<string[] | null>("plugin:dialog|open", options),
+  /** The chosen paths (one path without `multiple`), or null when cancelled. */
+  open: (options: {
+    multiple?: boolean;
+    directory?: boolean;
+    filters?: DialogFilter[];
+    defaultPath?: string;
+    title?: string;
+  }) => invoke<string[] | string | null>("plugin:dialog|open", options),
   /** The chosen path, or null when cancelled. */
   save: (options: { filters?: DialogFilter[]; defaultPath?: string; title?: string }) =>
     invoke<string | null>("plugin:dialog|save", options),

@@ -1,0 +1,26 @@
+#include "host/file_drop.h"
+
+#include <glib.h>
+
+#include "host/utf8.h"
+
+namespace quillory {
+
+std::vector<std::string> dropped_paths(const std::vector<std::string>& uris) {
+  std::vector<std::string> paths;
+  for (const std::string& uri : uris) {
+    // A file: URI naming another machine is not a path here.
+    gchar* hostname = nullptr;
+    gchar* path = g_filename_from_uri(uri.c_str(), &hostname, nullptr);
+    const bool local =
+        !hostname || g_strcmp0(hostname, "localhost") == 0 || g_strcmp0(hostname, g_get_host_name()) == 0;
+    if (path && local) paths.push_back(to_valid_utf8(path));
+    g_free(path);
+    g_free(hostname);
+  }
+  return paths;
+}
+
+nlohmann::json drag_drop_payload(const std::vector<std::string>& paths) { return {{"paths", paths}}; }
+
+}  // namespace quillory

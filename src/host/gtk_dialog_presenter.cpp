@@ -1,0 +1,134 @@
+#include "host/gtk_dialog_presenter.h"
+
+#include <filesystem>
+#include <iostream>
+
+#include "host/utf8.h"
+
+namespace quillory {
+namespace {
+
+using Paths = std::vector<std::string>;
+using PathsDone = std::function<void(Paths)>;
+
+// Runs an answer inside a GTK signal handler, where no exception may escape.
+template <class F>
+void guarded(F&& f) noexcept {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    std::cerr << "quillory: answering a dialog failed: " << e.what() << "\n";
+  } catch (...) {
+    std::cerr << "quillory: answering a dialog failed\n";
+  }
+}
+
+void add_filters(GtkFileChooser* chooser, const std::vector<DialogFilter>& filters) {
+  for (const DialogFilter& f : filters) {
+    GtkFileFilter* filter = gtk_file_filter_new();
+    gtk_file_filter_set_name(filter, f.name.c_str());
+    for (const std::string& extension : f.extensions)
+      gtk_file_filter_add_pattern(filter, extension_pattern(extension).c_str());
+    gtk_file_chooser_add_filter(chooser, filter);
+  }
+}
+
+GtkFileChooserNative* new_chooser(GtkWindow* parent, GtkFileChooserAction action, const FileDialogOptions& options,
+                                  const char* default_title, const char* accept_label) {
+  const std::string title = options.title.empty() ? default_title : options.title;
+  GtkFileChooserNative* native = gtk_file_chooser_native_new(title.c_str(), parent, action, accept_label, "_Cancel");
+  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(native), TRUE);
+  add_filters(GTK_FILE_CHOOSER(native), options.filters);
+  return native;
+}
+
+// Connects the chooser's answer; the chooser is released once it answered.
+void on_chooser_response(GtkFileChooserNative* native, PathsDone done) {
+  g_signal_connect_data(
+      native, "response", G_CALLBACK(+[](GtkNativeDialog* dialog, gint response, gpointer data) {
+        PathsDone answer = std::move(*static_cast<PathsDone*>(data));
+        if (!answer) return;
+        Paths paths;
+        if (response == GTK_RESPONSE_ACCEPT) {
+          GSList* files = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(dialog));
+          for (GSList* it = files; it; it = it->next)
+            paths.push_back(to_valid_utf8(static_cast<const char*>(it->data)));
+          g_slist_free_full(files, g_free);
+        }
+        guarded([&] { answer(std::move(paths)); });
+        g_object_unref(dialog);
+      }),
+      new PathsDone(std::move(done)), [](gpointer data, GClosure*) { delete static_cast<PathsDone*>(data); },
+      GConnectFlags{});
+}
+
+bool is_folder(const std::filesystem::path& path) {
+  std::error_code ignored;
+  return std::filesystem::is_directory(path, ignored);
+}
+
+}  // namespace
+
+void GtkDialogPresenter::choose_files(const FileDialogOptions& options, PathsDone done) {
+  GtkFileChooserNative* native =
+      new_chooser(parent_(), options.directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN,
+                  options, options.directory ? "Open Folder" : "Open File", "_Open");
+  GtkFileChooser* chooser = GTK_FILE_CHOOSER(native);
+  gtk_file_chooser_set_select_multiple(chooser, options.multiple);
+  if (options.default_path) {
+    const std::filesystem::path start(*options.default_path);
+    if (is_folder(start)) {
+      gtk_file_chooser_set_current_folder(chooser, start.c_str());
+    } else {
+      gtk_file_chooser_set_filename(chooser, start.c_str());
+    }
+  }
+  on_chooser_response(native, std::move(done));
+  gtk_native_dialog_show(GTK_NATIVE_DIALOG(native));
+}
+
+void GtkDialogPresenter::choose_save_path(const FileDialogOptions& options,
+                                          std::function<void(std::optional<std::string>)> done) {
+  GtkFileChooserNative* native = new_chooser(parent_(), GTK_FILE_CHOOSER_ACTION_SAVE, options, "Save File", "_Save");
+  GtkFileChooser* chooser = GTK_FILE_CHOOSER(native);
+  gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+  if (options.default_path) {
+    const std::filesystem::path start(*options.default_path);
+    if (is_folder(start)) {
+      gtk_file_chooser_set_current_folder(chooser, start.c_str());
+    } else {
+      if (is_folder(start.parent_path())) gtk_file_chooser_set_current_folder(chooser, start.parent_path().c_str());
+      gtk_file_chooser_set_current_name(chooser, start.filename().c_str());
+    }
+  }
+  on_chooser_response(native, [done = std::move(done)](Paths paths) {
+    done(paths.empty() ? std::nullopt : std::optional<std::string>(paths.front()));
+  });
+  gtk_native_dialog_show(GTK_NATIVE_DIALOG(native));
+}
+
+void GtkDialogPresenter::show_message(const MessageDialogOptions& options, std::function<void(bool)> done) {
+  GtkMessageType type = GTK_MESSAGE_INFO;
+  if (options.kind == MessageKind::warning) type = GTK_MESSAGE_WARNING;
+  if (options.kind == MessageKind::error) type = GTK_MESSAGE_ERROR;
+  GtkButtonsType buttons = GTK_BUTTONS_OK;
+  if (options.buttons == MessageButtons::ok_cancel) buttons = GTK_BUTTONS_OK_CANCEL;
+  if (options.buttons == MessageButtons::yes_no) buttons = GTK_BUTTONS_YES_NO;
+
+  GtkWidget* dialog =
+      gtk_message_dialog_new(parent_(), GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT), type,
+                             buttons, "%s", options.message.c_str());
+  gtk_window_set_title(GTK_WINDOW(dialog), options.title.c_str());
+  using Done = std::function<void(bool)>;
+  g_signal_connect_data(
+      dialog, "response", G_CALLBACK(+[](GtkDialog* self, gint response, gpointer data) {
+        // Destroying the dialog frees `data`: take the answer out first.
+        Done answer = std::move(*static_cast<Done*>(data));
+        gtk_widget_destroy(GTK_WIDGET(self));
+        if (answer) guarded([&] { answer(response == GTK_RESPONSE_YES || response == GTK_RESPONSE_OK); });
+      }),
+      new Done(std::move(done)), [](gpointer data, GClosure*) { delete static_cast<Done*>(data); }, GConnectFlags{});
+  gtk_widget_show(dialog);
+}
+
+}  // namespace quillory

@@ -1,0 +1,56 @@
+#include "host/native_services.h"
+
+#include "host/dialog_service.h"
+#include "host/file_drop.h"
+#include "host/file_drop_target.h"
+#include "host/opener_service.h"
+#include "host/path_service.h"
+#include "host/window_service.h"
+
+namespace quillory {
+
+NativeServices::NativeServices(ServiceRegistry& services, WebviewHost& host, ProcessControl& process, bool automation)
+    : host_(host),
+      gtk_dialogs_([&host] { return host.window(); }),
+      opener_([&host] { return host.window(); }),
+      edit_menu_([&host] { return host.view(); }) {
+  register_process_service(services, process, [&host] {
+    if (host.window()) {
+      gtk_widget_destroy(GTK_WIDGET(host.window()));
+    } else {
+      gtk_main_quit();
+    }
+  });
+
+  const char* script = g_getenv("QUILLORY_TEST_DIALOG_RESPONSES");
+  if (automation && script && *script) {
+    const char* log = g_getenv("QUILLORY_TEST_DIALOG_LOG");
+    scripted_dialogs_ = std::make_unique<ScriptedDialogPresenter>(
+        script, log && *log ? std::optional<std::filesystem::path>(log) : std::nullopt, gtk_dialogs_);
+    register_dialog_service(services, *scripted_dialogs_);
+  } else {
+    register_dialog_service(services, gtk_dialogs_);
+  }
+
+  register_opener_service(services, opener_);
+  register_window_service(services, WindowTitle{
+                                        [&host](const std::string& title) {
+                                          if (host.window()) gtk_window_set_title(host.window(), title.c_str());
+                                        },
+                                        [&host]() -> std::string {
+                                          const char* title =
+                                              host.window() ? gtk_window_get_title(host.window()) : nullptr;
+                                          return title ? title : "";
+                                        },
+                                    });
+  register_path_service(services);
+  register_context_menu_service(services, edit_menu_);
+}
+
+void NativeServices::attach_to_window() {
+  install_file_drop_target(host_.view(), [this](std::vector<std::string> paths) {
+    host_.events().emit(kDragDropEvent, drag_drop_payload(paths));
+  });
+}
+
+}  // namespace quillory

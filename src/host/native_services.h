@@ -1,0 +1,37 @@
+// The host's native services for the page, owned together: process exit and
+// restart, the dialogs, the opener, the window title, per-user paths and the
+// text-field edit menu, plus the file-drop target that feeds the drag-drop
+// event. In automation mode, dialogs may be answered from the script named
+// by QUILLORY_TEST_DIALOG_RESPONSES (see scripted_dialog_presenter.h), with
+// the requests logged to QUILLORY_TEST_DIALOG_LOG.
+#pragma once
+
+#include <memory>
+
+#include "host/context_menu_service.h"
+#include "host/gtk_dialog_presenter.h"
+#include "host/process_service.h"
+#include "host/scripted_dialog_presenter.h"
+#include "host/services.h"
+#include "host/system_opener.h"
+#include "host/webview_host.h"
+
+namespace quillory {
+
+class NativeServices {
+ public:
+  // Registers the services with `services`; all three must outlive this.
+  NativeServices(ServiceRegistry& services, WebviewHost& host, ProcessControl& process, bool automation);
+
+  // Connects what needs the view; call once the main window exists.
+  void attach_to_window();
+
+ private:
+  WebviewHost& host_;
+  GtkDialogPresenter gtk_dialogs_;
+  std::unique_ptr<ScriptedDialogPresenter> scripted_dialogs_;
+  GtkSystemOpener opener_;
+  EditMenu edit_menu_;
+};
+
+}  // namespace quillory
