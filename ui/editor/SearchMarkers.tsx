@@ -11,8 +11,16 @@ export interface SearchMarkersProps {
  * The strip of markers along the editor's right edge, one per line holding
  * the term. Place it inside the editor's positioned container.
  */
+// Markers less than a tenth of a percent apart fall on the same pixel row of
+// any real strip; one element stands for them all, so a term on every line of
+// a long document draws at most a thousand elements, not tens of thousands.
+const ROWS_PER_PERCENT = 10;
+
 function SearchMarkers({ text, searchTerm }: SearchMarkersProps) {
-  const positions = useMemo(() => markerPositions(text, searchTerm), [text, searchTerm]);
+  const positions = useMemo(() => {
+    const rows = markerPositions(text, searchTerm).map((p) => Math.floor(p * ROWS_PER_PERCENT + 1e-9));
+    return [...new Set(rows)].map((row) => row / ROWS_PER_PERCENT);
+  }, [text, searchTerm]);
   if (searchTerm === "") return null;
   return (
     <div

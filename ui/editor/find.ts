@@ -20,10 +20,19 @@ export function foldCase(s: string): string {
   return out;
 }
 
+// Each change of the editor text is folded twice (occurrences and markers);
+// the last result is kept for the second.
+let lastFold = { text: "", folded: "" };
+
+function foldText(text: string): string {
+  if (text !== lastFold.text) lastFold = { text, folded: foldCase(text) };
+  return lastFold.folded;
+}
+
 /** Offsets of every occurrence of `term` in `text`, ignoring case, overlapping ones included. */
 export function findOccurrences(text: string, term: string): number[] {
   if (term === "") return [];
-  const haystack = foldCase(text);
+  const haystack = foldText(text);
   const needle = foldCase(term);
   const offsets: number[] = [];
   for (let p = haystack.indexOf(needle); p >= 0; p = haystack.indexOf(needle, p + 1)) offsets.push(p);
@@ -63,7 +72,7 @@ export function matchCountLabel(count: number): string {
 /** Positions, in percent of the strip's height, of the lines containing `term`. */
 export function markerPositions(text: string, term: string): number[] {
   if (term === "" || term.includes("\n")) return [];
-  const haystack = foldCase(text);
+  const haystack = foldText(text);
   const needle = foldCase(term);
   let lineCount = 1;
   for (let p = text.indexOf("\n"); p >= 0; p = text.indexOf("\n", p + 1)) lineCount++;

@@ -63,6 +63,11 @@ export class LineLayout {
     this.prefix = null;
   }
 
+  /** Offset of the first character of `line`. */
+  lineStart(line: number): number {
+    return this.starts[line];
+  }
+
   lineText(line: number): string {
     const end = line + 1 < this.starts.length ? this.starts[line + 1] - 1 : this.text.length;
     return this.text.slice(this.starts[line], end);

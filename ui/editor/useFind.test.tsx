@@ -144,3 +144,13 @@ describe("useScrollToMatch", () => {
     expect(editor.scrollTo).toHaveBeenCalledTimes(1);
   });
 });
+
+describe("SearchMarkers on a long document", () => {
+  it("draws one marker per row of a thousand", () => {
+    const text = Array.from({ length: 20_000 }, () => "hit").join("\n");
+    const { container } = render(<SearchMarkers text={text} searchTerm="hit" />);
+    const markers = container.querySelectorAll("[data-testid=search-markers] > div");
+    expect(markers.length).toBe(1000);
+    expect((markers[1] as HTMLElement).style.top).toBe("0.1%");
+  });
+});
