@@ -18,10 +18,12 @@ cmake --build "$build" -j2
 rm -f "$build"/quillory_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 deb="$(ls "$build"/quillory_*.deb)"
-dpkg-deb --field "$deb" Package Version Depends
+dpkg-deb --field "$deb" Package Version Depends Recommends
 
+# Recommended packages are left out: only the declared dependencies must
+# make the program run.
 trap '$SUDO apt-get purge -y -q -o DPkg::Lock::Timeout=300 quillory >/dev/null' EXIT
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q -o DPkg::Lock::Timeout=300 "$deb" >/dev/null
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends -o DPkg::Lock::Timeout=300 "$deb" >/dev/null
 
 app_id=app.quillory.Quillory
 test "$(command -v quillory)" = /usr/bin/quillory
