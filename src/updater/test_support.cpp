@@ -2,7 +2,6 @@
 
 #include <glib.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,9 +15,6 @@
 
 namespace quillory::updater::testing_support {
 namespace {
-
-// The server must not outlive a test program that aborts.
-void die_with_parent(gpointer) { prctl(PR_SET_PDEATHSIG, SIGTERM); }
 
 [[noreturn]] void die(const std::string& message) {
   std::fprintf(stderr, "test setup failed: %s\n", message.c_str());
@@ -131,7 +127,7 @@ HttpsServer::HttpsServer(const std::filesystem::path& root, bool trusted) {
   gint out_fd = -1;
   GError* error = nullptr;
   if (!g_spawn_async_with_pipes(nullptr, args.data(), nullptr, G_SPAWN_DO_NOT_REAP_CHILD,
-                                die_with_parent, nullptr, &pid, nullptr, &out_fd, nullptr, &error)) {
+                                nullptr, nullptr, &pid, nullptr, &out_fd, nullptr, &error)) {
     die(std::string("python3: ") + error->message);
   }
   pid_ = pid;

@@ -5,7 +5,8 @@ Serves the files under --root. Paths beginning with /status/<code> answer
 that status with an empty body; paths beginning with /unsized/ serve the
 rest of the path without a Content-Length header. Every request is
 appended to --log as one JSON line with its path and Accept header.
-Prints the port on the first line of standard output once listening.
+Prints the port on the first line of standard output once listening, and
+exits when the process that started it ends.
 """
 import argparse
 import http.server
@@ -13,6 +14,15 @@ import json
 import os
 import ssl
 import sys
+import threading
+import time
+
+
+def exit_with_parent():
+    parent = os.getppid()
+    while os.getppid() == parent:
+        time.sleep(0.5)
+    os._exit(0)
 
 
 def main():
@@ -58,6 +68,7 @@ def main():
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(args.cert, args.key)
     server.socket = context.wrap_socket(server.socket, server_side=True)
+    threading.Thread(target=exit_with_parent, daemon=True).start()
     print(server.server_address[1], flush=True)
     sys.stdout.close()
     server.serve_forever()
