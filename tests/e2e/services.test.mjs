@@ -316,8 +316,10 @@ test("the edit menu pops up at the pointer and its Cut acts on the focused field
       field.focus();
       field.select();
     }`);
+    const shown = () => xdotool("search", "--onlyvisible", "--pid", String(app.appPid())).split("\n").length;
+    const before = shown();
     await app.invoke("plugin:menu|popup_edit");
-    await sleep(300);
+    await until(() => shown() > before, "the menu to show");
     xdotool("key", "Down");
     xdotool("key", "Return");
     await app.waitFor(`() => document.getElementById("menu-field").value === ""`, { message: "the field to be cut" });
@@ -326,15 +328,52 @@ test("the edit menu pops up at the pointer and its Cut acts on the focused field
   }
 });
 
+/**
+ * Sends a call the page will not live to see answered, after the script
+ * that sends it has returned to the driver.
+ */
+async function sendWithoutWaiting(app, cmd, args) {
+  await app.exec(
+    `(cmd, args) => { setTimeout(() => document.dispatchEvent(new CustomEvent("quillory-bridge-request", {
+      detail: JSON.stringify({ id: 4e9, cmd, args }) })), 100); }`,
+    cmd,
+    args,
+  );
+}
+
+const isRunning = (pid) => existsSync(`/proc/${pid}`) && readFileSync(`/proc/${pid}/stat`, "utf8").split(" ")[2] !== "Z";
+
 test("exit ends the application", async () => {
   const app = await launch();
   const pid = app.appPid();
   try {
-    // The page goes away with the process: send the call without waiting on it.
-    await app.exec(`() => document.dispatchEvent(new CustomEvent("quillory-bridge-request", {
-      detail: JSON.stringify({ id: 4e9, cmd: "plugin:process|exit", args: { code: 0 } }) }))`);
-    await until(() => !existsSync(`/proc/${pid}`) || readFileSync(`/proc/${pid}/stat`, "utf8").split(" ")[2] === "Z", "the process to end");
+    await sendWithoutWaiting(app, "plugin:process|exit", { code: 0 });
+    await until(() => !isRunning(pid), "the process to end");
   } finally {
+    await app.quit();
+  }
+});
+
+test("restart closes the window and runs the program again in the same process", async () => {
+  const app = await launch({ args: ["notes.md"] });
+  const pid = app.appPid();
+  // The kernel's auxiliary vector holds per-image addresses (randomised
+  // stack, vDSO) and is rebuilt by every exec.
+  const auxv = () => {
+    try {
+      return readFileSync(`/proc/${pid}/auxv`).toString("hex");
+    } catch {
+      return null; // in the middle of the exec
+    }
+  };
+  const before = auxv();
+  try {
+    await sendWithoutWaiting(app, "plugin:process|restart", {});
+    await until(() => isRunning(pid) && auxv() !== null && auxv() !== before, "the program to start again");
+    assert.deepEqual(readFileSync(`/proc/${pid}/cmdline`, "utf8").split("\0").filter(Boolean).slice(1), ["notes.md"]);
+  } finally {
+    // Started again under automation it waits for a session that never comes.
+    if (isRunning(pid)) process.kill(pid, "SIGTERM");
     await app.quit();
   }
 });
