@@ -1,12 +1,17 @@
 import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { EditorView } from "@codemirror/view";
 import App from "./App";
-import { EDITOR_PLACEHOLDER } from "./editor/MarkdownEditor";
 
 const invoke = vi.fn();
 vi.mock("./platform/bridge", () => ({
   invoke: (cmd: string, args: Record<string, unknown>) => invoke(cmd, args),
   listen: () => Promise.resolve(() => undefined),
 }));
+
+beforeAll(() => {
+  Range.prototype.getClientRects = () => [] as unknown as DOMRectList;
+  Range.prototype.getBoundingClientRect = () => new DOMRect();
+});
 
 beforeEach(() => {
   localStorage.clear();
@@ -19,7 +24,14 @@ beforeEach(() => {
 });
 
 const tabs = () => screen.getAllByRole("tab").map((t) => t.textContent);
-const editor = () => screen.getByPlaceholderText(EDITOR_PLACEHOLDER) as HTMLTextAreaElement;
+const editor = () => EditorView.findFromDOM(document.querySelector(".cm-editor") as HTMLElement)!;
+const editorText = () => editor().state.doc.toString();
+const fontSize = () => (document.querySelector(".quillory-editor") as HTMLElement).style.getPropertyValue("--editor-font-size");
+function type(text: string) {
+  const view = editor();
+  view.focus();
+  act(() => view.dispatch({ changes: { from: view.state.doc.length, insert: text }, userEvent: "input.type" }));
+}
 
 describe("App", () => {
   it("starts on the Welcome tab and opens a new document with Ctrl+N", async () => {
@@ -34,7 +46,7 @@ describe("App", () => {
   it("writes typing into the tab, marks it unsaved and renders the preview after a pause", async () => {
     render(<App />);
     fireEvent.keyDown(document, { key: "n", code: "KeyN", ctrlKey: true });
-    fireEvent.change(editor(), { target: { value: "hello world" } });
+    type("hello world");
     const tab = screen.getAllByRole("tab")[1];
     expect(within(tab).getByTestId("unsaved-dot")).toBeInTheDocument();
     await waitFor(() => expect(invoke).toHaveBeenCalledWith("parse_markdown", { content: "hello world" }));
@@ -46,11 +58,11 @@ describe("App", () => {
   it("keeps each document's text when switching tabs", () => {
     render(<App />);
     fireEvent.keyDown(document, { key: "n", code: "KeyN", ctrlKey: true });
-    fireEvent.change(editor(), { target: { value: "first" } });
+    type("first");
     fireEvent.keyDown(document, { key: "n", code: "KeyN", ctrlKey: true });
-    expect(editor().value).toBe("");
+    expect(editorText()).toBe("");
     fireEvent.click(screen.getAllByRole("tab")[1]);
-    expect(editor().value).toBe("first");
+    expect(editorText()).toBe("first");
   });
 
   it("enters and leaves zen mode, hiding the tabs, status bar and preview", () => {
@@ -60,7 +72,7 @@ describe("App", () => {
     expect(screen.queryByRole("tablist")).toBeNull();
     expect(screen.queryByTestId("status-bar")).toBeNull();
     expect(screen.queryByTestId("preview")).toBeNull();
-    expect(editor().style.fontSize).toBe("18px");
+    expect(fontSize()).toBe("18px");
     fireEvent.keyDown(document, { key: "Escape" });
     expect(screen.getByRole("tablist")).toBeInTheDocument();
   });
@@ -69,9 +81,9 @@ describe("App", () => {
     render(<App />);
     fireEvent.keyDown(document, { key: "n", code: "KeyN", ctrlKey: true });
     for (let i = 0; i < 12; i++) fireEvent.keyDown(document, { key: "=", code: "Equal", ctrlKey: true });
-    expect(editor().style.fontSize).toBe("32px");
+    expect(fontSize()).toBe("32px");
     fireEvent.keyDown(document, { key: "0", code: "Digit0", ctrlKey: true });
-    expect(editor().style.fontSize).toBe("16px");
+    expect(fontSize()).toBe("16px");
   });
 
   it("opens one Settings tab however often it is asked for", () => {

@@ -31,7 +31,6 @@ import MarkdownEditor from "./editor/MarkdownEditor";
 import StatusBar from "./editor/StatusBar";
 import OutlinePanel from "./editor/OutlinePanel";
 import FindBar from "./editor/FindBar";
-import FindHighlights from "./editor/FindHighlights";
 import SearchMarkers from "./editor/SearchMarkers";
 import PreviewPane from "./preview/PreviewPane";
 import CommandPalette from "./panels/palette/CommandPalette";
@@ -218,8 +217,6 @@ export default function App() {
 
   const active = workbench.active;
   const view: ActiveView = active ? (specialKindOf(active) ?? "document") : null;
-  const showHighlights = find.isSearchVisible && find.searchTerm !== "";
-  const currentMatch = find.searchMatches[find.searchMatchIndex] ?? -1;
 
   return (
     <Workspace
@@ -255,11 +252,10 @@ export default function App() {
           activeLine={editing.activeLine}
           onCursorChange={workbench.onCursorChange}
           documentId={active?.id}
-          highlights={
-            showHighlights ? (
-              <FindHighlights text={editing.editorText} searchTerm={find.searchTerm} currentOffset={currentMatch} fontSize={fontSize} />
-            ) : undefined
-          }
+          searchTerm={find.searchTerm}
+          isSearchVisible={find.isSearchVisible}
+          searchMatches={find.searchMatches}
+          searchMatchIndex={find.searchMatchIndex}
         >
           <SearchMarkers text={editing.editorText} searchTerm={find.searchTerm} />
         </MarkdownEditor>

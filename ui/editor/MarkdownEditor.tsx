@@ -1,18 +1,11 @@
-import {
-  memo,
-  useCallback,
-  useLayoutEffect,
-  useRef,
-  type ChangeEvent,
-  type KeyboardEvent,
-  type ReactNode,
-  type RefObject,
-  type UIEvent,
-} from "react";
+import { memo, useEffect, useLayoutEffect, useRef, type CSSProperties, type ReactNode, type RefObject } from "react";
+import { standardKeymap, insertNewline } from "@codemirror/commands";
+import { Annotation, Compartment, EditorSelection, EditorState, Prec, type ChangeSet } from "@codemirror/state";
+import { EditorView, keymap, lineNumbers, placeholder, type ViewUpdate } from "@codemirror/view";
 import { indentSelection, isFormatKey, wrapSelection, type EditResult } from "./editorCommands";
+import { activeLineGutter, findHighlights, setActiveLine, setFindQuery } from "./editorExtensions";
+import { createEditorHandle, type EditorHandle } from "./editorHandle";
 import { EditorHistory } from "./editorHistory";
-import { editorLayerStyle } from "./editorLayers";
-import LineNumberGutter, { type GutterHandle } from "./LineNumberGutter";
 import type { Selection } from "./openFile";
 import { diffText } from "./textDiff";
 
@@ -21,10 +14,11 @@ export const EDITOR_PLACEHOLDER = "Type some markdown here...";
 export interface MarkdownEditorProps {
   value: string;
   onChange: (text: string) => void;
-  editorRef: RefObject<HTMLTextAreaElement | null>;
-  /** The caret, shared with the application: written here, read back when a document is loaded. */
+  /** Filled with the editor's handle (focus, selection, scrolling). */
+  editorRef: RefObject<EditorHandle | null>;
+  /** The caret, shared with the application: written here while the editor has the focus. */
   selectionRef: RefObject<Selection>;
-  onScroll?: (event: UIEvent<HTMLTextAreaElement>) => void;
+  onScroll?: () => void;
   fontSize: number;
   showLineNumbers: boolean;
   activeLine: number;
@@ -32,198 +26,217 @@ export interface MarkdownEditorProps {
   onCursorChange: (line: number) => void;
   /** Identity of the document shown; a new one starts a new undo history. */
   documentId?: string;
-  /** Content of the find-highlight layer, drawn under the text with transparent glyphs. */
-  highlights?: ReactNode;
+  searchTerm: string;
+  isSearchVisible: boolean;
+  searchMatches: number[];
+  searchMatchIndex: number;
   /** Drawn over the editor (markers along its edge and the like). */
   children?: ReactNode;
 }
 
-/** The number of line feeds before `offset`. */
-export function lineOfOffset(text: string, offset: number): number {
-  let line = 0;
-  for (let nl = text.indexOf("\n"); nl >= 0 && nl < offset; nl = text.indexOf("\n", nl + 1)) line++;
-  return line;
+/** Marks changes the editor makes itself (history, indentation, formatting) or takes from outside. */
+const Origin = Annotation.define<"own" | "outside">();
+
+/** `text` with `changes` (made to a document equal to it) applied. */
+export function applyChanges(text: string, changes: ChangeSet): string {
+  const pieces: { from: number; to: number; insert: string }[] = [];
+  changes.iterChanges((from, to, _fromB, _toB, inserted) => pieces.push({ from, to, insert: inserted.toString() }));
+  let result = text;
+  for (let i = pieces.length - 1; i >= 0; i--) {
+    const { from, to, insert } = pieces[i];
+    result = result.slice(0, from) + insert + result.slice(to);
+  }
+  return result;
 }
 
-function sameSelection(area: HTMLTextAreaElement, selection: Selection): boolean {
-  return area.selectionStart === selection.start && area.selectionEnd === selection.end;
+interface Latest {
+  onChange: (text: string) => void;
+  onCursorChange: (line: number) => void;
+  onScroll?: () => void;
+  selectionRef: RefObject<Selection>;
 }
 
 /**
- * The Markdown text area with its own undo history, indentation and
- * formatting keys, over a line-number gutter and a find-highlight layer that
- * follow its scroll position.
+ * The Markdown editor: the document's text with its own undo history,
+ * indentation and formatting keys, an optional line-number gutter and the
+ * find highlights. Only the lines near the viewport are in the page, so a
+ * key press costs the same in a short note and in a book.
  */
-function MarkdownEditor({
-  value,
-  onChange,
-  editorRef,
-  selectionRef,
-  onScroll,
-  fontSize,
-  showLineNumbers,
-  activeLine,
-  onCursorChange,
-  documentId,
-  highlights,
-  children,
-}: MarkdownEditorProps) {
+function MarkdownEditor(props: MarkdownEditorProps) {
+  const { value, editorRef, selectionRef, fontSize, showLineNumbers, activeLine, documentId } = props;
+  const hostRef = useRef<HTMLDivElement>(null);
+  const viewRef = useRef<EditorView | null>(null);
   const historyRef = useRef<EditorHistory | null>(null);
-  const emittedRef = useRef<string | null>(null);
+  const emittedRef = useRef(value);
+  const docTextRef = useRef(value);
   const documentRef = useRef(documentId);
-  const gutterRef = useRef<GutterHandle>(null);
-  const highlightRef = useRef<HTMLDivElement>(null);
-  const focusAfterEdit = useRef(false);
-
-  const history = () => (historyRef.current ??= new EditorHistory(value, Date.now()));
-
-  // A value the editor did not produce itself (another document, a file
-  // opened) starts the history afresh.
+  const gutterRef = useRef(new Compartment());
+  const latest = useRef<Latest>({ ...props });
   useLayoutEffect(() => {
-    if (value !== emittedRef.current || documentId !== documentRef.current) history().reset(value, Date.now());
-    emittedRef.current = value;
-    documentRef.current = documentId;
-  }, [value, documentId]);
+    latest.current = { ...props };
+  });
 
-  // Replacing the text area's value moves its caret; put the stored
-  // selection back, now and once more after the browser's own update.
   useLayoutEffect(() => {
-    const restore = () => {
-      const area = editorRef.current;
-      if (!area) return;
-      const selection = selectionRef.current;
-      if (!sameSelection(area, selection)) area.setSelectionRange(selection.start, selection.end);
-      if (focusAfterEdit.current) {
-        focusAfterEdit.current = false;
-        area.focus();
+    const history = new EditorHistory(value, Date.now());
+    historyRef.current = history;
+
+    // The document as one string, kept up to date by applying each change to
+    // the previous string; turning the editor's line tree into a string on
+    // every key press would cost a pass over the whole document.
+    const text = () => docTextRef.current;
+
+    /** Replaces the text by `next` as one minimal change and selects `selection`. */
+    const apply = (view: EditorView, next: string, selection: Selection) => {
+      const patch = diffText(text(), next);
+      view.dispatch({
+        changes: { from: patch.start, to: patch.start + patch.removed, insert: patch.inserted },
+        selection: EditorSelection.single(selection.start, selection.end),
+        annotations: Origin.of("own"),
+        scrollIntoView: true,
+      });
+      view.focus();
+    };
+    const applyEdit = (view: EditorView, edit: EditResult) => apply(view, edit.text, edit.selection);
+    const applyText = (view: EditorView, next: string | null) => {
+      if (next === null) return;
+      const patch = diffText(text(), next);
+      const caret = patch.start + patch.inserted.length;
+      apply(view, next, { start: caret, end: caret });
+    };
+
+    const onKeyDown = (event: KeyboardEvent, view: EditorView): boolean => {
+      const main = view.state.selection.main;
+      const selection = { start: main.from, end: main.to };
+      const mod = event.ctrlKey || event.metaKey;
+      if (event.key === "Tab" && !mod && !event.altKey) {
+        event.preventDefault();
+        const edit = indentSelection(text(), selection, event.shiftKey);
+        if (edit) {
+          history.push(edit.text, Date.now(), true);
+          applyEdit(view, edit);
+        }
+        return true;
+      }
+      if (!mod) return false;
+      const key = event.key.toLowerCase();
+      if (key === "z") {
+        event.preventDefault();
+        applyText(view, event.shiftKey ? history.redo(Date.now()) : history.undo(text()));
+        return true;
+      }
+      if (key === "y") {
+        event.preventDefault();
+        applyText(view, history.redo(Date.now()));
+        return true;
+      }
+      if (isFormatKey(key) && !event.shiftKey && !event.altKey) {
+        event.preventDefault();
+        const now = Date.now();
+        const current = text();
+        history.push(current, now, false);
+        const edit = wrapSelection(current, selection, key);
+        history.push(edit.text, now, false);
+        applyEdit(view, edit);
+        return true;
+      }
+      return false;
+    };
+
+    const onUpdate = (update: ViewUpdate) => {
+      const { view } = update;
+      const origin = update.transactions.map((tr) => tr.annotation(Origin)).find((o) => o !== undefined);
+      if (update.docChanged) docTextRef.current = applyChanges(docTextRef.current, update.changes);
+      if (update.docChanged && origin !== "outside") {
+        const next = text();
+        if (origin !== "own") history.recordTyping(next, Date.now());
+        emittedRef.current = next;
+        latest.current.onChange(next);
+      }
+      if ((update.docChanged || update.selectionSet) && view.hasFocus) {
+        const main = view.state.selection.main;
+        latest.current.selectionRef.current = { start: main.from, end: main.to };
+        latest.current.onCursorChange(view.state.doc.lineAt(main.from).number - 1);
       }
     };
-    restore();
-    const frame = requestAnimationFrame(restore);
-    return () => cancelAnimationFrame(frame);
-  }, [value, editorRef, selectionRef]);
 
-  // A layer that appears (line numbers switched on, the find bar opened) starts where the text is scrolled.
-  const hasHighlights = highlights !== undefined;
+    const view = new EditorView({
+      parent: hostRef.current!,
+      state: EditorState.create({
+        doc: value,
+        extensions: [
+          Prec.highest(EditorView.domEventHandlers({ keydown: onKeyDown })),
+          keymap.of([{ key: "Enter", run: insertNewline, shift: insertNewline }, ...standardKeymap]),
+          EditorView.lineWrapping,
+          placeholder(EDITOR_PLACEHOLDER),
+          EditorView.contentAttributes.of({ spellcheck: "false", autocorrect: "off", autocapitalize: "off" }),
+          gutterRef.current.of([]),
+          activeLineGutter,
+          findHighlights,
+          EditorView.updateListener.of(onUpdate),
+        ],
+      }),
+    });
+    viewRef.current = view;
+    editorRef.current = createEditorHandle(view);
+    const onScroll = () => latest.current.onScroll?.();
+    view.scrollDOM.addEventListener("scroll", onScroll);
+    return () => {
+      view.scrollDOM.removeEventListener("scroll", onScroll);
+      view.destroy();
+      viewRef.current = null;
+      editorRef.current = null;
+    };
+    // The view lives as long as the component; later values arrive through the effects below.
+  }, []);
+
+  // A value the editor did not produce itself (another document, a file
+  // opened) replaces the text, keeps the stored selection and starts the
+  // history afresh.
   useLayoutEffect(() => {
-    const top = editorRef.current?.scrollTop ?? 0;
-    if (highlightRef.current) highlightRef.current.scrollTop = top;
-    gutterRef.current?.scrollTo(top);
-  }, [showLineNumbers, hasHighlights, editorRef]);
+    const view = viewRef.current!;
+    const fromOutside = value !== emittedRef.current;
+    if (fromOutside) {
+      const patch = diffText(docTextRef.current, value);
+      const length = value.length;
+      const { start, end } = selectionRef.current;
+      view.dispatch({
+        changes: { from: patch.start, to: patch.start + patch.removed, insert: patch.inserted },
+        selection: EditorSelection.single(Math.min(start, length), Math.min(end, length)),
+        annotations: Origin.of("outside"),
+      });
+      emittedRef.current = value;
+    }
+    if (fromOutside || documentId !== documentRef.current) historyRef.current!.reset(value, Date.now());
+    documentRef.current = documentId;
+  }, [value, documentId, selectionRef]);
 
-  const emit = useCallback(
-    (text: string) => {
-      emittedRef.current = text;
-      onChange(text);
-    },
-    [onChange],
-  );
-
-  const track = useCallback(() => {
-    const area = editorRef.current;
-    // Until an edit of the editor's own is in the page, the text area still shows the old selection.
-    if (!area || document.activeElement !== area || focusAfterEdit.current) return;
-    selectionRef.current = { start: area.selectionStart, end: area.selectionEnd };
-    onCursorChange(lineOfOffset(area.value, area.selectionStart));
-  }, [editorRef, selectionRef, onCursorChange]);
-
-  // The native event: the framework's own select event also fires on key-down, before an edit is drawn.
   useLayoutEffect(() => {
-    const area = editorRef.current;
-    area?.addEventListener("select", track);
-    return () => area?.removeEventListener("select", track);
-  }, [editorRef, track]);
+    viewRef.current!.dispatch({ effects: gutterRef.current.reconfigure(showLineNumbers ? lineNumbers() : []) });
+  }, [showLineNumbers]);
 
-  const applyEdit = (edit: EditResult) => {
-    selectionRef.current = edit.selection;
-    focusAfterEdit.current = true;
-    emit(edit.text);
-  };
+  useLayoutEffect(() => {
+    viewRef.current!.dispatch({ effects: setActiveLine.of(activeLine) });
+  }, [activeLine]);
 
-  const replaceText = (text: string | null) => {
-    if (text === null) return;
-    const patch = diffText(value, text);
-    const caret = patch.start + patch.inserted.length;
-    applyEdit({ text, selection: { start: caret, end: caret } });
-  };
+  const { searchTerm, isSearchVisible, searchMatches, searchMatchIndex } = props;
+  useLayoutEffect(() => {
+    const term = isSearchVisible ? searchTerm : "";
+    const current = searchMatches[searchMatchIndex] ?? -1;
+    viewRef.current!.dispatch({ effects: setFindQuery.of({ term, current }) });
+  }, [searchTerm, isSearchVisible, searchMatches, searchMatchIndex]);
 
-  const onKeyDown = (event: KeyboardEvent<HTMLTextAreaElement>) => {
-    const area = event.currentTarget;
-    const selection = { start: area.selectionStart, end: area.selectionEnd };
-    const mod = event.ctrlKey || event.metaKey;
-    if (event.key === "Tab" && !mod && !event.altKey) {
-      event.preventDefault();
-      const edit = indentSelection(value, selection, event.shiftKey);
-      if (!edit) return;
-      history().push(edit.text, Date.now(), true);
-      applyEdit(edit);
-      return;
-    }
-    if (!mod) return;
-    const key = event.key.toLowerCase();
-    if (key === "z") {
-      event.preventDefault();
-      replaceText(event.shiftKey ? history().redo(Date.now()) : history().undo(value));
-    } else if (key === "y") {
-      event.preventDefault();
-      replaceText(history().redo(Date.now()));
-    } else if (isFormatKey(key) && !event.shiftKey && !event.altKey) {
-      event.preventDefault();
-      const now = Date.now();
-      history().push(value, now, false);
-      const edit = wrapSelection(value, selection, key);
-      history().push(edit.text, now, false);
-      applyEdit(edit);
-    }
-  };
+  useEffect(() => {
+    viewRef.current!.requestMeasure();
+  }, [fontSize, showLineNumbers]);
 
-  const onInput = (event: ChangeEvent<HTMLTextAreaElement>) => {
-    const area = event.currentTarget;
-    const text = area.value;
-    if (document.activeElement === area) selectionRef.current = { start: area.selectionStart, end: area.selectionEnd };
-    history().recordTyping(text, Date.now());
-    emit(text);
-    onCursorChange(lineOfOffset(text, area.selectionStart));
-  };
-
-  const onAreaScroll = (event: UIEvent<HTMLTextAreaElement>) => {
-    const top = event.currentTarget.scrollTop;
-    if (highlightRef.current) highlightRef.current.scrollTop = top;
-    gutterRef.current?.scrollTo(top);
-    onScroll?.(event);
-  };
-
-  const layerStyle = editorLayerStyle(fontSize, showLineNumbers);
+  const style = {
+    "--editor-font-size": `${fontSize}px`,
+    "--editor-padding-left": showLineNumbers ? "0px" : "1.5rem",
+  } as CSSProperties;
   return (
-    <div className="relative h-full w-full overflow-hidden">
-      {showLineNumbers && (
-        <LineNumberGutter ref={gutterRef} text={value} activeLine={activeLine} fontSize={fontSize} layerStyle={layerStyle} />
-      )}
-      {hasHighlights && (
-        <div
-          ref={highlightRef}
-          aria-hidden
-          data-testid="highlight-layer"
-          className="pointer-events-none absolute inset-0 overflow-hidden font-mono text-transparent"
-          style={layerStyle}
-        >
-          {highlights}
-        </div>
-      )}
-      <textarea
-        ref={editorRef}
-        value={value}
-        onChange={onInput}
-        onKeyDown={onKeyDown}
-        onKeyUp={track}
-        onClick={track}
-        onScroll={onAreaScroll}
-        placeholder={EDITOR_PLACEHOLDER}
-        spellCheck={false}
-        className="no-scrollbar absolute inset-0 h-full w-full resize-none overflow-y-auto bg-transparent font-mono text-text-primary outline-none selection:bg-accent/30 placeholder:text-text-muted"
-        style={layerStyle}
-      />
-      {children}
+    <div className="quillory-editor relative h-full w-full overflow-hidden" style={style}>
+      <div ref={hostRef} className="h-full w-full" />
+      {props.children}
     </div>
   );
 }

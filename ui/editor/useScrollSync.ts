@@ -9,14 +9,17 @@ export const SCROLL_SOURCE_RELEASE_MS = 50;
 
 export type ScrollSource = "editor" | "preview";
 
-export function syncScroll(from: HTMLElement, to: HTMLElement | null): void {
+/** What synchronisation reads and sets of a pane. */
+export type Scrollable = Pick<HTMLElement, "scrollTop" | "scrollHeight" | "clientHeight">;
+
+export function syncScroll(from: Scrollable, to: Scrollable | null): void {
   const ratio = from.scrollTop / (from.scrollHeight - from.clientHeight);
   if (to && Number.isFinite(ratio)) to.scrollTop = ratio * (to.scrollHeight - to.clientHeight);
 }
 
 export function useScrollSync(
-  editorRef: RefObject<HTMLElement | null>,
-  previewRef: RefObject<HTMLElement | null>,
+  editorRef: RefObject<Scrollable | null>,
+  previewRef: RefObject<Scrollable | null>,
 ): { onEditorScroll: () => void; onPreviewScroll: () => void } {
   const source = useRef<ScrollSource | null>(null);
   const timers = useRef<Partial<Record<ScrollSource, ReturnType<typeof setTimeout>>>>({});

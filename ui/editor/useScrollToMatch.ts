@@ -3,7 +3,7 @@ import type { RefObject } from "react";
 import { matchScrollTop } from "./find";
 
 export interface ScrollToMatchOptions {
-  editorRef: RefObject<HTMLTextAreaElement | null>;
+  editorRef: RefObject<{ scrollTo(options: ScrollToOptions): void; readonly clientHeight: number } | null>;
   text: string;
   fontSize: number;
   isSearchVisible: boolean;

@@ -11,12 +11,14 @@ import { createSpecialTab, createUntitledDocument, isSpecialTab, type OpenFile, 
 import { lineStartOffset } from "./outline";
 import { computeBreadcrumbs } from "./statusInfo";
 import { indexOfSpecial, nextTabIndex, previousTabIndex, reorderRule, type TabsState } from "./tabModel";
-import { LINE_HEIGHT } from "./editorLayers";
+import type { EditorHandle } from "./editorHandle";
 import { usePreviewRender } from "./usePreviewRender";
 
 export const FOCUS_AFTER_ENTER_MS = 50;
 export const DEBOUNCED_TEXT_DELAY_MS = 300;
 export const BREADCRUMBS_DELAY_MS = 150;
+/** The editor's line height, as a multiple of its font size. */
+const LINE_HEIGHT = 1.6;
 
 export interface EditingState {
   editorText: string;
@@ -59,7 +61,7 @@ export function useWorkbench(initial: TabsState, options: WorkbenchOptions) {
   useEffect(() => {
     optionsRef.current = options;
   });
-  const editorRef = useRef<HTMLTextAreaElement | null>(null);
+  const editorRef = useRef<EditorHandle | null>(null);
   const selectionRef = useRef<Selection>(initial.openFiles[initial.activeFileIndex]?.selection ?? { start: 0, end: 0 });
   const { previewHtml, renderNow, renderSoon } = usePreviewRender();
   const [debouncedText, setDebouncedText] = useState(() => editingOf(initial.openFiles[initial.activeFileIndex]).editorText);
@@ -191,7 +193,9 @@ export function useWorkbench(initial: TabsState, options: WorkbenchOptions) {
       const state = tabsRef.current;
       const tab = state.openFiles[state.activeFileIndex];
       if (!tab || isSpecialTab(tab)) return;
-      setTabs(withRecord(state, (t) => ({ ...t, content: text, hasUnsavedChanges: text !== t.lastSavedContent })));
+      // Lengths first: comparing a long text character by character is the exception.
+      const changed = (t: OpenFile) => text.length !== t.lastSavedContent.length || text !== t.lastSavedContent;
+      setTabs(withRecord(state, (t) => ({ ...t, content: text, hasUnsavedChanges: changed(t) })));
       renderSoon(text);
       clearTimeout(timers.current.debounce);
       timers.current.debounce = setTimeout(() => setDebouncedText(text), DEBOUNCED_TEXT_DELAY_MS);

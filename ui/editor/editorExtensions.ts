@@ -1,0 +1,102 @@
+// Pieces of the editor that follow application state: the find highlights
+// and the accent on the caret line's number. The application sets them with
+// effects; both are computed for the lines on screen only, so their cost does
+// not grow with the document.
+
+import { RangeSet, RangeSetBuilder, StateEffect, StateField, type EditorState } from "@codemirror/state";
+import { Decoration, GutterMarker, ViewPlugin, gutterLineClass, type DecorationSet, type EditorView, type ViewUpdate } from "@codemirror/view";
+import { highlightOffsets } from "./find";
+
+export interface FindQuery {
+  /** The term to highlight; empty for none. */
+  term: string;
+  /** Offset of the current occurrence, or -1. */
+  current: number;
+}
+
+export const setFindQuery = StateEffect.define<FindQuery>();
+
+const findQuery = StateField.define<FindQuery>({
+  create: () => ({ term: "", current: -1 }),
+  update(query, tr) {
+    for (const effect of tr.effects) if (effect.is(setFindQuery)) query = effect.value;
+    return query;
+  },
+});
+
+const MATCH = Decoration.mark({ class: "rounded-sm bg-accent/40 transition-colors duration-200" });
+const CURRENT = Decoration.mark({
+  class: "rounded-sm bg-amber-500/60 ring-1 ring-amber-500 transition-colors duration-200",
+  attributes: { "data-current": "true" },
+});
+
+/** The visible ranges widened to whole lines and merged (a term never spans a line break). */
+function visibleLines(view: EditorView): { from: number; to: number }[] {
+  const doc = view.state.doc;
+  const ranges: { from: number; to: number }[] = [];
+  for (const range of view.visibleRanges) {
+    const from = doc.lineAt(range.from).from;
+    const to = doc.lineAt(range.to).to;
+    const last = ranges[ranges.length - 1];
+    if (last && from <= last.to + 1) last.to = Math.max(last.to, to);
+    else ranges.push({ from, to });
+  }
+  return ranges;
+}
+
+/**
+ * Highlights, found left to right without overlap from the start of each
+ * line; the piece at the current occurrence's offset is the current one.
+ */
+function findDecorations(view: EditorView): DecorationSet {
+  const { term, current } = view.state.field(findQuery);
+  if (term === "") return Decoration.none;
+  const builder = new RangeSetBuilder<Decoration>();
+  for (const { from, to } of visibleLines(view)) {
+    for (const offset of highlightOffsets(view.state.sliceDoc(from, to), term)) {
+      const start = from + offset;
+      builder.add(start, start + term.length, start === current ? CURRENT : MATCH);
+    }
+  }
+  return builder.finish();
+}
+
+const findHighlighter = ViewPlugin.fromClass(
+  class {
+    decorations: DecorationSet;
+    constructor(view: EditorView) {
+      this.decorations = findDecorations(view);
+    }
+    update(update: ViewUpdate) {
+      if (update.docChanged || update.viewportChanged || update.startState.field(findQuery) !== update.state.field(findQuery)) {
+        this.decorations = findDecorations(update.view);
+      }
+    }
+  },
+  { decorations: (plugin) => plugin.decorations },
+);
+
+export const findHighlights = [findQuery, findHighlighter];
+
+/** Zero-based line whose number is drawn in the accent colour; -1 for none. */
+export const setActiveLine = StateEffect.define<number>();
+
+const activeLine = StateField.define<number>({
+  create: () => 0,
+  update(line, tr) {
+    for (const effect of tr.effects) if (effect.is(setActiveLine)) line = effect.value;
+    return line;
+  },
+});
+
+const activeLineNumber = new (class extends GutterMarker {
+  elementClass = "cm-active-line-number";
+})();
+
+function activeLineClass(state: EditorState): RangeSet<GutterMarker> {
+  const line = state.field(activeLine);
+  if (line < 0 || line >= state.doc.lines) return RangeSet.empty;
+  return RangeSet.of([activeLineNumber.range(state.doc.line(line + 1).from)]);
+}
+
+export const activeLineGutter = [activeLine, gutterLineClass.compute([activeLine, "doc"], activeLineClass)];

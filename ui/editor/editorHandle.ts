@@ -1,0 +1,50 @@
+// What the application reads and drives of the editor: the focus, the
+// selection and the scroll position, in the terms of a text area (offsets in
+// UTF-16 code units). The editor draws only the lines near the viewport, so
+// it is not a text area; this handle is the one way in from outside.
+
+import { EditorSelection } from "@codemirror/state";
+import type { EditorView } from "@codemirror/view";
+
+export interface EditorHandle {
+  focus(): void;
+  readonly selectionStart: number;
+  readonly selectionEnd: number;
+  /** Selects from `start` to `end` (clamped to the text); reveals it when the editor has the focus. */
+  setSelectionRange(start: number, end: number): void;
+  scrollTop: number;
+  readonly scrollHeight: number;
+  readonly clientHeight: number;
+  scrollTo(options: ScrollToOptions): void;
+}
+
+export function createEditorHandle(view: EditorView): EditorHandle {
+  const scroller = view.scrollDOM;
+  return {
+    focus: () => view.focus(),
+    get selectionStart() {
+      return view.state.selection.main.from;
+    },
+    get selectionEnd() {
+      return view.state.selection.main.to;
+    },
+    setSelectionRange(start, end) {
+      const length = view.state.doc.length;
+      const clamp = (n: number) => Math.max(0, Math.min(n, length));
+      view.dispatch({ selection: EditorSelection.single(clamp(start), clamp(end)), scrollIntoView: view.hasFocus });
+    },
+    get scrollTop() {
+      return scroller.scrollTop;
+    },
+    set scrollTop(top: number) {
+      scroller.scrollTop = top;
+    },
+    get scrollHeight() {
+      return scroller.scrollHeight;
+    },
+    get clientHeight() {
+      return scroller.clientHeight;
+    },
+    scrollTo: (options) => scroller.scrollTo(options),
+  };
+}
