@@ -22,5 +22,7 @@ export default defineConfig({
     environment: "jsdom",
     globals: true,
     setupFiles: ["ui/test-setup.ts"],
+    // Generous: CI machines are small and jsdom start-up is slow under load.
+    testTimeout: 30000,
   },
 });
