@@ -160,3 +160,125 @@ test("the zoom keys step the editor's font by 2 pixels; Ctrl+Shift+= does not zo
     await app.quit();
   }
 });
+
+/** A launch whose native dialogs answer from `answers` and are logged. */
+function withDialogs(home, answers) {
+  const script = join(home.root, "dialogs.json");
+  const log = join(home.root, "dialogs.log");
+  writeFileSync(script, JSON.stringify(answers));
+  writeFileSync(log, "");
+  return {
+    env: { QUILLORY_TEST_DIALOG_RESPONSES: script, QUILLORY_TEST_DIALOG_LOG: log },
+    asked: () =>
+      readFileSync(log, "utf8")
+        .split("\n")
+        .filter(Boolean)
+        .map((line) => JSON.parse(line)),
+  };
+}
+
+async function waitForDialog(dialogs, kind) {
+  const end = Date.now() + 10000;
+  while (Date.now() < end) {
+    const found = dialogs.asked().find((d) => d.dialog === kind);
+    if (found) return found;
+    await sleep(50);
+  }
+  assert.fail(`no ${kind} dialog was shown`);
+}
+
+test("the title gains \" •\" with an edit and loses it on save", async () => {
+  const home = makeHome();
+  const path = documentIn(home, "notes.md", "text");
+  const app = await launch({ home, args: [path] });
+  const title = async (expected) => {
+    const end = Date.now() + 5000;
+    while (Date.now() < end && app.nativeWindow().title !== expected) await sleep(50);
+    assert.equal(app.nativeWindow().title, expected);
+  };
+  try {
+    await title("notes.md - Quillory");
+    await typeAtEnd(app, "!");
+    await title("notes.md • - Quillory");
+    await app.chord([CTRL, "s"]);
+    await title("notes.md - Quillory");
+    await app.chord([CTRL, ","]);
+    await title("Quillory");
+  } finally {
+    await app.quit();
+  }
+});
+
+test("closing a modified file and answering no leaves the file on disk unchanged", async () => {
+  const home = makeHome();
+  mkdirSync(join(home.data, "app.quillory"), { recursive: true });
+  writeFileSync(join(home.data, "app.quillory", "settings.json"), JSON.stringify({ autoSaveInterval: 1 }));
+  const dialogs = withDialogs(home, [{ dialog: "ask", answer: false }]);
+  const path = documentIn(home, "keep.md", "original");
+  const app = await launch({ home, args: [path], env: dialogs.env });
+  try {
+    await app.waitFor(`() => document.querySelector("textarea")?.value === "original"`, { message: "the file" });
+    await typeAtEnd(app, " changed");
+    await app.chord([CTRL, "w"]);
+    const question = await waitForDialog(dialogs, "ask");
+    assert.equal(question.message, 'File "keep.md" has unsaved changes. Save before closing?');
+    assert.equal(question.title, "Quillory - Unsaved Changes");
+    assert.equal(question.kind, "warning");
+    await waitForTabs(app, ["*Welcome"]);
+    await sleep(1500);
+    assert.equal(readFileSync(path, "utf8"), "original");
+  } finally {
+    await app.quit();
+  }
+});
+
+test("answering yes and cancelling the save dialog keeps the untitled tab and its text", async () => {
+  const home = makeHome();
+  const dialogs = withDialogs(home, [
+    { dialog: "ask", answer: true },
+    { dialog: "save", answer: null },
+  ]);
+  const app = await launch({ home, env: dialogs.env });
+  try {
+    await app.chord([CTRL, "n"]);
+    await app.waitFor(`() => document.querySelector("textarea")?.value === ""`, { message: "a new document" });
+    await app.type("precious");
+    await waitForTabs(app, ["Welcome", "*Untitled •"]);
+    await app.chord([CTRL, "w"]);
+    const save = await waitForDialog(dialogs, "save");
+    assert.equal(save.defaultPath, join(home.documents, "Untitled.md"));
+    await waitForTabs(app, ["Welcome", "*Untitled •"]);
+    assert.equal(await editorValue(app), "precious");
+  } finally {
+    await app.quit();
+  }
+});
+
+test("a dropped PNG is refused with the unsupported-file message; a dropped document opens", async () => {
+  const home = makeHome();
+  const dialogs = withDialogs(home, [{ dialog: "message", answer: null }]);
+  const doc = documentIn(home, "README.MD", "dropped");
+  const app = await launch({ home, env: dialogs.env });
+  // What the host emits when files are dropped on the window.
+  const drop = (paths) =>
+    app.exec(
+      `(paths) => document.dispatchEvent(new CustomEvent("quillory-bridge-event", {
+        detail: JSON.stringify({ event: "quillory://drag-drop", payload: { paths } }) }))`,
+      paths,
+    );
+  try {
+    await drop([join(home.work, "picture.png")]);
+    const message = await waitForDialog(dialogs, "message");
+    assert.equal(message.title, "Unsupported File");
+    assert.equal(message.kind, "error");
+    assert.equal(
+      message.message,
+      "Unsupported file type. Supported: .md, .mkd, .mdwn, .mdown, .mdtxt, .mdtext, .markdown, .text, .txt",
+    );
+    await drop([doc, join(home.work, "other.md")]);
+    await waitForTabs(app, ["Welcome", "*README.MD"]);
+    assert.equal(await editorValue(app), "dropped");
+  } finally {
+    await app.quit();
+  }
+});
