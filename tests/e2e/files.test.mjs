@@ -29,7 +29,36 @@ async function waitForTabs(app, expected) {
   assert.deepEqual(seen, expected, "the tab strip");
 }
 
-const editorValue = (app) => app.exec(`() => document.querySelector("textarea")?.value ?? null`);
+/** Any of the editor's forms: its text is read from the active tab's stored record, which follows every edit. */
+const EDITOR = "textarea, .cm-content";
+
+const editorValue = (app) =>
+  app.exec(`() => {
+    const tabs = JSON.parse(localStorage.getItem("quillory-open-files") || "[]");
+    return tabs[Number(localStorage.getItem("quillory-active-file-index"))]?.content ?? null;
+  }`);
+
+async function waitForText(app, expected) {
+  const end = Date.now() + 10000;
+  let seen;
+  while (Date.now() < end) {
+    seen = await editorValue(app);
+    if (seen === expected) return;
+    await sleep(50);
+  }
+  assert.equal(seen, expected, "the editor's text");
+}
+
+const waitForEditorFocus = (app) =>
+  app.waitFor(`(css) => document.activeElement?.closest(css)`, { args: [EDITOR], message: "the editor's focus" });
+
+const fontSize = (app) => app.exec(`(css) => getComputedStyle(document.querySelector(css)).fontSize`, EDITOR);
+
+async function waitForFontSize(app, expected) {
+  const end = Date.now() + 5000;
+  while (Date.now() < end && (await fontSize(app)) !== expected) await sleep(50);
+  assert.equal(await fontSize(app), expected, "the editor's font size");
+}
 
 async function waitForFile(path, expected, timeout = 10000) {
   const end = Date.now() + timeout;
@@ -50,8 +79,8 @@ function documentIn(home, name, text) {
 
 /** Puts the caret at the end of the editor's text and types there. */
 async function typeAtEnd(app, text) {
-  await app.exec(`() => { const t = document.querySelector("textarea"); t.focus(); t.setSelectionRange(t.value.length, t.value.length); }`);
-  await app.keys([END]);
+  await app.click(EDITOR);
+  await app.chord([CTRL, END]);
   await app.type(text);
 }
 
@@ -60,7 +89,7 @@ test("a file named on the command line opens, and Ctrl+S writes the edits to it"
   const path = documentIn(home, "notes.md", "# Notes\n");
   const app = await launch({ home, args: [path] });
   try {
-    await app.waitFor(`() => document.querySelector("textarea")?.value === "# Notes\\n"`, { message: "the file's text" });
+    await waitForText(app, "# Notes\n");
     await waitForTabs(app, ["Welcome", "*notes.md"]);
     await typeAtEnd(app, "more");
     await app.waitFor(`() => document.querySelector('[data-testid="unsaved-dot"]')`, { message: "the unsaved mark" });
@@ -80,7 +109,7 @@ test("autosave writes a changed file one interval after the edit", async () => {
   const path = documentIn(home, "auto.md", "start");
   const app = await launch({ home, args: [path] });
   try {
-    await app.waitFor(`() => document.querySelector("textarea")?.value === "start"`, { message: "the file's text" });
+    await waitForText(app, "start");
     await typeAtEnd(app, " typed");
     await waitForFile(path, "start typed", 5000);
   } finally {
@@ -93,12 +122,13 @@ test("unsaved text survives a killed process and comes back marked unsaved", asy
   const path = documentIn(home, "kept.md", "saved line\n");
   let app = await launch({ home, args: [path] });
   try {
-    await app.waitFor(`() => document.querySelector("textarea")?.value === "saved line\\n"`, { message: "the file's text" });
+    await waitForText(app, "saved line\n");
     await app.chord([CTRL, "n"]);
-    await app.waitFor(`() => document.querySelector("textarea")?.value === ""`, { message: "a new document" });
+    await waitForTabs(app, ["Welcome", "kept.md", "*Untitled"]);
+    await waitForEditorFocus(app);
     await app.type("draft never saved");
     await app.chord([CTRL, "["]);
-    await app.waitFor(`() => document.querySelector("textarea")?.value === "saved line\\n"`, { message: "the file again" });
+    await waitForText(app, "saved line\n");
     await typeAtEnd(app, "unsaved edit");
     await app.waitFor(`() => document.querySelectorAll('[data-testid="unsaved-dot"]').length === 2`, { message: "two marks" });
     await app.waitFor(`() => localStorage.getItem("quillory-open-files").includes("unsaved edit")`, { message: "storage" });
@@ -113,7 +143,7 @@ test("unsaved text survives a killed process and comes back marked unsaved", asy
     assert.equal(await editorValue(app), "saved line\nunsaved edit");
     assert.equal(readFileSync(path, "utf8"), "saved line\n");
     await app.chord([CTRL, "]"]);
-    await app.waitFor(`() => document.querySelector("textarea")?.value === "draft never saved"`, { message: "the draft" });
+    await waitForText(app, "draft never saved");
   } finally {
     await app.quit();
   }
@@ -124,7 +154,7 @@ test("Ctrl+W closes a saved tab, Ctrl+[ and Ctrl+] step through the tabs", async
   const a = documentIn(home, "a.md", "A");
   const app = await launch({ home, args: [a] });
   try {
-    await app.waitFor(`() => document.querySelector("textarea")?.value === "A"`, { message: "a.md" });
+    await waitForText(app, "A");
     await app.chord([CTRL, "n"]);
     await waitForTabs(app, ["Welcome", "a.md", "*Untitled"]);
     await app.chord([CTRL, "]"]);
@@ -144,18 +174,17 @@ test("the zoom keys step the editor's font by 2 pixels; Ctrl+Shift+= does not zo
   const home = makeHome();
   const path = documentIn(home, "z.md", "zoom");
   const app = await launch({ home, args: [path] });
-  const size = () => app.exec(`() => getComputedStyle(document.querySelector("textarea")).fontSize`);
   try {
-    await app.waitFor(`() => document.querySelector("textarea")?.value === "zoom"`, { message: "the file" });
-    assert.equal(await size(), "16px");
+    await waitForText(app, "zoom");
+    await waitForFontSize(app, "16px");
     await app.chord([CTRL, "="]);
-    await app.waitFor(`() => getComputedStyle(document.querySelector("textarea")).fontSize === "18px"`, { message: "18px" });
+    await waitForFontSize(app, "18px");
     await app.chord([CTRL, SHIFT, "="]);
     await app.chord([CTRL, "-"]);
     await app.chord([CTRL, "-"]);
-    await app.waitFor(`() => getComputedStyle(document.querySelector("textarea")).fontSize === "14px"`, { message: "14px" });
+    await waitForFontSize(app, "14px");
     await app.chord([CTRL, "0"]);
-    await app.waitFor(`() => getComputedStyle(document.querySelector("textarea")).fontSize === "16px"`, { message: "16px" });
+    await waitForFontSize(app, "16px");
   } finally {
     await app.quit();
   }
@@ -217,7 +246,7 @@ test("closing a modified file and answering no leaves the file on disk unchanged
   const path = documentIn(home, "keep.md", "original");
   const app = await launch({ home, args: [path], env: dialogs.env });
   try {
-    await app.waitFor(`() => document.querySelector("textarea")?.value === "original"`, { message: "the file" });
+    await waitForText(app, "original");
     await typeAtEnd(app, " changed");
     await app.chord([CTRL, "w"]);
     const question = await waitForDialog(dialogs, "ask");
@@ -241,7 +270,8 @@ test("answering yes and cancelling the save dialog keeps the untitled tab and it
   const app = await launch({ home, env: dialogs.env });
   try {
     await app.chord([CTRL, "n"]);
-    await app.waitFor(`() => document.querySelector("textarea")?.value === ""`, { message: "a new document" });
+    await waitForTabs(app, ["Welcome", "*Untitled"]);
+    await waitForEditorFocus(app);
     await app.type("precious");
     await waitForTabs(app, ["Welcome", "*Untitled •"]);
     await app.chord([CTRL, "w"]);
