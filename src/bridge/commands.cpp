@@ -89,21 +89,23 @@ class Decoder {
   std::optional<std::string> failure_;
 };
 
-Answer success(json value) { return {true, std::move(value)}; }
-Answer failure(std::string message) { return {false, json(std::move(message))}; }
+using ordered_json = nlohmann::ordered_json;
 
-Answer from(const Result<std::string>& r) { return r ? success(r.value()) : failure(r.error()); }
+Answer success(ordered_json value) { return {true, std::move(value)}; }
+Answer failure(std::string message) { return {false, ordered_json(std::move(message))}; }
 
-json to_json(const FileInfo& f) {
-  json o = json::object();
+Answer from(Result<std::string>&& r) { return r ? success(std::move(r).value()) : failure(r.error()); }
+
+ordered_json to_json(const FileInfo& f) {
+  ordered_json o = ordered_json::object();
   o["name"] = f.name;
   o["path"] = f.path;
   o["is_dir"] = f.is_dir;
   return o;
 }
 
-json to_json(const SearchResult& r) {
-  json o = json::object();
+ordered_json to_json(const SearchResult& r) {
+  ordered_json o = ordered_json::object();
   o["path"] = r.path;
   o["name"] = r.name;
   o["snippet"] = r.snippet;
@@ -112,8 +114,8 @@ json to_json(const SearchResult& r) {
 }
 
 template <class T>
-json array_of(const std::vector<T>& items) {
-  json a = json::array();
+ordered_json array_of(const std::vector<T>& items) {
+  ordered_json a = ordered_json::array();
   for (const T& item : items) a.push_back(to_json(item));
   return a;
 }

@@ -15,7 +15,9 @@ namespace quillory {
 
 struct Answer {
   bool ok = false;
-  nlohmann::json value;  // the result, or on failure the error text as a JSON string
+  // The result, or on failure the error text as a JSON string. Ordered, so
+  // records keep their fields in the order the interface documents.
+  nlohmann::ordered_json value;
 };
 
 // True when `name` is one of the backend commands (exact, case-sensitive).

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
 namespace quillory {
 namespace {
 
@@ -61,6 +65,26 @@ TEST(Dispatcher, IgnoresExtraKeysAndAlwaysSucceedsForSearchAndRender) {
   Answer render = dispatch_command(kApp, "parse_markdown", json::parse(R"({"content":"","x":[1]})"));
   EXPECT_TRUE(render.ok);
   EXPECT_TRUE(render.value.is_string());
+}
+
+TEST(Dispatcher, WritesRecordFieldsInTheirDocumentedOrder) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("quillory-order-" + std::to_string(::getpid()));
+  fs::create_directories(dir / "sub");
+  std::ofstream(dir / "a.md") << "hello\n";
+  json folder = dir.string();
+
+  Answer listing = dispatch_command(kApp, "read_dir", json{{"path", folder}});
+  ASSERT_TRUE(listing.ok) << listing.value.dump();
+  EXPECT_EQ(listing.value.dump(), "[{\"name\":\"sub\",\"path\":" + json((dir / "sub").string()).dump() +
+                                      ",\"is_dir\":true},{\"name\":\"a.md\",\"path\":" +
+                                      json((dir / "a.md").string()).dump() + ",\"is_dir\":false}]");
+
+  Answer search = dispatch_command(kApp, "search_workspace", json{{"paths", json::array({folder})}, {"query", "hello"}});
+  ASSERT_TRUE(search.ok);
+  EXPECT_EQ(search.value.dump(), "[{\"path\":" + json((dir / "a.md").string()).dump() +
+                                     ",\"name\":\"a.md\",\"snippet\":\"hello\",\"line\":1}]");
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ Reply::~Reply() {
   if (sender_) sender_(false, "the host dropped the call without an answer");
 }
 
-void Reply::resolve(const nlohmann::json& value) {
+void Reply::resolve(const nlohmann::ordered_json& value) {
   if (!sender_) return;
   auto sender = std::move(sender_);
   sender_ = nullptr;

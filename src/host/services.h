@@ -18,13 +18,13 @@ namespace quillory {
 // dropped unanswered rejects the call, so no promise in the page waits forever.
 class Reply {
  public:
-  using Sender = std::function<void(bool ok, const nlohmann::json& value)>;
+  using Sender = std::function<void(bool ok, const nlohmann::ordered_json& value)>;
   explicit Reply(Sender sender) : sender_(std::move(sender)) {}
   ~Reply();
   Reply(const Reply&) = delete;
   Reply& operator=(const Reply&) = delete;
 
-  void resolve(const nlohmann::json& value = nullptr);
+  void resolve(const nlohmann::ordered_json& value = nullptr);
   void reject(const std::string& message);
 
  private:

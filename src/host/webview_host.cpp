@@ -63,7 +63,7 @@ void run_command_job(gpointer data, gpointer) {
 ReplyPtr make_reply(WebKitScriptMessageReply* message_reply, JSCContext* context) {
   webkit_script_message_reply_ref(message_reply);
   g_object_ref(context);
-  return std::make_shared<Reply>([message_reply, context](bool ok, const json& value) {
+  return std::make_shared<Reply>([message_reply, context](bool ok, const nlohmann::ordered_json& value) {
     if (ok) {
       const std::string text = value.dump(-1, ' ', false, json::error_handler_t::replace);
       JSCValue* result = jsc_value_new_string(context, text.c_str());
