@@ -1,23 +1,27 @@
-// Find in a 20,000-line document, in a real WebKit page: the time from a key
-// press to the next painted frame, with the find bar open, for typing the term
+// Find in a 20,000-line document, in a real WebKit page, for typing the term
 // in the find field, stepping to the next occurrence, and typing in the
-// editor. "sync" is the part that blocks the page's only thread before it can
-// take the next key; "frame" runs until the frame after the update.
+// editor with the bar open. "sync" is the part of a key press that blocks the
+// page's only thread before it can take the next key; "shown" runs until the
+// first painted frame that shows the new count (and with it the recounted
+// highlights and markers).
 
 import { useRef, useState } from "react";
+import type { RefObject } from "react";
 import { createRoot } from "react-dom/client";
 import { flushSync } from "react-dom";
 import "../../ui/styles/index.css";
 import FindBar from "../../ui/editor/FindBar";
-import FindHighlights from "../../ui/editor/FindHighlights";
 import MarkdownEditor from "../../ui/editor/MarkdownEditor";
+import type { EditorHandle } from "../../ui/editor/editorHandle";
 import SearchMarkers from "../../ui/editor/SearchMarkers";
+import { findOccurrences, matchCountLabel } from "../../ui/editor/find";
 import { useFind } from "../../ui/editor/useFind";
 import { useScrollToMatch } from "../../ui/editor/useScrollToMatch";
 
 const LINES = 20_000;
-/** "count" draws neither highlights nor markers, "markers" only the markers, anything else both. */
+/** "count" draws neither highlights nor markers; anything else draws both. */
 const LAYERS = new URLSearchParams(location.search).get("layers") ?? "all";
+const HIDDEN = { searchTerm: "", isSearchVisible: false, searchMatches: [], searchMatchIndex: -1 };
 const WORDS = ["alpha", "beta", "gamma", "delta", "notes", "quill", "markdown", "render", "table", "list"];
 
 function makeDocument(): string {
@@ -35,14 +39,18 @@ function makeDocument(): string {
 
 let find: ReturnType<typeof useFind>;
 
+let editor: RefObject<EditorHandle | null>;
+let shownText = "";
+
 function Bench({ initial }: { initial: string }) {
   const [text, setText] = useState(initial);
-  const editorRef = useRef<HTMLTextAreaElement>(null);
+  const editorRef = useRef<EditorHandle>(null);
   const selectionRef = useRef({ start: 0, end: 0 });
+  editor = editorRef;
+  shownText = text;
   find = useFind(text);
   useScrollToMatch({ editorRef, text, fontSize: 16, ...find });
-  const currentOffset = find.searchMatchIndex >= 0 ? find.searchMatches[find.searchMatchIndex] : -1;
-  const showHighlights = LAYERS !== "count" && LAYERS !== "markers" && find.isSearchVisible && find.searchTerm !== "";
+  const drawn = LAYERS === "count" ? HIDDEN : find;
   return (
     <div className="relative h-full w-full">
       <FindBar
@@ -63,9 +71,10 @@ function Bench({ initial }: { initial: string }) {
         showLineNumbers={false}
         activeLine={0}
         onCursorChange={() => {}}
-        highlights={
-          showHighlights ? <FindHighlights text={text} searchTerm={find.searchTerm} currentOffset={currentOffset} fontSize={16} /> : undefined
-        }
+        searchTerm={drawn.searchTerm}
+        isSearchVisible={drawn.isSearchVisible}
+        searchMatches={drawn.searchMatches}
+        searchMatchIndex={drawn.searchMatchIndex}
       >
         {LAYERS !== "count" && <SearchMarkers text={text} searchTerm={find.searchTerm} />}
       </MarkdownEditor>
@@ -82,40 +91,55 @@ function typeInto(field: HTMLInputElement | HTMLTextAreaElement, value: string) 
   field.dispatchEvent(new Event("input", { bubbles: true }));
 }
 
-async function measure(step: () => void): Promise<{ sync: number; frame: number }> {
+/** Whether the find bar shows the count of `term` in `text`; worked out before the clock starts. */
+function countShown(text: string, term: string): () => boolean {
+  if (term === "") return () => true;
+  const label = matchCountLabel(findOccurrences(text, term).length);
+  return () => document.querySelector('[data-testid="find-count"]')?.textContent === label;
+}
+
+async function measure(step: () => void, shown: () => boolean = () => true): Promise<{ sync: number; shown: number }> {
   const t0 = performance.now();
   step();
   const t1 = performance.now();
   await nextFrame();
-  return { sync: t1 - t0, frame: performance.now() - t0 };
+  while (!shown()) await nextFrame();
+  return { sync: t1 - t0, shown: performance.now() - t0 };
 }
 
-function summary(name: string, samples: { sync: number; frame: number }[]) {
+function summary(name: string, samples: { sync: number; shown: number }[]) {
   const stat = (values: number[]) => {
     const sorted = [...values].sort((a, b) => a - b);
     const at = (q: number) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
     return { median: +at(0.5).toFixed(1), p95: +at(0.95).toFixed(1), max: +sorted[sorted.length - 1].toFixed(1) };
   };
   const matches = find.searchMatches.length;
-  console.log(`BENCH ${JSON.stringify({ name, runs: samples.length, matches, sync: stat(samples.map((s) => s.sync)), frame: stat(samples.map((s) => s.frame)) })}`);
+  console.log(`BENCH ${JSON.stringify({ name, runs: samples.length, matches, sync: stat(samples.map((s) => s.sync)), shown: stat(samples.map((s) => s.shown)) })}`);
 }
 
 async function typeTerm(term: string) {
   const field = document.querySelector<HTMLInputElement>('input[placeholder="Find..."]')!;
   const samples = [];
-  for (let i = 1; i <= term.length; i++) samples.push(await measure(() => typeInto(field, term.slice(0, i))));
+  for (let i = 1; i <= term.length; i++) {
+    const typed = term.slice(0, i);
+    const shown = countShown(shownText, typed);
+    samples.push(await measure(() => typeInto(field, typed), shown));
+  }
   return samples;
 }
 
 async function typeInEditor() {
-  const area = document.querySelector("textarea")!;
+  const handle = editor.current!;
   const samples = [];
   for (let i = 0; i < 20; i++) {
-    const at = Math.floor(area.value.length / 2) + i;
-    area.focus();
-    area.setSelectionRange(at, at);
+    const at = (find.searchMatches[0] ?? 0) + i;
+    const shown = countShown(`${shownText.slice(0, at)}x${shownText.slice(at)}`, find.searchTerm);
+    handle.focus();
+    handle.setSelectionRange(at, at);
+    // The editor puts the page's selection where its own is at its next frame.
+    await nextFrame();
     // Inserted as typing does: the browser edits its text in place and fires the input event.
-    samples.push(await measure(() => document.execCommand("insertText", false, "x")));
+    samples.push(await measure(() => document.execCommand("insertText", false, "x"), shown));
   }
   return samples;
 }

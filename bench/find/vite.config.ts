@@ -7,5 +7,5 @@ export default defineConfig({
   root: import.meta.dirname,
   base: "./",
   plugins: [react(), tailwindcss()],
-  build: { outDir: process.env.BENCH_OUT ?? "dist", emptyOutDir: true },
+  build: { outDir: process.env.BENCH_OUT ?? "dist", emptyOutDir: true, chunkSizeWarningLimit: 4096 },
 });

@@ -1,4 +1,4 @@
-import { memo, useMemo } from "react";
+import { memo, useDeferredValue, useMemo } from "react";
 import { markerPositions } from "./find";
 
 export interface SearchMarkersProps {
@@ -17,10 +17,13 @@ export interface SearchMarkersProps {
 const ROWS_PER_PERCENT = 10;
 
 function SearchMarkers({ text, searchTerm }: SearchMarkersProps) {
+  // Scanned in a render after the key press that changed them, as the count is.
+  const scannedText = useDeferredValue(text);
+  const scannedTerm = useDeferredValue(searchTerm);
   const positions = useMemo(() => {
-    const rows = markerPositions(text, searchTerm).map((p) => Math.floor(p * ROWS_PER_PERCENT + 1e-9));
+    const rows = markerPositions(scannedText, scannedTerm).map((p) => Math.floor(p * ROWS_PER_PERCENT + 1e-9));
     return [...new Set(rows)].map((row) => row / ROWS_PER_PERCENT);
-  }, [text, searchTerm]);
+  }, [scannedText, scannedTerm]);
   if (searchTerm === "") return null;
   return (
     <div

@@ -1,11 +1,15 @@
-import { useCallback, useMemo, useState } from "react";
+import { useCallback, useDeferredValue, useMemo, useState } from "react";
 import { findOccurrences, nextMatchIndex, prevMatchIndex } from "./find";
 
 /** The find-in-file state of the application and the operations on it. */
 export interface FindState {
   searchTerm: string;
   isSearchVisible: boolean;
-  /** Offsets of every occurrence of the term in the editor text. */
+  /**
+   * Offsets of every occurrence of the term in the editor text. Counted in a
+   * render of its own after the one that shows the new term or text, so a
+   * long document never holds up the key press that changed them.
+   */
   searchMatches: number[];
   /** Position of the current occurrence in `searchMatches`; -1 when there is none. */
   searchMatchIndex: number;
@@ -21,15 +25,17 @@ export interface FindState {
 export function useFind(editorText: string): FindState {
   const [searchTerm, setSearchTerm] = useState("");
   const [isSearchVisible, setIsSearchVisible] = useState(false);
-  const searchMatches = useMemo(() => findOccurrences(editorText, searchTerm), [editorText, searchTerm]);
+  const countedText = useDeferredValue(editorText);
+  const countedTerm = useDeferredValue(searchTerm);
+  const searchMatches = useMemo(() => findOccurrences(countedText, countedTerm), [countedText, countedTerm]);
   const count = searchMatches.length;
 
   // A new term or a new number of occurrences starts again at the first one.
   const [basis, setBasis] = useState({ term: "", count: 0, index: -1 });
   let searchMatchIndex = basis.index;
-  if (basis.term !== searchTerm || basis.count !== count) {
+  if (basis.term !== countedTerm || basis.count !== count) {
     searchMatchIndex = count > 0 ? 0 : -1;
-    setBasis({ term: searchTerm, count, index: searchMatchIndex });
+    setBasis({ term: countedTerm, count, index: searchMatchIndex });
   }
 
   const step = useCallback(

@@ -14,8 +14,7 @@ export interface ScrollToMatchOptions {
 /**
  * Brings the current occurrence to the middle of the editor whenever it, the
  * occurrences, the bar's visibility or the font size change. The caret stays
- * where it is. The layers under the text area follow its scroll events, so
- * they stay aligned with the text while it glides there.
+ * where it is.
  */
 export function useScrollToMatch(options: ScrollToMatchOptions): void {
   const latest = useRef(options);
