@@ -9,8 +9,9 @@ describe("OutlinePanel", () => {
     const buttons = screen.getAllByRole("button");
     expect(buttons.map((b) => b.textContent)).toEqual(["One", "Two", "Three"]);
     expect(buttons[2]).toHaveAttribute("title", "Three");
-    expect(buttons[1]).toHaveClass("pl-3");
-    expect(buttons[2]).toHaveClass("pl-6", "text-xs");
+    expect(buttons.map((b) => b.className.match(/\bpl-\d+/)?.[0])).toEqual(["pl-2", "pl-5", "pl-8"]);
+    expect(buttons[0]).toHaveClass("font-medium");
+    expect(buttons[2]).toHaveClass("text-xs");
     expect(screen.queryByText("Navigation")).toBeNull();
     expect(screen.getByRole("complementary")).toHaveStyle({ width: "256px" });
   });

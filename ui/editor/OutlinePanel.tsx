@@ -12,10 +12,11 @@ export interface OutlinePanelProps {
   width: number;
 }
 
+// Levels 2 and 3 sit 0.75rem and 1.5rem further in than level 1.
 const LEVEL_CLASSES = {
-  1: "font-medium text-sm",
-  2: "pl-3 text-sm",
-  3: "pl-6 text-xs",
+  1: "pl-2 font-medium text-sm",
+  2: "pl-5 text-sm",
+  3: "pl-8 text-xs",
 } as const;
 
 function useLoaderAfterChange(markdown: string): boolean {
@@ -68,7 +69,7 @@ export default function OutlinePanel({ markdown, onItemClick, width }: OutlinePa
             type="button"
             title={entry.text}
             onClick={() => onItemClick(entry.id, entry.lineIndex)}
-            className={`block w-full truncate rounded px-2 py-1 text-left text-text-muted hover:bg-text-primary/5 hover:text-text-primary ${LEVEL_CLASSES[entry.level]}`}
+            className={`block w-full truncate rounded py-1 pr-2 text-left text-text-muted hover:bg-text-primary/5 hover:text-text-primary ${LEVEL_CLASSES[entry.level]}`}
           >
             {entry.text}
           </button>
