@@ -2,13 +2,11 @@ import { useEffect, useState } from "react";
 import type { ReactNode } from "react";
 import { ArrowRight, Clock, ExternalLink, FileText, Settings, Trash, Zap } from "lucide-react";
 import { appInfo } from "../../platform/services";
+import { FALLBACK_VERSION, VERSION_FAILED } from "../settings/messages";
 import { EMBLEM } from "./emblem";
 import { HOME_RECENT_LIMIT, recentFileName, recentFolder } from "./recentEntry";
 
 export const WEBSITE_URL = "https://quillory.app";
-export const VERSION_FAILED_LOG = "Failed to get version";
-/** Shown when the host cannot tell its version. */
-export const FALLBACK_VERSION = "1.0.0";
 
 export interface HomeScreenProps {
   /** Newest first. */
@@ -30,7 +28,7 @@ function useAppVersion(): string {
     appInfo.version().then(
       (v) => current && setVersion(v),
       (error: unknown) => {
-        console.error(VERSION_FAILED_LOG, error);
+        console.error(VERSION_FAILED, error);
         if (current) setVersion(FALLBACK_VERSION);
       },
     );
