@@ -14,7 +14,8 @@ using testing::invoke;
 using testing::TempFolder;
 using testing::write_bytes;
 
-json entry(const std::string& folder, const std::string& name, bool is_dir) {
+// Answers keep the record's field order, so expected values are built the same way.
+nlohmann::ordered_json entry(const std::string& folder, const std::string& name, bool is_dir) {
   return {{"name", name}, {"path", folder + "/" + name}, {"is_dir", is_dir}};
 }
 
@@ -26,7 +27,7 @@ TEST(ReadDir, ListsFoldersFirstThenDocumentsByteOrdered) {
   const Answer a = invoke("read_dir", {{"path", folder.path()}});
   ASSERT_TRUE(a.ok);
   const std::string& f = folder.path();
-  EXPECT_EQ(a.value, json::array({entry(f, ".git", true), entry(f, "Zeta", true), entry(f, "notes", true),
+  EXPECT_EQ(a.value, nlohmann::ordered_json::array({entry(f, ".git", true), entry(f, "Zeta", true), entry(f, "notes", true),
                                   entry(f, ".hidden.md", false), entry(f, "A.txt", false), entry(f, "b.md", false),
                                   entry(f, "notes.markdown", false)}));
 }
@@ -41,12 +42,12 @@ TEST(ReadDir, SymbolicLinksAreNeverFolders) {
   const Answer a = invoke("read_dir", {{"path", folder.path() + "/"}});
   ASSERT_TRUE(a.ok);
   const std::string& f = folder.path();
-  EXPECT_EQ(a.value, json::array({entry(f, "real", true), entry(f, "folder.md", false), entry(f, "link.md", false)}));
+  EXPECT_EQ(a.value, nlohmann::ordered_json::array({entry(f, "real", true), entry(f, "folder.md", false), entry(f, "link.md", false)}));
 }
 
 TEST(ReadDir, EmptyFolderGivesAnEmptyArray) {
   TempFolder folder;
-  EXPECT_EQ(invoke("read_dir", {{"path", folder.path()}}).value, json::array());
+  EXPECT_EQ(invoke("read_dir", {{"path", folder.path()}}).value, nlohmann::ordered_json::array());
 }
 
 TEST(ReadDir, NamesThatAreNotUtf8AreReplaced) {
@@ -54,7 +55,7 @@ TEST(ReadDir, NamesThatAreNotUtf8AreReplaced) {
   write_bytes(folder / "caf\xE9.md", "");
   const Answer a = invoke("read_dir", {{"path", folder.path()}});
   ASSERT_TRUE(a.ok);
-  EXPECT_EQ(a.value, json::array({entry(folder.path(), "caf\uFFFD.md", false)}));
+  EXPECT_EQ(a.value, nlohmann::ordered_json::array({entry(folder.path(), "caf\uFFFD.md", false)}));
 }
 
 TEST(ReadDir, FailuresAnswerTheErrorText) {
