@@ -10,7 +10,7 @@
 #include "files/file_io.h"
 #include "files/os_error.h"
 #include "files/paths.h"
-#include "files/utf8.h"
+#include "text/utf8.h"
 
 namespace quillory {
 namespace {

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "files/os_error.h"
-#include "files/utf8.h"
+#include "text/utf8.h"
 
 namespace quillory {
 namespace {

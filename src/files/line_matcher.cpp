@@ -6,7 +6,7 @@
 #include <bit>
 #include <cstring>
 
-#include "files/utf8.h"
+#include "text/utf8.h"
 
 namespace quillory {
 namespace {

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "files/lowercase.h"
+#include "text/lowercase.h"
 
 namespace quillory {
 

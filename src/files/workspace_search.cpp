@@ -11,9 +11,9 @@
 
 #include "files/file_io.h"
 #include "files/line_matcher.h"
-#include "files/lowercase.h"
+#include "text/lowercase.h"
 #include "files/paths.h"
-#include "files/utf8.h"
+#include "text/utf8.h"
 
 namespace quillory {
 namespace {

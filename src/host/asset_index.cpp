@@ -2,7 +2,7 @@
 
 #include <brotli/decode.h>
 
-#include "host/utf8.h"
+#include "text/utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -39,7 +39,7 @@ std::string percent_decode(std::string_view text) {
     }
     bytes.push_back(text[i]);
   }
-  return to_valid_utf8(bytes);
+  return to_utf8_lossy(bytes);
 }
 
 std::string content_type_for(std::string_view path, std::string_view bytes) {

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "host/identity.h"
-#include "host/utf8.h"
+#include "text/utf8.h"
 
 namespace quillory {
 namespace {
@@ -15,7 +15,7 @@ namespace {
 std::optional<std::string> canonical_path(const std::string& path) {
   std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr), &std::free);
   if (!resolved) return std::nullopt;
-  return to_valid_utf8(resolved.get());
+  return to_utf8_lossy(resolved.get());
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <glib.h>
 
-#include "host/utf8.h"
+#include "text/utf8.h"
 
 namespace quillory {
 
@@ -14,7 +14,7 @@ std::vector<std::string> dropped_paths(const std::vector<std::string>& uris) {
     gchar* path = g_filename_from_uri(uri.c_str(), &hostname, nullptr);
     const bool local =
         !hostname || g_strcmp0(hostname, "localhost") == 0 || g_strcmp0(hostname, g_get_host_name()) == 0;
-    if (path && local) paths.push_back(to_valid_utf8(path));
+    if (path && local) paths.push_back(to_utf8_lossy(path));
     g_free(path);
     g_free(hostname);
   }

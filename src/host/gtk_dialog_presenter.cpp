@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <iostream>
 
-#include "host/utf8.h"
+#include "text/utf8.h"
 
 namespace quillory {
 namespace {
@@ -52,7 +52,7 @@ void on_chooser_response(GtkFileChooserNative* native, PathsDone done) {
         if (response == GTK_RESPONSE_ACCEPT) {
           GSList* files = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(dialog));
           for (GSList* it = files; it; it = it->next)
-            paths.push_back(to_valid_utf8(static_cast<const char*>(it->data)));
+            paths.push_back(to_utf8_lossy(static_cast<const char*>(it->data)));
           g_slist_free_full(files, g_free);
         }
         guarded([&] { answer(std::move(paths)); });

@@ -4,7 +4,7 @@
 
 #include "files/os_error.h"
 #include "host/service_args.h"
-#include "host/user_dirs.h"
+#include "files/user_dirs.h"
 
 namespace quillory {
 

@@ -10,7 +10,7 @@
 #include "bridge/commands.h"
 #include "bridge/error_texts.h"
 #include "host/bridge_protocol.h"
-#include "host/user_dirs.h"
+#include "files/user_dirs.h"
 
 namespace quillory {
 namespace {

@@ -6,6 +6,7 @@
 #include "markdown/patterns.h"
 #include "markdown/regex.h"
 #include "markdown/unicode_text.h"
+#include "text/lowercase.h"
 
 namespace quillory::markdown {
 

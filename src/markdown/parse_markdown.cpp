@@ -7,7 +7,7 @@
 #include "markdown/inline_rewrites.h"
 #include "markdown/markdown_tree.h"
 #include "markdown/metadata_block.h"
-#include "markdown/unicode_text.h"
+#include "text/utf8.h"
 
 namespace quillory {
 
@@ -15,7 +15,7 @@ namespace quillory {
 // this order; then the result is parsed and written as HTML.
 std::string parse_markdown(const std::string& content) {
   using namespace markdown;
-  std::string text = to_valid_utf8(content);
+  std::string text = to_utf8_lossy(content);
   text = replace_emoticons(std::move(text));
   text = replace_emoji_short_codes(std::move(text));
   text = replace_inline_markers(std::move(text));

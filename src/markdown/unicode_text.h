@@ -1,5 +1,5 @@
-// Unicode helpers of the rewrite steps: making text valid UTF-8, trimming
-// Unicode white space, full lower-casing, and splitting text into lines.
+// Text helpers of the rewrite steps: trimming Unicode white space and
+// splitting text into lines.
 #pragma once
 
 #include <string>
@@ -8,15 +8,9 @@
 
 namespace quillory::markdown {
 
-// `text` with every ill-formed UTF-8 sequence replaced by U+FFFD.
-std::string to_valid_utf8(std::string_view text);
-
 // `text` without leading and trailing characters of the Unicode White_Space
 // property. `text` must be valid UTF-8.
 std::string_view trim_white_space(std::string_view text);
-
-// Full Unicode lower-casing, independent of the process locale.
-std::string to_lower(std::string_view text);
 
 // The lines of `text`: split at each LF, a CR right before the LF dropped
 // with it; a last line without LF is a line, an empty text has no lines and

@@ -1,9 +1,10 @@
-#include "host/user_dirs.h"
+#include "files/user_dirs.h"
 
 #include <pwd.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <vector>
 
 namespace quillory {
 namespace {
@@ -18,8 +19,13 @@ std::optional<std::filesystem::path> xdg_dir(const char* variable, const char* f
 
 std::optional<std::filesystem::path> home_dir() {
   if (const char* home = std::getenv("HOME"); home && *home) return std::filesystem::path(home);
-  if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir && *entry->pw_dir)
-    return std::filesystem::path(entry->pw_dir);
+  const long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+  passwd entry {};
+  passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
+      found->pw_dir[0] != '\0')
+    return std::filesystem::path(found->pw_dir);
   return std::nullopt;
 }
 

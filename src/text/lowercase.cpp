@@ -1,4 +1,4 @@
-#include "files/lowercase.h"
+#include "text/lowercase.h"
 
 #include <unicode/ucasemap.h>
 #include <unicode/uchar.h>
@@ -34,6 +34,8 @@ std::string_view Lowercaser::lower(std::string_view text) {
     return std::string_view(buffer_.data(), static_cast<std::size_t>(length));
   }
 }
+
+std::string to_lower(std::string_view text) { return std::string(Lowercaser().lower(text)); }
 
 std::vector<std::string> non_ascii_lowering_into(std::u32string_view targets) {
   std::vector<std::string> out;

@@ -28,6 +28,10 @@ class Lowercaser {
   std::string buffer_;
 };
 
+// The lower-case form of valid UTF-8 `text`, for a one-off; use a
+// Lowercaser for many texts.
+std::string to_lower(std::string_view text);
+
 // The UTF-8 encodings of the characters outside ASCII whose lower-case
 // form, taken alone, holds one of `targets` (for "k": U+212A KELVIN SIGN).
 // Context matters only to capital sigma, which lowers to final sigma at
