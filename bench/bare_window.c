@@ -1,7 +1,8 @@
-/* The yardstick for start-up: a bare GTK 3 + WebKitGTK window showing one
- * static page, made the way the app makes its window when a WebDriver
- * session asks for it. The page marks itself ready after two animation
- * frames, as the app's interface does. */
+/* The yardstick for start-up and memory: a bare GTK 3 + WebKitGTK window,
+ * made the way the app makes its window when a WebDriver session asks for
+ * it, showing either a static page or the saved HTML file given as argv[1].
+ * The static page marks itself ready after two animation frames, as the
+ * app's interface does. */
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -13,6 +14,7 @@ static const char* kPage =
 static WebKitWebContext* context;
 static GtkWidget* window;
 static WebKitWebView* view;
+static const char* page_path;
 
 static void on_close(WebKitWebView* v, gpointer data) { gtk_widget_destroy(window); }
 
@@ -25,7 +27,13 @@ static WebKitWebView* on_create_view(WebKitAutomationSession* session, gpointer 
   gtk_window_set_default_size(GTK_WINDOW(window), 1200, 800);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), NULL);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
-  webkit_web_view_load_html(view, kPage, "http://localhost/");
+  if (page_path) {
+    gchar* uri = g_filename_to_uri(page_path, NULL, NULL);
+    webkit_web_view_load_uri(view, uri);
+    g_free(uri);
+  } else {
+    webkit_web_view_load_html(view, kPage, "http://localhost/");
+  }
   gtk_widget_show_all(window);
   return view;
 }
@@ -36,6 +44,7 @@ static void on_automation_started(WebKitWebContext* ctx, WebKitAutomationSession
 
 int main(int argc, char** argv) {
   gtk_init(&argc, &argv);
+  page_path = argc > 1 ? argv[1] : NULL;
   context = webkit_web_context_get_default();
   webkit_web_context_set_automation_allowed(context, TRUE);
   g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), NULL);

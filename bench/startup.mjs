@@ -3,44 +3,11 @@
 // processes (the program and the WebKit processes it starts).
 //
 //   xvfb-run -a node bench/startup.mjs [runs]      (after building build/)
-import { execFileSync, spawn } from "node:child_process";
-import { readFileSync, readdirSync } from "node:fs";
-import { join } from "node:path";
-import { launch, makeHome, ROOT, BINARY, sleep } from "../tests/e2e/harness.mjs";
+import { launch, makeHome, BINARY, sleep } from "../tests/e2e/harness.mjs";
+import { buildBareWindow, pssMiB } from "./processes.mjs";
 
 const runs = Number(process.argv[2] ?? 5);
-const bare = join(ROOT, "build", "bench-bare-window");
-execFileSync("sh", ["-c", `cc -O2 -o ${bare} ${join(ROOT, "bench", "bare_window.c")} $(pkg-config --cflags --libs webkit2gtk-4.1)`]);
-
-function descendants(pid) {
-  const all = [pid];
-  for (let i = 0; i < all.length; i++) {
-    for (const entry of readdirSync("/proc")) {
-      if (!/^\d+$/.test(entry)) continue;
-      try {
-        const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
-        const ppid = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
-        if (ppid === all[i]) all.push(Number(entry));
-      } catch {
-        // the process ended
-      }
-    }
-  }
-  return all;
-}
-
-function pssMiB(pid) {
-  let kb = 0;
-  for (const p of descendants(pid)) {
-    try {
-      const m = /^Pss:\s+(\d+) kB/m.exec(readFileSync(`/proc/${p}/smaps_rollup`, "utf8"));
-      if (m) kb += Number(m[1]);
-    } catch {
-      // the process ended
-    }
-  }
-  return kb / 1024;
-}
+const bare = buildBareWindow();
 
 async function measure(binary) {
   const started = performance.now();

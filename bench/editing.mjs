@@ -1,0 +1,168 @@
+// The editing screen with a 20,000-line (about 1 MB) document in the real
+// webview: key press to the text on screen, last key to the new preview,
+// switching between two such documents, and the memory of the app's
+// processes against a bare WebKitGTK window showing the same page, before
+// and after 500 scripted edits.
+//
+//   xvfb-run -a node bench/editing.mjs      (after building build/)
+import { readFileSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { launch, makeHome, sleep } from "../tests/e2e/harness.mjs";
+import { buildBareWindow, pssMiB } from "./processes.mjs";
+
+const LINES = 20000;
+const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
+
+/** A deterministic Markdown document of `LINES` lines: headings, paragraphs, lists, code and some math. */
+function bigDocument(seed) {
+  const words = "the quick brown fox jumps over lazy dog markdown editor preview math diagram table list item code".split(" ");
+  let state = seed;
+  const next = (n) => {
+    state = (state * 1103515245 + 12345) % 2147483648;
+    return state % n;
+  };
+  const lines = [];
+  for (let i = 1; lines.length < LINES; i++) {
+    const paragraph = Array.from({ length: 10 + next(62) }, () => words[next(words.length)]).join(" ");
+    lines.push(`## Section ${i}`, "", paragraph, "", `- item ${i} with \`code\` and **bold** text that goes on for a while`);
+    lines.push(`- second item with inline math $x_{${i}}^2$ and more words here`, "");
+    if (i % 10 === 0) lines.push("```js", `const x${i} = ${i};`, "```", "");
+  }
+  return lines.slice(0, LINES).join("\n") + "\n";
+}
+
+const stats = (xs) => {
+  const s = [...xs].sort((a, b) => a - b);
+  const at = (q) => s[Math.min(s.length - 1, Math.floor(q * s.length))];
+  return `median ${at(0.5).toFixed(1)} ms, p90 ${at(0.9).toFixed(1)} ms, max ${s[s.length - 1].toFixed(1)} ms (n=${s.length})`;
+};
+
+/** Types `count` characters with W3C actions, `gapMs` apart, in one request. */
+async function typeChars(app, count, gapMs) {
+  const actions = [];
+  for (let i = 0; i < count; i++) actions.push({ type: "keyDown", value: "x" }, { type: "keyUp", value: "x" }, { type: "pause", duration: gapMs });
+  await app.cmd("POST", "/actions", { actions: [{ type: "key", id: "kbd", actions }] });
+}
+
+async function clickVisibleLine(app) {
+  await app.exec(`() => { const s = document.querySelector(".cm-scroller"); s.scrollTop = (s.scrollHeight - s.clientHeight) / 2; }`);
+  const index = await app.waitFor(
+    `() => 1 + [...document.querySelectorAll(".cm-line")].findIndex((l) => { const r = l.getBoundingClientRect(); return r.top > 100 && r.top < 600 && r.height < 300; })`,
+    { message: "lines in the middle of the document", timeout: 60000 },
+  ) - 1;
+  const lines = await app.cmd("POST", "/elements", { using: "css selector", value: ".cm-line" });
+  await app.cmd("POST", `/element/${lines[index][ELEMENT]}/click`, {});
+}
+
+const PROBES = `() => {
+  window.__bench = { keys: [], frames: [], swaps: [] };
+  const content = document.querySelector(".cm-content");
+  document.addEventListener("keydown", () => {
+    const t0 = performance.now();
+    window.__bench.lastKey = t0;
+    requestAnimationFrame(() => {
+      const channel = new MessageChannel();
+      channel.port1.onmessage = () => window.__bench.frames.push(performance.now() - t0);
+      channel.port2.postMessage(0);
+    });
+    content.addEventListener("input", () => {
+      void document.body.offsetHeight;
+      window.__bench.keys.push(performance.now() - t0);
+    }, { once: true });
+  }, true);
+  new MutationObserver(() => window.__bench.swaps.push(performance.now()))
+    .observe(document.querySelector(".prose-custom"), { childList: true });
+}`;
+
+const home = makeHome();
+const a = join(home.work, "a.md");
+const b = join(home.work, "b.md");
+writeFileSync(a, bigDocument(1));
+writeFileSync(b, bigDocument(2));
+console.log(`documents: ${LINES} lines, ${(readFileSync(a).length / 1e6).toFixed(2)} MB each`);
+
+// Two restored tabs: put both documents in local storage, then start again.
+let app = await launch({ home, args: [a] });
+await app.waitFor(`() => document.querySelectorAll(".prose-custom h2").length > 1000`, { message: "the first preview", timeout: 300000 });
+await app.exec(
+  `(a, b, textA, textB) => {
+    const tab = (path, text) => ({ id: path, path, content: text, lastSavedContent: text, hasUnsavedChanges: false, selection: { start: 0, end: 0 }, activeLine: 0 });
+    localStorage.setItem("quillory-open-files", JSON.stringify([tab(a, textA), tab(b, textB)]));
+    localStorage.setItem("quillory-active-file-index", "0");
+    localStorage.setItem("quillory-show-welcome", "false");
+  }`,
+  a,
+  b,
+  readFileSync(a, "utf8"),
+  readFileSync(b, "utf8"),
+);
+await app.quit();
+
+app = await launch({ home });
+try {
+  await app.waitFor(`() => document.querySelectorAll(".prose-custom h2").length > 1000`, { message: "the preview", timeout: 300000 });
+  await sleep(2000);
+  const loadedPss = pssMiB(app.appPid());
+
+  await clickVisibleLine(app);
+  await app.exec(PROBES);
+  await typeChars(app, 60, 40);
+  await app.waitFor(`() => window.__bench.swaps.some((t) => t > window.__bench.lastKey)`, { message: "the new preview", timeout: 300000 });
+  const typing = await app.exec(`() => window.__bench`);
+  const swap = typing.swaps.find((t) => t > typing.lastKey) - typing.lastKey;
+  console.log(`key press to text on screen (input handled and laid out): ${stats(typing.keys)}`);
+  console.log(`key press to the next frame:                             ${stats(typing.frames)}`);
+  console.log(`last key to the new preview swapped in: ${swap.toFixed(0)} ms (of which 150 ms is the pause)`);
+
+  const switches = [];
+  for (let i = 0; i < 6; i++) {
+    const target = i % 2 === 0 ? 1 : 0;
+    const tabs = await app.cmd("POST", "/elements", { using: "css selector", value: '[role="tab"]' });
+    await app.exec(`() => {
+      window.__switch = null;
+      document.addEventListener("mousedown", () => {
+        const start = performance.now();
+        const observer = new MutationObserver(() => {
+          observer.disconnect();
+          requestAnimationFrame(() => {
+            const channel = new MessageChannel();
+            channel.port1.onmessage = () => { window.__switch = performance.now() - start; };
+            channel.port2.postMessage(0);
+          });
+        });
+        observer.observe(document.querySelector(".cm-content"), { childList: true, subtree: true, characterData: true });
+      }, { capture: true, once: true });
+    }`);
+    await app.cmd("POST", `/element/${tabs[target][ELEMENT]}/click`, {});
+    switches.push(await app.waitFor(`() => window.__switch`, { message: "the switch", timeout: 60000 }));
+    await sleep(2500);
+  }
+  console.log(`switching between the two documents (click to the next frame): ${stats(switches)}`);
+
+  for (let i = 0; i < 10; i++) await typeChars(app, 50, 20);
+  await sleep(5000);
+  const editedPss = pssMiB(app.appPid());
+
+  const page = await app.execAsync(`async () => {
+    const clone = document.documentElement.cloneNode(true);
+    clone.querySelectorAll("script, link").forEach((e) => e.remove());
+    const css = await (await fetch(document.querySelector('link[rel="stylesheet"]').href)).text();
+    const style = document.createElement("style");
+    style.textContent = css;
+    clone.querySelector("head").append(style);
+    return "<!doctype html>" + clone.outerHTML;
+  }`);
+  const pagePath = join(home.root, "same-page.html");
+  writeFileSync(pagePath, page.replace("</body>", `<script>requestAnimationFrame(() => requestAnimationFrame(() => { document.documentElement.dataset.ready = "1"; }));</script></body>`));
+  await app.quit();
+
+  const reference = await launch({ binary: buildBareWindow(), args: [pagePath], home: makeHome() });
+  await sleep(3000);
+  const barePss = pssMiB(reference.appPid());
+  await reference.quit();
+
+  console.log(`memory (PSS of all processes): app ${loadedPss.toFixed(0)} MiB with both documents open, bare window with the same page ${barePss.toFixed(0)} MiB (${(loadedPss / barePss).toFixed(2)}x, goal 1.3x)`);
+  console.log(`after 500 edits: ${editedPss.toFixed(0)} MiB (${(((editedPss - loadedPss) / loadedPss) * 100).toFixed(1)} % growth, goal at most 10 %)`);
+} finally {
+  await app.quit();
+}
