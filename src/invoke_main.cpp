@@ -4,13 +4,26 @@
 // Exit status: 0 on success, 1 when the command fails, 2 on a usage error.
 #include <cstdio>
 #include <iostream>
-#include <iterator>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "bridge/commands.h"
 #include "host/identity.h"
+
+namespace {
+
+// Standard input whole, in large reads: the arguments of save_file can hold
+// a document of many megabytes.
+std::string read_standard_input() {
+  std::string text;
+  char chunk[1 << 16];
+  std::size_t n = 0;
+  while ((n = std::fread(chunk, 1, sizeof chunk, stdin)) > 0) text.append(chunk, n);
+  return text;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 3) {
@@ -20,7 +33,7 @@ int main(int argc, char** argv) {
   std::string text = "{}";
   if (argc == 3) {
     if (std::string(argv[2]) == "-") {
-      text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+      text = read_standard_input();
     } else {
       text = argv[2];
     }
