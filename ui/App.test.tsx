@@ -1,6 +1,7 @@
 import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { EditorView } from "@codemirror/view";
 import App from "./App";
+import { UPDATE_TEXT } from "./update/texts";
 
 const invoke = vi.fn();
 vi.mock("./platform/bridge", () => ({
@@ -93,6 +94,20 @@ describe("App", () => {
       fireEvent.keyDown(document, { key: ",", code: "Comma", ctrlKey: true });
     });
     expect(tabs()).toEqual(["Welcome", "Settings"]);
+  });
+
+  it("keeps the focus off the document while the update dialog is open, and gives it back after", async () => {
+    render(<App />);
+    fireEvent.keyDown(document, { key: "n", code: "KeyN", ctrlKey: true });
+    await waitFor(() => expect(editor().hasFocus).toBe(true));
+    fireEvent.keyDown(document, { key: "P", code: "KeyP", ctrlKey: true, shiftKey: true });
+    fireEvent.click(await screen.findByText("Check for Updates..."));
+    const dialog = await screen.findByRole("dialog");
+    await new Promise((resolve) => setTimeout(resolve, 100));
+    expect(editor().hasFocus).toBe(false);
+    fireEvent.click(within(dialog).getByRole("button", { name: UPDATE_TEXT.closeLabel }));
+    await waitFor(() => expect(dialog).not.toBeInTheDocument());
+    await waitFor(() => expect(editor().hasFocus).toBe(true));
   });
 
   it("closes the last tab into a fresh Welcome tab", async () => {

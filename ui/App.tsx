@@ -206,8 +206,10 @@ export default function App() {
     searchMatchIndex: find.searchMatchIndex,
   });
 
-  // The text area takes the focus once every overlay is closed, and once at start.
-  const anyOverlay = find.isSearchVisible || overlays.paletteOpen || overlays.helpOpen;
+  // The text area takes the focus once every overlay is closed, and once at
+  // start. The update dialog counts as one: keys typed while it is open must
+  // not reach the document behind it.
+  const anyOverlay = find.isSearchVisible || overlays.paletteOpen || overlays.helpOpen || overlays.updateDialogOpen;
   useEffect(() => {
     if (anyOverlay) return;
     const timer = setTimeout(() => editorRef.current?.focus(), FOCUS_AFTER_OVERLAY_MS);

@@ -29,20 +29,13 @@ async function waitForTabs(app, expected) {
   assert.deepEqual(seen, expected, "the tab strip");
 }
 
-/** Any of the editor's forms: its text is read from the active tab's stored record, which follows every edit. */
-const EDITOR = "textarea, .cm-content";
-
-const editorValue = (app) =>
-  app.exec(`() => {
-    const tabs = JSON.parse(localStorage.getItem("quillory-open-files") || "[]");
-    return tabs[Number(localStorage.getItem("quillory-active-file-index"))]?.content ?? null;
-  }`);
+const EDITOR = ".cm-content";
 
 async function waitForText(app, expected) {
   const end = Date.now() + 10000;
   let seen;
   while (Date.now() < end) {
-    seen = await editorValue(app);
+    seen = await app.editorText();
     if (seen === expected) return;
     await sleep(50);
   }
@@ -140,7 +133,7 @@ test("unsaved text survives a killed process and comes back marked unsaved", asy
   app = await launch({ home });
   try {
     await waitForTabs(app, ["Welcome", "*kept.md •", "Untitled •"]);
-    assert.equal(await editorValue(app), "saved line\nunsaved edit");
+    assert.equal(await app.editorText(), "saved line\nunsaved edit");
     assert.equal(readFileSync(path, "utf8"), "saved line\n");
     await app.chord([CTRL, "]"]);
     await waitForText(app, "draft never saved");
@@ -278,7 +271,7 @@ test("answering yes and cancelling the save dialog keeps the untitled tab and it
     const save = await waitForDialog(dialogs, "save");
     assert.equal(save.defaultPath, join(home.documents, "Untitled.md"));
     await waitForTabs(app, ["Welcome", "*Untitled •"]);
-    assert.equal(await editorValue(app), "precious");
+    assert.equal(await app.editorText(), "precious");
   } finally {
     await app.quit();
   }
@@ -307,7 +300,7 @@ test("a dropped PNG is refused with the unsupported-file message; a dropped docu
     );
     await drop([doc, join(home.work, "other.md")]);
     await waitForTabs(app, ["Welcome", "*README.MD"]);
-    assert.equal(await editorValue(app), "dropped");
+    assert.equal(await app.editorText(), "dropped");
   } finally {
     await app.quit();
   }

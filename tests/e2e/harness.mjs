@@ -109,6 +109,17 @@ export class App {
     throw new Error(`timed out waiting for ${message} (last: ${last})`);
   }
 
+  /**
+   * The active document's text, read from the stored tab list, which follows
+   * every edit (the editor itself draws only the lines near its viewport).
+   */
+  editorText() {
+    return this.exec(`() => {
+      const tabs = JSON.parse(localStorage.getItem("quillory-open-files") || "[]");
+      return tabs[Number(localStorage.getItem("quillory-active-file-index"))]?.content ?? null;
+    }`);
+  }
+
   async find(css) {
     const el = await this.cmd("POST", "/element", { using: "css selector", value: css });
     return Object.values(el)[0];

@@ -81,7 +81,7 @@ test("Ctrl+F finds, Enter and Shift+Enter step, Escape closes and gives the edit
     await app.waitFor(`() => !document.querySelector("[data-current]") && !document.querySelector('[data-testid="search-markers"]')`, {
       message: "highlights and markers to go",
     });
-    await app.waitFor(`() => document.activeElement?.matches("textarea, .cm-content")`, { message: "the editor's focus" });
+    await app.waitFor(`() => document.activeElement?.matches(".cm-content")`, { message: "the editor's focus" });
   } finally {
     await app.quit();
   }

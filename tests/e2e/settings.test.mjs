@@ -64,7 +64,7 @@ test("a theme recolours the root, the page in place and the preview", async () =
     assert.equal(await app.exec(`() => document.documentElement.dataset.theme`), "quill");
 
     await app.chord([CTRL, "n"]);
-    await app.type("# Colours\uE007\uE007Some *text*.", "textarea");
+    await app.type("# Colours\uE007\uE007Some *text*.", ".cm-content");
     await app.waitFor(`() => document.querySelector('[data-testid="preview"] h1')`, { message: "the preview" });
     assert.equal(await backgroundOf(app, '[data-testid="preview"]'), "rgb(42, 26, 20)");
 
@@ -83,7 +83,7 @@ test("a theme recolours the root, the page in place and the preview", async () =
     await app.exec(`() => document.querySelector('[role="tab"][aria-selected="false"]:not([title="Welcome"])').click()`);
     await app.waitFor(`() => document.querySelector('[data-testid="preview"] h1')`, { message: "the preview again" });
     assert.equal(await backgroundOf(app, '[data-testid="preview"]'), "rgb(243, 244, 246)");
-    assert.equal(await app.exec(`() => document.querySelector("textarea").value`), "# Colours\n\nSome *text*.");
+    assert.equal(await app.editorText(), "# Colours\n\nSome *text*.");
   } finally {
     await app.quit();
   }

@@ -4,15 +4,6 @@ import type { PaletteOperations } from "./CommandPalette";
 import { PALETTE_COMMANDS } from "./commands";
 import type { PaletteOperation } from "./commands";
 
-beforeAll(() => {
-  globalThis.ResizeObserver ??= class {
-    observe() {}
-    unobserve() {}
-    disconnect() {}
-  } as unknown as typeof ResizeObserver;
-  Element.prototype.scrollIntoView = () => {};
-});
-
 function setup() {
   const operations = Object.fromEntries(
     PALETTE_COMMANDS.map((c) => [c.operation, vi.fn()]),
