@@ -99,11 +99,14 @@ describe("App", () => {
   it("keeps the focus off the document while the update dialog is open, and gives it back after", async () => {
     render(<App />);
     fireEvent.keyDown(document, { key: "n", code: "KeyN", ctrlKey: true });
-    await waitFor(() => expect(editor().hasFocus).toBe(true));
+    const settle = () => new Promise((resolve) => setTimeout(resolve, 100));
+    await settle();
+    expect(editor().hasFocus).toBe(true);
     fireEvent.keyDown(document, { key: "P", code: "KeyP", ctrlKey: true, shiftKey: true });
-    fireEvent.click(await screen.findByText("Check for Updates..."));
+    await waitFor(() => expect(screen.getByPlaceholderText("Type a command or search...")).toHaveFocus());
+    fireEvent.click(screen.getByText("Check for Updates..."));
     const dialog = await screen.findByRole("dialog");
-    await new Promise((resolve) => setTimeout(resolve, 100));
+    await settle();
     expect(editor().hasFocus).toBe(false);
     fireEvent.click(within(dialog).getByRole("button", { name: UPDATE_TEXT.closeLabel }));
     await waitFor(() => expect(dialog).not.toBeInTheDocument());
