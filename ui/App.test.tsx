@@ -53,7 +53,7 @@ describe("App", () => {
     await waitFor(() => expect(invoke).toHaveBeenCalledWith("parse_markdown", { content: "hello world" }));
     await waitFor(() => expect(screen.getByTestId("preview")).toHaveTextContent("hello world"));
     await waitFor(() => expect(screen.getByTestId("status-bar")).toHaveTextContent("2 Words"));
-    expect(JSON.parse(localStorage.getItem("quillory-open-files")!)[1].content).toBe("hello world");
+    await waitFor(() => expect(JSON.parse(localStorage.getItem("quillory-open-files")!)[1].content).toBe("hello world"));
   });
 
   it("keeps each document's text when switching tabs", () => {

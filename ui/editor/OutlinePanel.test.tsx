@@ -35,11 +35,11 @@ describe("OutlinePanel", () => {
     rerender(<OutlinePanel markdown="# New" onItemClick={() => {}} width={200} />);
     expect(screen.getByTestId("outline-loader")).toBeInTheDocument();
     expect(screen.getByText("Navigation")).toBeInTheDocument();
-    expect(screen.queryByText("New")).toBeNull();
+    expect(screen.queryByRole("button", { name: "New" })).toBeNull();
     act(() => vi.advanceTimersByTime(OUTLINE_LOADER_MS - 1));
-    expect(screen.queryByText("New")).toBeNull();
+    expect(screen.queryByRole("button", { name: "New" })).toBeNull();
     act(() => vi.advanceTimersByTime(1));
-    expect(screen.getByText("New")).toBeInTheDocument();
+    expect(screen.getByRole("button", { name: "New" })).toBeVisible();
     expect(screen.queryByTestId("outline-loader")).toBeNull();
   });
 });

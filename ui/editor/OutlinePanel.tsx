@@ -1,4 +1,4 @@
-import { useEffect, useMemo, useState } from "react";
+import { useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { LoaderCircle } from "lucide-react";
 import { extractOutline } from "./outline";
 
@@ -42,41 +42,27 @@ function Title() {
 export default function OutlinePanel({ markdown, onItemClick, width }: OutlinePanelProps) {
   const loading = useLoaderAfterChange(markdown);
   const entries = useMemo(() => extractOutline(markdown), [markdown]);
-
-  let body;
-  if (loading) {
-    body = (
-      <>
-        <Title />
-        <div className="flex justify-center py-4" data-testid="outline-loader">
-          <LoaderCircle size={24} className="animate-spin text-accent/50" />
-        </div>
-      </>
-    );
-  } else if (entries.length === 0) {
-    body = (
-      <>
-        <Title />
-        <p className="px-4 text-sm italic opacity-50">No headings found.</p>
-      </>
-    );
-  } else {
-    body = (
-      <nav className="flex-1 overflow-y-auto no-scrollbar px-2">
-        {entries.map((entry) => (
-          <button
-            key={entry.id}
-            type="button"
-            title={entry.text}
-            onClick={() => onItemClick(entry.id, entry.lineIndex)}
-            className={`block w-full truncate rounded py-1 pr-2 text-left text-text-muted hover:bg-text-primary/5 hover:text-text-primary ${LEVEL_CLASSES[entry.level]}`}
-          >
-            {entry.text}
-          </button>
-        ))}
-      </nav>
-    );
-  }
+  // A long document has thousands of headings: the list is built once per
+  // outline, not on every render of the application (each key press).
+  const clickRef = useRef(onItemClick);
+  useLayoutEffect(() => {
+    clickRef.current = onItemClick;
+  });
+  const items = useMemo(
+    () =>
+      entries.map((entry) => (
+        <button
+          key={entry.id}
+          type="button"
+          title={entry.text}
+          onClick={() => clickRef.current(entry.id, entry.lineIndex)}
+          className={`block w-full truncate rounded py-1 pr-2 text-left text-text-muted hover:bg-text-primary/5 hover:text-text-primary ${LEVEL_CLASSES[entry.level]}`}
+        >
+          {entry.text}
+        </button>
+      )),
+    [entries],
+  );
 
   return (
     <aside
@@ -84,7 +70,18 @@ export default function OutlinePanel({ markdown, onItemClick, width }: OutlinePa
       style={{ width }}
       className="flex h-full shrink-0 flex-col border-r border-border bg-secondary pt-8"
     >
-      {body}
+      {(loading || entries.length === 0) && <Title />}
+      {loading && (
+        <div className="flex justify-center py-4" data-testid="outline-loader">
+          <LoaderCircle size={24} className="animate-spin text-accent/50" />
+        </div>
+      )}
+      {!loading && entries.length === 0 && <p className="px-4 text-sm italic opacity-50">No headings found.</p>}
+      {/* While the loader shows, the list stays in the page, hidden, so the
+          next one only changes the entries that differ. */}
+      <nav hidden={loading || entries.length === 0} className="flex-1 overflow-y-auto no-scrollbar px-2">
+        {items}
+      </nav>
     </aside>
   );
 }

@@ -1,7 +1,7 @@
-import { renderHook } from "@testing-library/react";
+import { act, renderHook } from "@testing-library/react";
 import { createFileDocument } from "./openFile";
 import { STORAGE_KEYS, createStateWriter, readStoredState } from "./persistence";
-import { usePersistedTabs } from "./usePersistedTabs";
+import { TABS_WRITE_DELAY_MS, TABS_WRITE_MAX_WAIT_MS, serializeTabs, usePersistedTabs } from "./usePersistedTabs";
 
 describe("usePersistedTabs", () => {
   afterEach(() => localStorage.clear());
@@ -21,5 +21,62 @@ describe("usePersistedTabs", () => {
     const restored = readStoredState(localStorage);
     expect(restored.openFiles).toEqual([edited, b]);
     expect(restored.activeFileIndex).toBe(1);
+  });
+
+  describe("edits of the text", () => {
+    beforeEach(() => vi.useFakeTimers());
+    afterEach(() => vi.useRealTimers());
+
+    const stored = () => readStoredState(localStorage).openFiles.map((tab) => tab.content);
+    function setup() {
+      const writer = createStateWriter(localStorage, () => undefined);
+      const tabs = [createFileDocument("/a.md", "a"), createFileDocument("/b.md", "b")];
+      const hook = renderHook(({ tabs, index }) => usePersistedTabs(writer, tabs, index), {
+        initialProps: { tabs, index: 0 },
+      });
+      const edit = (content: string) => {
+        tabs[0] = { ...tabs[0], content, hasUnsavedChanges: true };
+        hook.rerender({ tabs: [...tabs], index: 0 });
+      };
+      return { ...hook, tabs, edit };
+    }
+
+    it("are written once typing pauses, and at least every few seconds while it goes on", () => {
+      const { edit } = setup();
+      edit("a1");
+      expect(stored()).toEqual(["a", "b"]);
+      act(() => vi.advanceTimersByTime(TABS_WRITE_DELAY_MS));
+      expect(stored()).toEqual(["a1", "b"]);
+
+      const keys = Math.ceil(TABS_WRITE_MAX_WAIT_MS / 100) + 1;
+      for (let i = 0; i < keys; i++) {
+        edit(`typing ${i}`);
+        act(() => vi.advanceTimersByTime(100));
+      }
+      expect(stored()[0]).not.toBe("a1");
+    });
+
+    it("still pending are written when the page goes away or the tabs are closed", () => {
+      const { edit, unmount } = setup();
+      edit("before leaving");
+      window.dispatchEvent(new Event("pagehide"));
+      expect(stored()).toEqual(["before leaving", "b"]);
+      edit("before closing");
+      unmount();
+      expect(stored()).toEqual(["before closing", "b"]);
+    });
+
+    it("do not hold back a change of the tabs themselves", () => {
+      const { edit, rerender, tabs } = setup();
+      edit("edited");
+      rerender({ tabs: [tabs[0]], index: 0 });
+      expect(stored()).toEqual(["edited"]);
+    });
+  });
+
+  it("serializes the list exactly as JSON.stringify does", () => {
+    const tabs = [createFileDocument("/a.md", 'quote " and \\ \u2028'), createFileDocument("/c.md", "")];
+    expect(serializeTabs(tabs)).toBe(JSON.stringify(tabs));
+    expect(serializeTabs([])).toBe("[]");
   });
 });

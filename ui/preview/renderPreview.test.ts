@@ -1,6 +1,6 @@
 import katex from "katex";
 import { DIAGRAM_FRAME_CLASSES, diagramId } from "./drawDiagrams";
-import { applyBlocks, renderBlocks, type Block } from "./renderPreview";
+import { FOLLOWS_BREAK, applyBlocks, renderBlocks, type Block } from "./renderPreview";
 import { typesetText } from "./typesetMath";
 
 const mermaidRender = vi.fn();
@@ -189,9 +189,18 @@ describe("keeping unchanged blocks", () => {
     const content = document.createElement("div");
     let shown = await update(content, [], "<p>a</p>\n<hr />\n<p>b</p>\n<hr />\n");
     shown = await update(content, shown, "<p>b</p>\n<hr />\n<p>a</p>\n");
-    expect(content.innerHTML).toBe("<p>b</p>\n<hr>\n<p>a</p>\n");
+    expect(content.innerHTML).toBe('<p>b</p>\n<hr>\n<p data-follows-break="">a</p>\n');
     await update(content, shown, "");
     expect(content.innerHTML).toBe("");
+  });
+
+  it("marks the element after an h2, h3, h4 or rule, across blocks and inside them, and clears stale marks", async () => {
+    const content = document.createElement("div");
+    const marked = () => Array.from(content.querySelectorAll(`[${FOLLOWS_BREAK}]`), (e) => e.textContent);
+    let shown = await update(content, [], "<h2>A</h2>\n<p>a</p>\n<h1>B</h1>\n<p>b</p>\n<blockquote>\n<h3>C</h3>\n<p>c</p>\n</blockquote>\n");
+    expect(marked()).toEqual(["a", "c"]);
+    shown = await update(content, shown, "<h5>A</h5>\n<p>a</p>\n<h4>B</h4>\n<p>b</p>\n");
+    expect(marked()).toEqual(["b"]);
   });
 
   it("does not draw a kept diagram again", async () => {

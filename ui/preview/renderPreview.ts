@@ -29,12 +29,31 @@ function inertDocument(): Document {
 
 const yieldToEventLoop = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
 
+/** Elements whose next sibling has no top margin. */
+const BREAKS = new Set(["H2", "H3", "H4", "HR"]);
+/**
+ * Marks the element after a break. The style sheet could say "h2 + *", but
+ * a sibling combinator makes the engine restyle every block after a changed
+ * one, which in a long document costs far more than this pass.
+ */
+export const FOLLOWS_BREAK = "data-follows-break";
+
+function markFollowers(parent: Element): void {
+  let previous: Element | null = null;
+  for (const child of parent.children) {
+    child.toggleAttribute(FOLLOWS_BREAK, previous !== null && BREAKS.has(previous.tagName));
+    previous = child;
+  }
+}
+
 async function processBlock(html: string, isCurrent: () => boolean): Promise<Node[]> {
   const root = inertDocument().createElement("div");
   root.innerHTML = html;
   await typesetMath(root);
   await drawDiagrams(root, isCurrent);
   sanitizeTree(root);
+  // Inside the block; the block's own top-level elements are marked once in the page.
+  for (const element of root.querySelectorAll("*")) markFollowers(element);
   return Array.from(root.childNodes).map((node) => document.adoptNode(node));
 }
 
@@ -94,4 +113,5 @@ export function applyBlocks(content: Element, shown: readonly Block[], next: rea
     cursor.remove();
     cursor = after;
   }
+  markFollowers(content);
 }

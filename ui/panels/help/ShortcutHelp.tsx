@@ -54,7 +54,7 @@ export default function ShortcutHelp({ isOpen, onClose }: ShortcutHelpProps) {
           {HELP_SECTIONS.map((section) => (
             <section key={section.title}>
               <h3 className="mb-2 text-xs font-semibold tracking-wider text-accent uppercase">{section.title}</h3>
-              <ul className="space-y-2">
+              <ul className="flex flex-col gap-2">
                 {section.shortcuts.map((shortcut) => (
                   <li key={shortcut.description} className="flex items-center justify-between gap-4 text-sm">
                     <span className="text-text-muted">{shortcut.description}</span>

@@ -106,7 +106,7 @@ function RecentDocuments({ recentFiles, onOpenFile, onClearRecentFiles }: HomeSc
           No recent files found
         </div>
       ) : (
-        <ul className="space-y-2">
+        <ul className="flex flex-col gap-2">
           {recentFiles.slice(0, HOME_RECENT_LIMIT).map((path, i) => (
             <li key={`${i}:${path}`}>
               <button

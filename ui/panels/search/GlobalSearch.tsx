@@ -51,7 +51,7 @@ export default function GlobalSearch({ recentFiles, onOpenResult }: GlobalSearch
   return (
     <div className="flex h-full min-h-0 w-full bg-primary text-text-primary">
       <section className="flex w-80 shrink-0 flex-col border-r border-border bg-secondary">
-        <div className="space-y-3 p-4">
+        <div className="flex flex-col gap-3 p-4">
           <h2 className="flex items-center gap-2 text-sm font-semibold">
             <Search size={16} className="text-accent" />
             Search Files
@@ -116,7 +116,7 @@ export default function GlobalSearch({ recentFiles, onOpenResult }: GlobalSearch
       <section className="relative min-w-0 flex-1 overflow-y-auto" aria-label="Search results">
         {results.length > 0 ? (
           <>
-            <ul className="divide-y divide-border/40">
+            <ul className="[&>*+*]:border-t [&>*+*]:border-border/40">
               {results.map((result, index) => (
                 <li
                   key={index}

@@ -39,7 +39,7 @@ export function KeybindingsSection({ keybindings, actions }: KeybindingsSectionP
           Reset to default
         </button>
       </div>
-      <div className="divide-y divide-border rounded-xl border border-border bg-secondary/40">
+      <div className="rounded-xl [&>*+*]:border-t [&>*+*]:border-border border border-border bg-secondary/40">
         {Object.entries(keybindings).map(([actionId, binding]) => {
           const recording = recordingId === actionId;
           return (
