@@ -156,7 +156,9 @@ try {
   writeFileSync(pagePath, page.replace("</body>", `<script>requestAnimationFrame(() => requestAnimationFrame(() => { document.documentElement.dataset.ready = "1"; }));</script></body>`));
   await app.quit();
 
-  const reference = await launch({ binary: buildBareWindow(), args: [pagePath], home: makeHome() });
+  // The saved page is as long as the preview: give it time to load and lay out.
+  const reference = await launch({ binary: buildBareWindow(), args: [pagePath], home: makeHome(), waitReady: false });
+  await reference.waitFor(`() => document.documentElement.dataset.ready === "1"`, { message: "the saved page", timeout: 300000 });
   await sleep(3000);
   const barePss = pssMiB(reference.appPid());
   await reference.quit();

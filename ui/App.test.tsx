@@ -56,6 +56,20 @@ describe("App", () => {
     await waitFor(() => expect(JSON.parse(localStorage.getItem("quillory-open-files")!)[1].content).toBe("hello world"));
   });
 
+  it("keeps keys typed right after opening a document in order", async () => {
+    render(<App />);
+    fireEvent.keyDown(document, { key: "n", code: "KeyN", ctrlKey: true });
+    const typeAtCaret = (text: string) => {
+      const view = editor();
+      const head = view.state.selection.main.head;
+      act(() => view.dispatch({ changes: { from: head, insert: text }, selection: { anchor: head + text.length }, userEvent: "input.type" }));
+    };
+    typeAtCaret("d");
+    await act(() => new Promise((resolve) => setTimeout(resolve, 100)));
+    typeAtCaret("x");
+    expect(editorText()).toBe("dx");
+  });
+
   it("keeps each document's text when switching tabs", () => {
     render(<App />);
     fireEvent.keyDown(document, { key: "n", code: "KeyN", ctrlKey: true });

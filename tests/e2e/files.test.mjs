@@ -31,17 +31,6 @@ async function waitForTabs(app, expected) {
 
 const EDITOR = ".cm-content";
 
-async function waitForText(app, expected) {
-  const end = Date.now() + 10000;
-  let seen;
-  while (Date.now() < end) {
-    seen = await app.editorText();
-    if (seen === expected) return;
-    await sleep(50);
-  }
-  assert.equal(seen, expected, "the editor's text");
-}
-
 const waitForEditorFocus = (app) =>
   app.waitFor(`(css) => document.activeElement?.closest(css)`, { args: [EDITOR], message: "the editor's focus" });
 
@@ -82,7 +71,7 @@ test("a file named on the command line opens, and Ctrl+S writes the edits to it"
   const path = documentIn(home, "notes.md", "# Notes\n");
   const app = await launch({ home, args: [path] });
   try {
-    await waitForText(app, "# Notes\n");
+    await app.waitForEditorText("# Notes\n");
     await waitForTabs(app, ["Welcome", "*notes.md"]);
     await typeAtEnd(app, "more");
     await app.waitFor(`() => document.querySelector('[data-testid="unsaved-dot"]')`, { message: "the unsaved mark" });
@@ -102,7 +91,7 @@ test("autosave writes a changed file one interval after the edit", async () => {
   const path = documentIn(home, "auto.md", "start");
   const app = await launch({ home, args: [path] });
   try {
-    await waitForText(app, "start");
+    await app.waitForEditorText("start");
     await typeAtEnd(app, " typed");
     await waitForFile(path, "start typed", 5000);
   } finally {
@@ -115,13 +104,13 @@ test("unsaved text survives a killed process and comes back marked unsaved", asy
   const path = documentIn(home, "kept.md", "saved line\n");
   let app = await launch({ home, args: [path] });
   try {
-    await waitForText(app, "saved line\n");
+    await app.waitForEditorText("saved line\n");
     await app.chord([CTRL, "n"]);
     await waitForTabs(app, ["Welcome", "kept.md", "*Untitled"]);
     await waitForEditorFocus(app);
     await app.type("draft never saved");
     await app.chord([CTRL, "["]);
-    await waitForText(app, "saved line\n");
+    await app.waitForEditorText("saved line\n");
     await typeAtEnd(app, "unsaved edit");
     await app.waitFor(`() => document.querySelectorAll('[data-testid="unsaved-dot"]').length === 2`, { message: "two marks" });
     await app.waitFor(`() => localStorage.getItem("quillory-open-files").includes("unsaved edit")`, { message: "storage" });
@@ -133,10 +122,10 @@ test("unsaved text survives a killed process and comes back marked unsaved", asy
   app = await launch({ home });
   try {
     await waitForTabs(app, ["Welcome", "*kept.md •", "Untitled •"]);
-    assert.equal(await app.editorText(), "saved line\nunsaved edit");
+    await app.waitForEditorText("saved line\nunsaved edit");
     assert.equal(readFileSync(path, "utf8"), "saved line\n");
     await app.chord([CTRL, "]"]);
-    await waitForText(app, "draft never saved");
+    await app.waitForEditorText("draft never saved");
   } finally {
     await app.quit();
   }
@@ -147,7 +136,7 @@ test("Ctrl+W closes a saved tab, Ctrl+[ and Ctrl+] step through the tabs", async
   const a = documentIn(home, "a.md", "A");
   const app = await launch({ home, args: [a] });
   try {
-    await waitForText(app, "A");
+    await app.waitForEditorText("A");
     await app.chord([CTRL, "n"]);
     await waitForTabs(app, ["Welcome", "a.md", "*Untitled"]);
     await app.chord([CTRL, "]"]);
@@ -168,7 +157,7 @@ test("the zoom keys step the editor's font by 2 pixels; Ctrl+Shift+= does not zo
   const path = documentIn(home, "z.md", "zoom");
   const app = await launch({ home, args: [path] });
   try {
-    await waitForText(app, "zoom");
+    await app.waitForEditorText("zoom");
     await waitForFontSize(app, "16px");
     await app.chord([CTRL, "="]);
     await waitForFontSize(app, "18px");
@@ -239,7 +228,7 @@ test("closing a modified file and answering no leaves the file on disk unchanged
   const path = documentIn(home, "keep.md", "original");
   const app = await launch({ home, args: [path], env: dialogs.env });
   try {
-    await waitForText(app, "original");
+    await app.waitForEditorText("original");
     await typeAtEnd(app, " changed");
     await app.chord([CTRL, "w"]);
     const question = await waitForDialog(dialogs, "ask");
@@ -271,7 +260,7 @@ test("answering yes and cancelling the save dialog keeps the untitled tab and it
     const save = await waitForDialog(dialogs, "save");
     assert.equal(save.defaultPath, join(home.documents, "Untitled.md"));
     await waitForTabs(app, ["Welcome", "*Untitled •"]);
-    assert.equal(await app.editorText(), "precious");
+    await app.waitForEditorText("precious");
   } finally {
     await app.quit();
   }
@@ -300,7 +289,7 @@ test("a dropped PNG is refused with the unsupported-file message; a dropped docu
     );
     await drop([doc, join(home.work, "other.md")]);
     await waitForTabs(app, ["Welcome", "*README.MD"]);
-    assert.equal(await app.editorText(), "dropped");
+    await app.waitForEditorText("dropped");
   } finally {
     await app.quit();
   }

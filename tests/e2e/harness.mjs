@@ -110,14 +110,27 @@ export class App {
   }
 
   /**
-   * The active document's text, read from the stored tab list, which follows
-   * every edit (the editor itself draws only the lines near its viewport).
+   * The active document's text, read from the stored tab list (the editor
+   * itself draws only the lines near its viewport). Edits reach the list
+   * once typing pauses, so compare with `waitForEditorText`.
    */
   editorText() {
     return this.exec(`() => {
       const tabs = JSON.parse(localStorage.getItem("quillory-open-files") || "[]");
       return tabs[Number(localStorage.getItem("quillory-active-file-index"))]?.content ?? null;
     }`);
+  }
+
+  /** Waits until the active document's text is `expected`; fails with the last text seen. */
+  async waitForEditorText(expected, timeout = 10000) {
+    const end = Date.now() + timeout;
+    let seen;
+    while (Date.now() < end) {
+      seen = await this.editorText();
+      if (seen === expected) return;
+      await sleep(50);
+    }
+    throw new Error(`the editor's text: expected ${JSON.stringify(expected)}, last seen ${JSON.stringify(seen)}`);
   }
 
   async find(css) {

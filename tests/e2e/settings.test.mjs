@@ -83,7 +83,7 @@ test("a theme recolours the root, the page in place and the preview", async () =
     await app.exec(`() => document.querySelector('[role="tab"][aria-selected="false"]:not([title="Welcome"])').click()`);
     await app.waitFor(`() => document.querySelector('[data-testid="preview"] h1')`, { message: "the preview again" });
     assert.equal(await backgroundOf(app, '[data-testid="preview"]'), "rgb(243, 244, 246)");
-    assert.equal(await app.editorText(), "# Colours\n\nSome *text*.");
+    await app.waitForEditorText("# Colours\n\nSome *text*.");
   } finally {
     await app.quit();
   }

@@ -94,11 +94,18 @@ export function useWorkbench(initial: TabsState, options: WorkbenchOptions) {
   const placeCaret = useCallback(
     (caret: Caret) => {
       clearTimeout(timers.current.focus);
+      const entered = tabsRef.current.openFiles[tabsRef.current.activeFileIndex];
       timers.current.focus = setTimeout(() => {
         const area = editorRef.current;
         const state = tabsRef.current;
         const tab = state.openFiles[state.activeFileIndex];
         if (!area || !tab || isSpecialTab(tab)) return;
+        // Keys typed in the meantime already placed the caret: moving it now
+        // would put the next ones before them.
+        if (tab.content !== entered?.content) {
+          area.focus();
+          return;
+        }
         let offset = 0;
         if (caret === "selection") offset = Math.min(tab.selection.start, tab.content.length);
         else if (caret !== "start") offset = lineStartOffset(tab.content, caret.line - 1);
