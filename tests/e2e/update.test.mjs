@@ -71,7 +71,8 @@ test("Check for Updates... finds, downloads and installs a signed release", asyn
       version: "v2.0.0",
       notes: "Faster start\nSmaller package",
       pub_date: "2025-06-01T10:00:00Z",
-      url: `https://127.0.0.1:${port}/Quillory_2.0.0_amd64.AppImage`,
+      // Served in paced pieces, so the bar is drawn on its way however fast the machine.
+      url: `https://127.0.0.1:${port}/slow/Quillory_2.0.0_amd64.AppImage`,
       signature: readFileSync(`${pkg}.minisig`).toString("base64"),
     }),
   );

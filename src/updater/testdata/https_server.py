@@ -3,7 +3,8 @@
 
 Serves the files under --root. Paths beginning with /status/<code> answer
 that status with an empty body; paths beginning with /unsized/ serve the
-rest of the path without a Content-Length header. Every request is
+rest of the path without a Content-Length header; paths beginning with
+/slow/ serve it in 64 KiB pieces 20 ms apart, so a client sees its progress. Every request is
 appended to --log as one JSON line with its path and Accept header.
 Prints the port on the first line of standard output once listening, and
 exits when the process that started it ends.
@@ -49,6 +50,9 @@ def main():
             sized = not path.startswith("/unsized/")
             if not sized:
                 path = path[len("/unsized"):]
+            slow = path.startswith("/slow/")
+            if slow:
+                path = path[len("/slow"):]
             file = os.path.realpath(os.path.join(args.root, path.lstrip("/")))
             if not file.startswith(os.path.realpath(args.root) + os.sep) or not os.path.isfile(file):
                 self.send_error(404)
@@ -62,7 +66,14 @@ def main():
                 # Without a length the end of the body is the end of the connection.
                 self.close_connection = True
             self.end_headers()
-            self.wfile.write(body)
+            if not slow:
+                self.wfile.write(body)
+                return
+            piece = 64 * 1024
+            for start in range(0, len(body), piece):
+                self.wfile.write(body[start:start + piece])
+                self.wfile.flush()
+                time.sleep(0.02)
 
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
