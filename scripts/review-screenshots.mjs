@@ -11,13 +11,7 @@ const outDir = resolve(process.argv[2] ?? join(ROOT, "build", "review"));
 mkdirSync(outDir, { recursive: true });
 const app = await launch({ args: [join(ROOT, "tests", "e2e", "fixtures", "rich-document.md")] });
 try {
-  await app.waitFor(
-    `() => {
-      const preview = document.querySelector('[data-testid="preview"]');
-      return preview && preview.querySelector(".katex") && preview.querySelector(".mermaid-rendered svg");
-    }`,
-    { message: "the rendered preview", timeout: 30000 },
-  );
+  await app.waitForRichPreview();
   const settle = () => app.execAsync(`() => document.fonts.ready.then(() => new Promise((r) => requestAnimationFrame(() => r(true))))`);
   await settle();
   writeFileSync(join(outDir, "main-screen.png"), await app.screenshot());

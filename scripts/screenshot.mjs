@@ -9,13 +9,7 @@ import { launch, ROOT } from "../tests/e2e/harness.mjs";
 const out = resolve(process.argv[2] ?? join(ROOT, "docs", "screenshot.png"));
 const app = await launch({ args: [join(ROOT, "docs", "screenshot.md")] });
 try {
-  await app.waitFor(
-    `() => {
-      const preview = document.querySelector('[data-testid="preview"]');
-      return preview && preview.querySelector(".katex") && preview.querySelector(".mermaid-rendered svg");
-    }`,
-    { message: "the rendered preview", timeout: 30000 },
-  );
+  await app.waitForRichPreview();
   await app.execAsync(`() => document.fonts.ready.then(() => new Promise((r) => requestAnimationFrame(() => r(true))))`);
   writeFileSync(out, await app.screenshot());
   console.log(`wrote ${out}`);

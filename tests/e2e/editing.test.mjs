@@ -4,9 +4,9 @@
 
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { existsSync, writeFileSync } from "node:fs";
+import { existsSync } from "node:fs";
 import { join } from "node:path";
-import { launch, makeHome, sleep } from "./harness.mjs";
+import { documentIn, launch, makeHome, sleep } from "./harness.mjs";
 
 const CTRL = "\uE009";
 const SHIFT = "\uE008";
@@ -14,12 +14,6 @@ const ALT = "\uE00A";
 const ENTER = "\uE007";
 const ESCAPE = "\uE00C";
 const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
-
-function documentIn(home, name, text) {
-  const path = join(home.work, name);
-  writeFileSync(path, text);
-  return path;
-}
 
 const tabs = (app) => app.exec(`() => [...document.querySelectorAll('[role="tab"]')].map((t) => t.textContent.trim())`);
 

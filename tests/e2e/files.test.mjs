@@ -6,7 +6,7 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { launch, makeHome, sleep } from "./harness.mjs";
+import { documentIn, launch, makeHome, sleep } from "./harness.mjs";
 
 const CTRL = "\uE009";
 const SHIFT = "\uE008";
@@ -51,12 +51,6 @@ async function waitForFile(path, expected, timeout = 10000) {
     await sleep(100);
   }
   assert.equal(text, expected, `contents of ${path}`);
-}
-
-function documentIn(home, name, text) {
-  const path = join(home.work, name);
-  writeFileSync(path, text);
-  return path;
 }
 
 /** Puts the caret at the end of the editor's text and types there. */

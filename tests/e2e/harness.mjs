@@ -3,7 +3,7 @@
 // its own XDG folders (settings, local storage) and its own working folder.
 
 import { spawn, execFileSync } from "node:child_process";
-import { mkdtempSync, mkdirSync } from "node:fs";
+import { mkdtempSync, mkdirSync, writeFileSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
@@ -37,6 +37,13 @@ export function makeHome() {
     work: join(home, "work"),
     documents: join(home, "documents"),
   };
+}
+
+/** Writes `text` to `name` in the home's working folder and returns its path. */
+export function documentIn(home, name, text) {
+  const path = join(home.work, name);
+  writeFileSync(path, text);
+  return path;
 }
 
 export class App {
@@ -131,6 +138,17 @@ export class App {
       await sleep(50);
     }
     throw new Error(`the editor's text: expected ${JSON.stringify(expected)}, last seen ${JSON.stringify(seen)}`);
+  }
+
+  /** Waits until the preview shows typeset math and a drawn diagram. */
+  waitForRichPreview() {
+    return this.waitFor(
+      `() => {
+        const preview = document.querySelector('[data-testid="preview"]');
+        return preview && preview.querySelector(".katex") && preview.querySelector(".mermaid-rendered svg");
+      }`,
+      { message: "the rendered preview", timeout: 30000 },
+    );
   }
 
   async find(css) {

@@ -3,20 +3,12 @@
 
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { writeFileSync } from "node:fs";
-import { join } from "node:path";
-import { launch, makeHome, sleep } from "./harness.mjs";
+import { documentIn, launch, makeHome, sleep } from "./harness.mjs";
 
 const CTRL = "\uE009";
 const SHIFT = "\uE008";
 const ENTER = "\uE007";
 const ESCAPE = "\uE00C";
-
-function documentIn(home, name, text) {
-  const path = join(home.work, name);
-  writeFileSync(path, text);
-  return path;
-}
 
 const tabs = (app) =>
   app.exec(`() => [...document.querySelectorAll('[role="tab"]')].map((t) =>
