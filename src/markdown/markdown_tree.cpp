@@ -228,12 +228,19 @@ void place_definitions(cmark_node* root, std::vector<cmark_node*> definitions) {
       path.push_back({frame.child, cmark_node_first_child(frame.child), end_of(frame.child)});
     }
     Frame& frame = path.back();
-    if (frame.child != nullptr) {
-      cmark_node_insert_before(frame.child, definition);
-    } else {
-      cmark_node_append_child(frame.container, definition);
+    const bool placed = frame.child != nullptr ? cmark_node_insert_before(frame.child, definition) != 0
+                                               : cmark_node_append_child(frame.container, definition) != 0;
+    if (placed) {
+      frame.child = definition;
+      continue;
     }
-    frame.child = definition;
+    // A list holds items only: a definition recorded between them goes
+    // before the innermost enclosing block that its parent accepts it in.
+    bool moved_out = false;
+    for (std::size_t i = path.size() - 1; i > 0 && !moved_out; --i) {
+      moved_out = cmark_node_insert_before(path[i].container, definition) != 0;
+    }
+    if (!moved_out) cmark_node_append_child(root, definition);
   }
 }
 
