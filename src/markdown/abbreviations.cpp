@@ -17,7 +17,7 @@ namespace {
 // need (a title on every word of a document stays well inside), while a text
 // of definitions that feed each other stops in bounded time and memory.
 constexpr std::size_t kMaxGrowthFactor = 8;
-constexpr std::size_t kGrowthFloor = std::size_t{1} << 20;
+constexpr std::size_t kGrowthFloor = std::size_t{64} << 10;
 constexpr std::size_t kMaxWorkFactor = 32;
 constexpr std::size_t kWorkFloor = std::size_t{32} << 20;
 constexpr std::size_t kDirectSearchLimit = 16;

@@ -24,8 +24,30 @@ std::size_t count(std::string_view text, std::string_view piece) {
 
 TEST(PathologicalTest, AbbreviationsFeedingEachOtherStayBounded) {
   const std::string html = parse_markdown(repeat("*[a]: a a\n", 60) + "a\n");
-  EXPECT_GT(count(html, "<abbr"), 1000u);
-  EXPECT_LT(html.size(), std::size_t{64} << 20);
+  EXPECT_GT(count(html, "<abbr"), 500u);
+  EXPECT_LT(html.size(), std::size_t{1} << 20);
+}
+
+// Found by fuzzing: a quarter of a kilobyte of definitions whose titles
+// repeat their terms grew to a megabyte full of brackets, which the parser
+// takes seconds to sort out.
+TEST(PathologicalTest, ShortTextOfBracketedAbbreviationsStaysShort) {
+  constexpr char kInput[] =
+      "*\xC1""/*\x00""X]:X]\n"
+      "[]*[B\n"
+      "[X]*[[X]\x0B""*[X]:X]\n"
+      "*[X]:X]and\xA5""\xA1""\x81""\x04""\xA4""\x98""a[X]\x02""[X\xAA""\xF5""\xA4""C\n"
+      "*[X]:X^a[X]\x02""[X\xAA""\xF5""\xA4""C\n"
+      "*[X]:X]\n"
+      "*[X]:X]a\x01""\x00""\x00""\x00""\x00""\x00""\x00""(\xC9""\xA7""*[]ttt\n"
+      "*[X]:X]and[^[^a\xD0""\xC9""\xA7""*[X]:X[X]]\n"
+      "*[X]:]and[^[^a[X]\x02""[*[X]:X]X]and[^[^a\xC9""X[\xA7""\x02""X]\x01""\x80""\xBC""X\n"
+      "*[[XX:]\n"
+      "*[X]:X]na\x9B""d[^[^\n"
+      "*[X]:X]and[^^[\xC9""\xA7""]a\n"
+      "*: i[X]\n";
+  const std::string html = parse_markdown(std::string(kInput, sizeof kInput - 1));
+  EXPECT_LT(html.size(), std::size_t{1} << 20);
 }
 
 TEST(PathologicalTest, ManyAbbreviationsWhoseTermsDoNotOccur) {
