@@ -68,7 +68,7 @@ function PreviewPane({ htmlContent, previewRef, onScroll }: PreviewPaneProps) {
       ref={setScroller}
       onScroll={onScroll}
       data-testid="preview"
-      className="flex h-full flex-1 flex-col overflow-y-auto bg-secondary"
+      className="preview-pane flex h-full flex-1 flex-col overflow-y-auto bg-secondary"
     >
       <div className="p-8">
         <div className={CONTENT_CLASSES} />
