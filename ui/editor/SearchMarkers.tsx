@@ -18,7 +18,7 @@ const ROWS_PER_PERCENT = 10;
 
 function SearchMarkers({ text, searchTerm }: SearchMarkersProps) {
   // Scanned in a render after the key press that changed them, as the count is.
-  const scannedText = useDeferredValue(text);
+  const scannedText = useDeferredValue(searchTerm === "" ? "" : text);
   const scannedTerm = useDeferredValue(searchTerm);
   const positions = useMemo(() => {
     const rows = markerPositions(scannedText, scannedTerm).map((p) => Math.floor(p * ROWS_PER_PERCENT + 1e-9));

@@ -25,7 +25,9 @@ export interface FindState {
 export function useFind(editorText: string): FindState {
   const [searchTerm, setSearchTerm] = useState("");
   const [isSearchVisible, setIsSearchVisible] = useState(false);
-  const countedText = useDeferredValue(editorText);
+  // Without a term (the bar is closed, or just opened) there is nothing to
+  // count, and the text is left out so that typing costs one render per key.
+  const countedText = useDeferredValue(searchTerm === "" ? "" : editorText);
   const countedTerm = useDeferredValue(searchTerm);
   const searchMatches = useMemo(() => findOccurrences(countedText, countedTerm), [countedText, countedTerm]);
   const count = searchMatches.length;
