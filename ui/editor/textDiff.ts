@@ -37,7 +37,7 @@ export interface TextPatch {
  * view into its parent, which would keep a whole old version of a document
  * alive behind a patch of a few characters.
  */
-function detached(s: string): string {
+export function detached(s: string): string {
   return (s + " ").slice(0, -1);
 }
 

@@ -6,6 +6,7 @@
 // so typing never waits for a long document, and the page is updated in one
 // synchronous step at the end.
 
+import { detached } from "../editor/textDiff";
 import { drawDiagrams } from "./drawDiagrams";
 import { splitBlocks } from "./htmlBlocks";
 import { sanitizeTree } from "./sanitize";
@@ -81,7 +82,9 @@ export async function renderBlocks(
       blocks.push(kept);
       continue;
     }
-    blocks.push({ html: piece, nodes: await processBlock(piece, isCurrent) });
+    // Kept for the next render to compare with; a detached copy, so the
+    // whole HTML of this render does not stay alive behind it.
+    blocks.push({ html: detached(piece), nodes: await processBlock(piece, isCurrent) });
     if (!isCurrent()) return null;
     if (performance.now() - sliceStart > SLICE_MS) {
       await yieldToEventLoop();
