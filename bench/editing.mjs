@@ -139,9 +139,15 @@ try {
   }
   console.log(`switching between the two documents (click to the next frame): ${stats(switches)}`);
 
-  for (let i = 0; i < 10; i++) await typeChars(app, 50, 20);
-  await sleep(5000);
-  const editedPss = pssMiB(app.appPid());
+  // Two rounds of 500 edits: growth that stops after the first round is the
+  // engine keeping freed memory for reuse; growth that goes on is a leak.
+  const editRound = async () => {
+    for (let i = 0; i < 10; i++) await typeChars(app, 50, 20);
+    await sleep(5000);
+    return pssMiB(app.appPid());
+  };
+  const editedPss = await editRound();
+  const reeditedPss = await editRound();
 
   const page = await app.execAsync(`async () => {
     const clone = document.documentElement.cloneNode(true);
@@ -164,7 +170,9 @@ try {
   await reference.quit();
 
   console.log(`memory (PSS of all processes): app ${loadedPss.toFixed(0)} MiB with both documents open, bare window with the same page ${barePss.toFixed(0)} MiB (${(loadedPss / barePss).toFixed(2)}x, goal 1.3x)`);
-  console.log(`after 500 edits: ${editedPss.toFixed(0)} MiB (${(((editedPss - loadedPss) / loadedPss) * 100).toFixed(1)} % growth, goal at most 10 %)`);
+  const growth = (from, to) => (((to - from) / from) * 100).toFixed(1);
+  console.log(`after 500 edits: ${editedPss.toFixed(0)} MiB (${growth(loadedPss, editedPss)} % growth, goal at most 10 %)`);
+  console.log(`after 500 more: ${reeditedPss.toFixed(0)} MiB (${growth(editedPss, reeditedPss)} % over the first 500)`);
 } finally {
   await app.quit();
 }
