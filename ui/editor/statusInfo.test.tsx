@@ -39,6 +39,7 @@ describe("counts", () => {
     ["  two words \n", { lines: 1, words: 2, characters: 9 }],
     ["a\n\nb  c", { lines: 3, words: 3, characters: 7 }],
     ["emoji 🎉", { lines: 1, words: 2, characters: 8 }],
+    ["no\u00a0break\u3000ideographic\u2028line\r\nend", { lines: 2, words: 5, characters: 30 }],
   ])("%j", (text, counts) => {
     expect(documentCounts(text)).toEqual(counts);
   });
