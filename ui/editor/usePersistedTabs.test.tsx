@@ -79,4 +79,18 @@ describe("usePersistedTabs", () => {
     expect(serializeTabs(tabs)).toBe(JSON.stringify(tabs));
     expect(serializeTabs([])).toBe("[]");
   });
+
+  it("stays exact when records holding long texts are replaced one after another", () => {
+    const long = 'line "one"\n\ttab \\ \u2028 \ud800 é 🎉 '.repeat(400);
+    let tabs = [createFileDocument("/a.md", long), { ...createFileDocument("/b.md", ""), isWelcome: undefined }];
+    expect(serializeTabs(tabs)).toBe(JSON.stringify(tabs));
+    // A caret move: same texts, a new record.
+    tabs = [{ ...tabs[0], selection: { start: 5, end: 5 }, activeLine: 1 }, tabs[1]];
+    expect(serializeTabs(tabs)).toBe(JSON.stringify(tabs));
+    // An edit: a new text beside the unchanged saved one.
+    tabs = [{ ...tabs[0], content: long + "x", hasUnsavedChanges: true }, tabs[1]];
+    expect(serializeTabs(tabs)).toBe(JSON.stringify(tabs));
+    // The list written before, again.
+    expect(serializeTabs(tabs)).toBe(JSON.stringify(tabs));
+  });
 });

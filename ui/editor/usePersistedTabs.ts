@@ -25,16 +25,48 @@ interface Stored {
 /** Each record's JSON, kept while the record lives: records are replaced, never changed. */
 const recordJson = new WeakMap<OpenFile, string>();
 
-/** The same text as JSON.stringify(openFiles), serializing only records not seen before. */
+/** Strings at least this long have their JSON kept between writes. */
+const LONG_STRING = 4096;
+/**
+ * JSON of the long strings of the records last written. A record replaced
+ * for a caret move or an edit keeps the other texts it holds (the saved
+ * text, the other tabs' texts), which need not be escaped again.
+ */
+let longStringJson = new Map<string, string>();
+
+function recordToJson(record: OpenFile, strings: Map<string, string>): string {
+  const fields: string[] = [];
+  for (const [key, value] of Object.entries(record)) {
+    if (value === undefined) continue;
+    let json: string;
+    if (typeof value === "string" && value.length >= LONG_STRING) {
+      json = longStringJson.get(value) ?? JSON.stringify(value);
+      strings.set(value, json);
+    } else {
+      json = JSON.stringify(value);
+    }
+    fields.push(`${JSON.stringify(key)}:${json}`);
+  }
+  return `{${fields.join(",")}}`;
+}
+
+/** The same text as JSON.stringify(openFiles), serializing only what was not seen before. */
 export function serializeTabs(openFiles: readonly OpenFile[]): string {
+  const strings = new Map<string, string>();
   const parts = openFiles.map((record) => {
     let json = recordJson.get(record);
     if (json === undefined) {
-      json = JSON.stringify(record);
+      json = recordToJson(record, strings);
       recordJson.set(record, json);
+    } else {
+      for (const value of Object.values(record)) {
+        const known = typeof value === "string" ? longStringJson.get(value) : undefined;
+        if (known !== undefined) strings.set(value as string, known);
+      }
     }
     return json;
   });
+  longStringJson = strings;
   return `[${parts.join(",")}]`;
 }
 
