@@ -68,20 +68,28 @@ export default function OutlinePanel({ markdown, onItemClick, width }: OutlinePa
     <aside
       aria-label="Outline"
       style={{ width }}
-      className="flex h-full shrink-0 flex-col border-r border-border bg-secondary pt-8"
+      className="relative flex h-full shrink-0 flex-col border-r border-border bg-secondary pt-8"
     >
-      {(loading || entries.length === 0) && <Title />}
-      {loading && (
-        <div className="flex justify-center py-4" data-testid="outline-loader">
-          <LoaderCircle size={24} className="animate-spin text-accent/50" />
-        </div>
+      {!loading && entries.length === 0 && (
+        <>
+          <Title />
+          <p className="px-4 text-sm italic opacity-50">No headings found.</p>
+        </>
       )}
-      {!loading && entries.length === 0 && <p className="px-4 text-sm italic opacity-50">No headings found.</p>}
-      {/* While the loader shows, the list stays in the page, hidden, so the
-          next one only changes the entries that differ. */}
-      <nav hidden={loading || entries.length === 0} className="flex-1 overflow-y-auto no-scrollbar px-2">
+      {/* The list stays as it is under the loader: restyling thousands of
+          entries to hide and show them would cost more than building the
+          outline, and the next list only changes the entries that differ. */}
+      <nav hidden={entries.length === 0} aria-hidden={loading || undefined} className="flex-1 overflow-y-auto no-scrollbar px-2">
         {items}
       </nav>
+      {loading && (
+        <div className="absolute inset-0 bg-secondary pt-8">
+          <Title />
+          <div className="flex justify-center py-4" data-testid="outline-loader">
+            <LoaderCircle size={24} className="animate-spin text-accent/50" />
+          </div>
+        </div>
+      )}
     </aside>
   );
 }
