@@ -5,7 +5,7 @@
 // through a ref that is updated the moment they change it, so flows that
 // resume after a wait, and two operations in one tick, see the latest list.
 
-import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { startTransition, useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { applySave, type Caret } from "./fileFlows";
 import { createSpecialTab, createUntitledDocument, isSpecialTab, type OpenFile, type Selection, type SpecialKind } from "./openFile";
 import { lineStartOffset } from "./outline";
@@ -135,7 +135,9 @@ export function useWorkbench(initial: TabsState, options: WorkbenchOptions) {
       setTabs(next);
       const editing = editingOf(next.openFiles[next.activeFileIndex]);
       clearTimeout(timers.current.debounce);
-      setDebouncedText(editing.editorText);
+      // The outline and counts of a long document are worked out after the
+      // entered text is on screen.
+      startTransition(() => setDebouncedText(editing.editorText));
       renderNow(editing.editorText);
       setBreadcrumbs(computeBreadcrumbs(editing.editorText, editing.activeLine));
       if (tab && !isSpecialTab(tab)) {
