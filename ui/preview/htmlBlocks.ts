@@ -33,6 +33,14 @@ function tagEnd(html: string, start: number): number {
 }
 
 export function splitBlocks(html: string): string[] {
+  return cutBlocks(html).blocks;
+}
+
+/**
+ * The blocks of `html`, and whether its end is a cut: then whatever follows
+ * it starts a block of its own, cut as if `html` were not there.
+ */
+export function cutBlocks(html: string): { blocks: string[]; endsAtCut: boolean } {
   const blocks: string[] = [];
   let depth = 0;
   let blockStart = 0;
@@ -79,6 +87,7 @@ export function splitBlocks(html: string): string[] {
     }
     i = end;
   }
-  if (blockStart < html.length) blocks.push(html.slice(blockStart));
-  return blocks;
+  const endsAtCut = blockStart === html.length;
+  if (!endsAtCut) blocks.push(html.slice(blockStart));
+  return { blocks, endsAtCut };
 }

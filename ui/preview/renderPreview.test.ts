@@ -1,6 +1,7 @@
 import katex from "katex";
 import { DIAGRAM_FRAME_CLASSES, diagramId } from "./drawDiagrams";
 import { FOLLOWS_BREAK, applyBlocks, renderBlocks, type Block } from "./renderPreview";
+import { splitBlocks } from "./htmlBlocks";
 import { typesetText } from "./typesetMath";
 
 const mermaidRender = vi.fn();
@@ -183,6 +184,23 @@ describe("keeping unchanged blocks", () => {
     expect(after[1].textContent).toBe("one!");
     expect(after[2]).toBe(p2);
     expect(content.innerHTML).toBe("<h1>A</h1>\n<p>one!</p>\n<p>two</p>\n");
+  });
+
+  it.each([
+    ["an edit in the middle", "<p>a</p>\n<p>b</p>\n<p>c</p>\n", "<p>a</p>\n<p>B</p>\n<p>c</p>\n"],
+    ["blocks added at both ends", "<p>b</p>\n", "<p>a</p>\n<p>b</p>\n<p>c</p>\n"],
+    ["blocks removed at both ends", "<p>a</p>\n<p>b</p>\n<p>c</p>\n", "<p>b</p>\n"],
+    ["the same HTML", "<p>a</p>\n<p>b</p>\n", "<p>a</p>\n<p>b</p>\n"],
+    ["an element left open before the common end", "<p>a</p>\n<p>b</p>\n<p>c</p>\n", "<p>a</p>\n<div>\n<p>c</p>\n"],
+    ["a comment left open before the common end", "<p>a</p>\n<p>b</p>\n", "<!--\n<p>a</p>\n<p>b</p>\n"],
+    ["text after a last block that had no line break", "<p>a</p>\n<p>z</p>", "<p>a</p>\n<p>z</p>more"],
+    ["an open last block closed later", "<p>a</p>\n<div>\n<p>x</p>\n", "<p>a</p>\n<div>\n<p>x</p>\n</div>\n<p>y</p>\n"],
+  ])("cuts the new HTML as a fresh render would: %s", async (_, before, after) => {
+    const content = document.createElement("div");
+    const shown = await update(content, [], before);
+    const blocks = await update(content, shown, after);
+    expect(blocks.map((b) => b.html)).toEqual(splitBlocks(after));
+    expect(content.innerHTML).toBe((await show(after)).innerHTML);
   });
 
   it("follows moved, repeated and removed blocks", async () => {

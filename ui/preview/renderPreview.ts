@@ -8,7 +8,7 @@
 
 import { detached } from "../editor/textDiff";
 import { drawDiagrams } from "./drawDiagrams";
-import { splitBlocks } from "./htmlBlocks";
+import { cutBlocks, splitBlocks } from "./htmlBlocks";
 import { sanitizeTree } from "./sanitize";
 import { typesetMath } from "./typesetMath";
 
@@ -59,6 +59,37 @@ async function processBlock(html: string, isCurrent: () => boolean): Promise<Nod
 }
 
 /**
+ * The blocks `html` starts and ends with that `shown` starts and ends with
+ * too, found by comparing text, and the pieces between them, the only part
+ * that is cut into blocks; `spare` are the shown blocks in neither end. The
+ * common end is kept only when the pieces before it end at a cut; otherwise
+ * everything after the common start is cut again.
+ */
+function sharedEnds(html: string, shown: readonly Block[]) {
+  let start = 0;
+  let first = 0;
+  // Every shown block but the last ends at a cut, so what follows it is cut alone.
+  while (first < shown.length - 1 && html.startsWith(shown[first].html, start)) {
+    start += shown[first].html.length;
+    first++;
+  }
+  let end = html.length;
+  let last = shown.length;
+  while (last > first && end - shown[last - 1].html.length >= start && html.endsWith(shown[last - 1].html, end)) {
+    end -= shown[last - 1].html.length;
+    last--;
+  }
+  const middle = cutBlocks(html.slice(start, end));
+  if (!middle.endsAtCut) last = shown.length;
+  return {
+    head: shown.slice(0, first),
+    pieces: middle.endsAtCut ? middle.blocks : splitBlocks(html.slice(start)),
+    tail: shown.slice(last),
+    spare: shown.slice(first, last),
+  };
+}
+
+/**
  * The blocks for `html`, reusing those of `shown` (the page's current
  * blocks) whose HTML is unchanged; null when the job went stale
  * (`isCurrent` turned false) before it was done.
@@ -68,15 +99,16 @@ export async function renderBlocks(
   shown: readonly Block[],
   isCurrent: () => boolean,
 ): Promise<Block[] | null> {
+  const { head, pieces, tail, spare } = sharedEnds(html, shown);
   const reusable = new Map<string, Block[]>();
-  for (const block of shown) {
+  for (const block of spare) {
     const same = reusable.get(block.html);
     if (same) same.push(block);
     else reusable.set(block.html, [block]);
   }
-  const blocks: Block[] = [];
+  const blocks = head;
   let sliceStart = performance.now();
-  for (const piece of splitBlocks(html)) {
+  for (const piece of pieces) {
     const kept = reusable.get(piece)?.shift();
     if (kept) {
       blocks.push(kept);
@@ -92,6 +124,7 @@ export async function renderBlocks(
       sliceStart = performance.now();
     }
   }
+  for (const block of tail) blocks.push(block);
   return blocks;
 }
 
