@@ -12,8 +12,11 @@ import { useEffect, useLayoutEffect, useRef } from "react";
 import { STORAGE_KEYS, type StateWriter } from "./persistence";
 import type { OpenFile } from "./openFile";
 
-/** Pause in editing after which the tab list is written. */
-export const TABS_WRITE_DELAY_MS = 300;
+/**
+ * Pause in editing after which the tab list is written: long enough that the
+ * write does not land while the preview of the last edit is on its way.
+ */
+export const TABS_WRITE_DELAY_MS = 1000;
 /** Longest time an edit waits to be written while editing goes on. */
 export const TABS_WRITE_MAX_WAIT_MS = 2000;
 

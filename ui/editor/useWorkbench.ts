@@ -207,7 +207,8 @@ export function useWorkbench(initial: TabsState, options: WorkbenchOptions) {
       setTabs(withRecord(state, (t) => ({ ...t, content: text, hasUnsavedChanges: changed(t) })));
       renderSoon(text);
       clearTimeout(timers.current.debounce);
-      timers.current.debounce = setTimeout(() => setDebouncedText(text), DEBOUNCED_TEXT_DELAY_MS);
+      // A render that yields, so a preview answer arriving meanwhile is not held up.
+      timers.current.debounce = setTimeout(() => startTransition(() => setDebouncedText(text)), DEBOUNCED_TEXT_DELAY_MS);
     },
     [setTabs, renderSoon],
   );
