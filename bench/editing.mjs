@@ -54,6 +54,13 @@ async function clickVisibleLine(app) {
   await app.cmd("POST", `/element/${lines[index][ELEMENT]}/click`, {});
 }
 
+/** Waits until the page has painted a frame after everything queued so far (a long first layout included). */
+async function settle(app, ms = 1000) {
+  await app.exec(`() => { window.__painted = false; requestAnimationFrame(() => requestAnimationFrame(() => { window.__painted = true; })); }`);
+  await app.waitFor(`() => window.__painted`, { message: "a painted frame", timeout: 300000 });
+  await sleep(ms);
+}
+
 const PROBES = `() => {
   window.__bench = { keys: [], frames: [], swaps: [] };
   const content = document.querySelector(".cm-content");
@@ -101,7 +108,7 @@ await app.quit();
 app = await launch({ home });
 try {
   await app.waitFor(`() => document.querySelectorAll(".prose-custom h2").length > 1000`, { message: "the preview", timeout: 300000 });
-  await sleep(2000);
+  await settle(app, 2000);
   const loadedPss = pssMiB(app.appPid());
 
   await clickVisibleLine(app);
@@ -114,36 +121,48 @@ try {
   console.log(`key press to the next frame:                             ${stats(typing.frames)}`);
   console.log(`last key to the new preview swapped in: ${swap.toFixed(0)} ms (of which 150 ms is the pause)`);
 
-  const switches = [];
+  // Each switch starts once the previous one is over: the other document's
+  // preview swapped in and painted.
+  await settle(app);
+  const fromPress = [];
+  const fromClick = [];
   for (let i = 0; i < 6; i++) {
     const target = i % 2 === 0 ? 1 : 0;
     const tabs = await app.cmd("POST", "/elements", { using: "css selector", value: '[role="tab"]' });
     await app.exec(`() => {
       window.__switch = null;
-      document.addEventListener("mousedown", () => {
-        const start = performance.now();
-        const observer = new MutationObserver(() => {
-          observer.disconnect();
-          requestAnimationFrame(() => {
-            const channel = new MessageChannel();
-            channel.port1.onmessage = () => { window.__switch = performance.now() - start; };
-            channel.port2.postMessage(0);
-          });
+      window.__swapped = false;
+      let press = 0;
+      let click = 0;
+      document.addEventListener("mousedown", () => { press = performance.now(); }, { capture: true, once: true });
+      document.addEventListener("click", () => { click = performance.now(); }, { capture: true, once: true });
+      const observer = new MutationObserver(() => {
+        observer.disconnect();
+        requestAnimationFrame(() => {
+          const channel = new MessageChannel();
+          channel.port1.onmessage = () => { const now = performance.now(); window.__switch = [now - press, now - click]; };
+          channel.port2.postMessage(0);
         });
-        observer.observe(document.querySelector(".cm-content"), { childList: true, subtree: true, characterData: true });
-      }, { capture: true, once: true });
+      });
+      observer.observe(document.querySelector(".cm-content"), { childList: true, subtree: true, characterData: true });
+      const swap = new MutationObserver(() => { swap.disconnect(); window.__swapped = true; });
+      swap.observe(document.querySelector(".prose-custom"), { childList: true });
     }`);
     await app.cmd("POST", `/element/${tabs[target][ELEMENT]}/click`, {});
-    switches.push(await app.waitFor(`() => window.__switch`, { message: "the switch", timeout: 60000 }));
-    await sleep(2500);
+    const [press, click] = await app.waitFor(`() => window.__switch`, { message: "the switch", timeout: 60000 });
+    fromPress.push(press);
+    fromClick.push(click);
+    await app.waitFor(`() => window.__swapped`, { message: "the other preview", timeout: 300000 });
+    await settle(app);
   }
-  console.log(`switching between the two documents (click to the next frame): ${stats(switches)}`);
+  console.log(`switching between the two documents, press to the next frame: ${stats(fromPress)}`);
+  console.log(`                                       click to the next frame: ${stats(fromClick)}`);
 
   // Two rounds of 500 edits: growth that stops after the first round is the
   // engine keeping freed memory for reuse; growth that goes on is a leak.
   const editRound = async () => {
     for (let i = 0; i < 10; i++) await typeChars(app, 50, 20);
-    await sleep(5000);
+    await settle(app, 5000);
     return pssMiB(app.appPid());
   };
   const editedPss = await editRound();
