@@ -113,13 +113,18 @@ try {
 
   await clickVisibleLine(app);
   await app.exec(PROBES);
-  await typeChars(app, 60, 40);
-  await app.waitFor(`() => window.__bench.swaps.some((t) => t > window.__bench.lastKey)`, { message: "the new preview", timeout: 300000 });
+  // Three bursts of typing, each waiting for its preview.
+  const swaps = [];
+  for (let burst = 0; burst < 3; burst++) {
+    await typeChars(app, 20, 40);
+    await app.waitFor(`() => window.__bench.swaps.some((t) => t > window.__bench.lastKey)`, { message: "the new preview", timeout: 300000 });
+    swaps.push(await app.exec(`() => window.__bench.swaps.find((t) => t > window.__bench.lastKey) - window.__bench.lastKey`));
+    await settle(app);
+  }
   const typing = await app.exec(`() => window.__bench`);
-  const swap = typing.swaps.find((t) => t > typing.lastKey) - typing.lastKey;
   console.log(`key press to text on screen (input handled and laid out): ${stats(typing.keys)}`);
   console.log(`key press to the next frame:                             ${stats(typing.frames)}`);
-  console.log(`last key to the new preview swapped in: ${swap.toFixed(0)} ms (of which 150 ms is the pause)`);
+  console.log(`last key to the new preview swapped in (incl. the 150 ms pause): ${swaps.map((t) => t.toFixed(0)).join(", ")} ms`);
 
   // Each switch starts once the previous one is over: the other document's
   // preview swapped in and painted.
