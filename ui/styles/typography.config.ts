@@ -1,10 +1,10 @@
 // Rules of the typography plugin taken out of the document styles. Each
 // tests an element's place among its siblings (a sibling combinator,
 // :last-child, :first-of-type, :last-of-type), which the style engine can
-// only track coarsely: then any block added to or removed
-// from a long document restyles every block after it, hundreds of
-// milliseconds at 20,000 lines. document.css gives the same styles with
-// plain selectors, which it tracks block by block.
+// only track coarsely: then any block added to or removed from a long
+// document restyles every block after it, hundreds of milliseconds at
+// 20,000 lines. document.css gives the same styles with plain selectors,
+// which it tracks block by block.
 const removed = [
   "> :first-child",
   "> :last-child",
