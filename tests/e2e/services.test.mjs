@@ -369,8 +369,20 @@ test("restart closes the window and runs the program again in the same process",
   const before = auxv();
   try {
     await sendWithoutWaiting(app, "plugin:process|restart", {});
-    await until(() => isRunning(pid) && auxv() !== null && auxv() !== before, "the program to start again");
-    assert.deepEqual(readFileSync(`/proc/${pid}/cmdline`, "utf8").split("\0").filter(Boolean).slice(1), ["notes.md"]);
+    // The kernel writes the new auxiliary vector a moment before the new
+    // argument list, so the command line can read empty in between.
+    const argv = () => {
+      try {
+        return readFileSync(`/proc/${pid}/cmdline`, "utf8").split("\0").filter(Boolean);
+      } catch {
+        return [];
+      }
+    };
+    await until(
+      () => isRunning(pid) && auxv() !== null && auxv() !== before && argv().length > 0,
+      "the program to start again",
+    );
+    assert.deepEqual(argv().slice(1), ["notes.md"]);
   } finally {
     // Started again under automation it waits for a session that never comes.
     if (isRunning(pid)) process.kill(pid, "SIGTERM");
