@@ -19,6 +19,69 @@ std::string js_string_literal(std::string_view text) {
   return out;
 }
 
+namespace {
+
+// Reads events up to the top level's "cmd" value, then stops the parser.
+class CommandNameReader : public nlohmann::json_sax<nlohmann::json> {
+ public:
+  std::string name;
+
+  bool null() override { return scalar(); }
+  bool boolean(bool) override { return scalar(); }
+  bool number_integer(number_integer_t) override { return scalar(); }
+  bool number_unsigned(number_unsigned_t) override { return scalar(); }
+  bool number_float(number_float_t, const string_t&) override { return scalar(); }
+  bool binary(binary_t&) override { return scalar(); }
+  bool string(string_t& value) override {
+    if (at_command()) {
+      name = value;
+      return false;
+    }
+    return true;
+  }
+  bool start_object(std::size_t) override {
+    if (at_command()) return false;
+    ++depth_;
+    is_command_key_ = false;
+    return true;
+  }
+  // A request is an object; arrays only matter as values, which are skipped.
+  bool start_array(std::size_t) override {
+    if (depth_ == 0 || at_command()) return false;
+    ++depth_;
+    return true;
+  }
+  bool end_object() override { return leave(); }
+  bool end_array() override { return leave(); }
+  bool key(string_t& value) override {
+    is_command_key_ = depth_ == 1 && value == "cmd";
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+ private:
+  bool at_command() const { return depth_ == 1 && is_command_key_; }
+  // Any value other than a string where the command belongs ends the search.
+  bool scalar() { return depth_ > 0 && !at_command(); }
+  // Past the request's own end there is nothing more to find.
+  bool leave() {
+    --depth_;
+    is_command_key_ = false;
+    return depth_ > 0;
+  }
+
+  int depth_ = 0;
+  bool is_command_key_ = false;
+};
+
+}  // namespace
+
+std::string request_command_name(std::string_view request) {
+  CommandNameReader reader;
+  nlohmann::json::sax_parse(request, &reader);
+  return reader.name;
+}
+
 std::string relay_script() {
   using namespace bridge_protocol;
   return std::string(R"JS((() => {
@@ -32,11 +95,18 @@ std::string relay_script() {
   document.addEventListener(REQUEST, (event) => {
     const text = event.detail;
     if (typeof text !== "string") return;
+    // The page writes the id first; reading it from the head spares parsing
+    // a long document's text here. The host parses and checks the whole call.
+    const head = /^\{"id":(\d{1,15}),/.exec(text.slice(0, 24));
     let id;
-    try {
-      id = JSON.parse(text).id;
-    } catch {
-      return;
+    if (head) {
+      id = Number(head[1]);
+    } else {
+      try {
+        id = JSON.parse(text).id;
+      } catch {
+        return;
+      }
     }
     handler.postMessage(text).then(
       (value) => reply('{"id":' + JSON.stringify(id) + ',"ok":true,"value":' + value + "}"),

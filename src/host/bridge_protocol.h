@@ -28,6 +28,12 @@ inline constexpr const char* kScheme = "app";
 // end the literal or the script element around it.
 std::string js_string_literal(std::string_view text);
 
+// The command a request {id, cmd, args} names, read without parsing what
+// follows it: the page writes "cmd" before "args", which can hold a whole
+// document. Empty when the request is not an object naming a command. The
+// whole request is still parsed, and checked, before it runs.
+std::string request_command_name(std::string_view request);
+
 // The relay script injected into kWorld of the top frame of the app's origin:
 // forwards requests to the host, replies back to the page, and intercepts
 // clicks on external links to hand them to the system's opener.

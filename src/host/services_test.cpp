@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "host/bridge_protocol.h"
@@ -110,6 +111,22 @@ TEST(BridgeScripts, NoPayloadCanBreakOutOfItsStringLiteral) {
   EXPECT_EQ(js_string_literal("a\"b"), "\"a\\\"b\"");
   EXPECT_EQ(js_string_literal("<"), "\"\\u003c\"");
   EXPECT_EQ(js_string_literal("\xE9"), "\"\\ufffd\"");
+}
+
+TEST(BridgeRequests, TheCommandNameIsReadFromTheTopLevelOnly) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"id":1,"cmd":"parse_markdown","args":{"content":"# a"}})", "parse_markdown"},
+      {R"({"id":1,"args":{"cmd":"nested","list":[{"cmd":"deeper"}]},"cmd":"read_file"})", "read_file"},
+      {R"({"cmd":"write_file","args":)", "write_file"},  // the rest is never read
+      {R"({"id":1,"args":{"cmd":"nested"}})", ""},
+      {R"({"cmd":7})", ""},
+      {R"({"cmd":{"name":"read_file"}})", ""},
+      {R"([{"cmd":"read_file"}])", ""},
+      {R"("cmd")", ""},
+      {R"({"id":1,)", ""},
+      {"", ""},
+  };
+  for (const auto& [request, name] : cases) EXPECT_EQ(request_command_name(request), name) << request;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
 #include "bridge/commands.h"
 #include "bridge/error_texts.h"
@@ -30,12 +31,25 @@ bool on_app_origin(const char* uri) {
   return std::strncmp(uri, prefix.c_str(), prefix.size()) == 0;
 }
 
-// One backend command travelling to a worker thread and back.
-struct CommandJob {
-  WebviewHost* host;
-  AppHandle app;
+constexpr const char* kMalformedRequest = "malformed bridge request";
+
+// A request whose parts were checked: a command name and its arguments.
+struct Request {
   std::string name;
   json args;
+};
+
+std::optional<Request> read_request(std::string_view text) {
+  json request = json::parse(text, nullptr, false);
+  if (!request.is_object() || !request.contains("cmd") || !request["cmd"].is_string()) return std::nullopt;
+  json args = request.contains("args") ? std::move(request["args"]) : json::object();
+  return Request{request["cmd"].get<std::string>(), std::move(args)};
+}
+
+// One backend command request travelling to a worker thread and back.
+struct CommandJob {
+  AppHandle app;
+  std::string request;
   ReplyPtr reply;
   Answer answer;
 };
@@ -55,7 +69,12 @@ gboolean finish_command_job(gpointer data) {
 // long render or search never blocks the window.
 void run_command_job(gpointer data, gpointer) {
   auto* job = static_cast<CommandJob*>(data);
-  job->answer = dispatch_command(job->app, job->name, job->args);
+  const std::optional<Request> request = read_request(job->request);
+  if (request && is_backend_command(request->name)) {
+    job->answer = dispatch_command(job->app, request->name, request->args);
+  } else {
+    job->answer = Answer{false, kMalformedRequest};
+  }
   g_idle_add(finish_command_job, job);
 }
 
@@ -252,21 +271,22 @@ void WebviewHost::on_script_message(JSCValue* value, WebKitScriptMessageReply* m
     return;
   }
   ReplyPtr reply = make_reply(message_reply, jsc_value_get_context(value));
-  char* text = jsc_value_to_string(value);
-  const json request = json::parse(text, nullptr, false);
-  g_free(text);
-  if (!request.is_object() || !request.contains("cmd") || !request["cmd"].is_string()) {
-    reply->reject("malformed bridge request");
-    return;
-  }
-  const std::string name = request["cmd"].get<std::string>();
-  const json args = request.contains("args") ? request["args"] : json::object();
+  char* raw = jsc_value_to_string(value);
+  std::string text(raw);
+  g_free(raw);
 
-  if (is_backend_command(name)) {
-    g_thread_pool_push(workers_, new CommandJob{this, app_, name, args, reply, {}}, nullptr);
+  // A command's request can carry a whole document: only its name is read
+  // here, and the worker parses the rest.
+  if (is_backend_command(request_command_name(text))) {
+    g_thread_pool_push(workers_, new CommandJob{app_, std::move(text), reply, {}}, nullptr);
     return;
   }
-  services_.dispatch(name, args, reply);
+  const std::optional<Request> request = read_request(text);
+  if (!request) {
+    reply->reject(kMalformedRequest);
+    return;
+  }
+  services_.dispatch(request->name, request->args, reply);
 }
 
 gboolean WebviewHost::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,

@@ -22,6 +22,26 @@ test("the window is titled Quillory, 1200 x 800, and the bridge answers", async 
     await assert.rejects(app.invoke("plugin:cli|cli_matches", {}), {
       message: "Command plugin:cli|cli_matches not allowed by ACL",
     });
+    // Requests the host cannot read are answered, whether or not they name a command.
+    const raw = (detail) =>
+      app.execAsync(
+        `(detail) => new Promise((resolve) => {
+          document.addEventListener("quillory-bridge-reply", (e) => {
+            const reply = JSON.parse(e.detail);
+            if (reply.id === 77) resolve(reply);
+          });
+          document.dispatchEvent(new CustomEvent("quillory-bridge-request", { detail }));
+        })`,
+        detail,
+      );
+    for (const detail of ['{"id":77,"cmd":"parse_markdown","args":{"content":', '{"id":77,"cmd":["parse_markdown"]}']) {
+      assert.deepEqual(await raw(detail), { id: 77, ok: false, value: "malformed bridge request" }, detail);
+    }
+    assert.deepEqual(await raw('{"id":77,"cmd":"parse_markdown","args":{"content":"*a*"}}'), {
+      id: 77,
+      ok: true,
+      value: "<p><em>a</em></p>\n",
+    });
   } finally {
     await app.quit();
   }
