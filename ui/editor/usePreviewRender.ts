@@ -1,6 +1,6 @@
-// Renders the editor's text to preview HTML through the backend: at once when
-// a document is entered, 150 ms after the last edit otherwise. Renders may
-// finish out of order; only the latest request's answer is kept.
+// Renders the editor's text to preview HTML through the backend: as soon as
+// a document entered is on screen, 150 ms after the last edit otherwise.
+// Renders may finish out of order; only the latest request's answer is kept.
 
 import { useCallback, useEffect, useRef, useState } from "react";
 import { invoke } from "../platform/bridge";
@@ -21,21 +21,27 @@ export function usePreviewRender(): {
   previewHtml: string;
   renderNow: (text: string) => void;
   renderSoon: (text: string) => void;
+  renderAfterPaint: (text: string) => void;
 } {
   const [previewHtml, setPreviewHtml] = useState("");
   const latest = useRef(0);
   const timer = useRef<ReturnType<typeof setTimeout>>(undefined);
+  const frame = useRef(0);
+  const cancelScheduled = () => {
+    cancelAnimationFrame(frame.current);
+    clearTimeout(timer.current);
+  };
 
   useEffect(
     () => () => {
-      clearTimeout(timer.current);
+      cancelScheduled();
       latest.current = -1;
     },
     [],
   );
 
   const renderNow = useCallback((text: string) => {
-    clearTimeout(timer.current);
+    cancelScheduled();
     const request = ++latest.current;
     invoke<string>("parse_markdown", { content: text }).then(
       (html) => {
@@ -50,11 +56,24 @@ export function usePreviewRender(): {
 
   const renderSoon = useCallback(
     (text: string) => {
-      clearTimeout(timer.current);
+      cancelScheduled();
       timer.current = setTimeout(() => renderNow(text), PREVIEW_RENDER_DELAY_MS);
     },
     [renderNow],
   );
 
-  return { previewHtml, renderNow, renderSoon };
+  // Sending a long document to the backend takes a while; the text just
+  // entered is painted first. Answers to earlier requests are dropped at once.
+  const renderAfterPaint = useCallback(
+    (text: string) => {
+      cancelScheduled();
+      latest.current++;
+      frame.current = requestAnimationFrame(() => {
+        timer.current = setTimeout(() => renderNow(text), 0);
+      });
+    },
+    [renderNow],
+  );
+
+  return { previewHtml, renderNow, renderSoon, renderAfterPaint };
 }

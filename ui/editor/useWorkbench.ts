@@ -63,7 +63,7 @@ export function useWorkbench(initial: TabsState, options: WorkbenchOptions) {
   });
   const editorRef = useRef<EditorHandle | null>(null);
   const selectionRef = useRef<Selection>(initial.openFiles[initial.activeFileIndex]?.selection ?? { start: 0, end: 0 });
-  const { previewHtml, renderNow, renderSoon } = usePreviewRender();
+  const { previewHtml, renderNow, renderSoon, renderAfterPaint } = usePreviewRender();
   const [debouncedText, setDebouncedText] = useState(() => editingOf(initial.openFiles[initial.activeFileIndex]).editorText);
   const [breadcrumbs, setBreadcrumbs] = useState<string[]>([]);
   const timers = useRef<Record<"debounce" | "breadcrumbs" | "focus", ReturnType<typeof setTimeout> | undefined>>({
@@ -124,7 +124,7 @@ export function useWorkbench(initial: TabsState, options: WorkbenchOptions) {
     [setTabs],
   );
 
-  /** Makes `state` current and loads its active tab into the editor and the preview at once. */
+  /** Makes `state` current and loads its active tab into the editor, and into the preview once painted. */
   const enter = useCallback(
     (state: TabsState, caret: Caret) => {
       let next = state;
@@ -138,14 +138,14 @@ export function useWorkbench(initial: TabsState, options: WorkbenchOptions) {
       // The outline and counts of a long document are worked out after the
       // entered text is on screen.
       startTransition(() => setDebouncedText(editing.editorText));
-      renderNow(editing.editorText);
+      renderAfterPaint(editing.editorText);
       setBreadcrumbs(computeBreadcrumbs(editing.editorText, editing.activeLine));
       if (tab && !isSpecialTab(tab)) {
         selectionRef.current = { ...tab.selection };
         placeCaret(caret);
       }
     },
-    [setTabs, renderNow, placeCaret],
+    [setTabs, renderAfterPaint, placeCaret],
   );
 
   // The restored active tab is shown, and its preview rendered, once at start.
