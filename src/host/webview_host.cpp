@@ -46,22 +46,50 @@ std::optional<Request> read_request(std::string_view text) {
   return Request{request["cmd"].get<std::string>(), std::move(args)};
 }
 
-// One backend command request travelling to a worker thread and back.
+// What settles the page's promise: the value as JSON text, or the error's text.
+std::string reply_text(bool ok, const nlohmann::ordered_json& value) {
+  if (!ok && value.is_string()) return value.get<std::string>();
+  return value.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+// The page's pending promise for one message, held until it is settled once.
+struct PendingMessage {
+  WebKitScriptMessageReply* reply;
+  JSCContext* context;
+
+  static PendingMessage hold(WebKitScriptMessageReply* reply, JSCContext* context) {
+    webkit_script_message_reply_ref(reply);
+    g_object_ref(context);
+    return {reply, context};
+  }
+
+  void settle(bool ok, const std::string& text) const {
+    if (ok) {
+      JSCValue* result = jsc_value_new_string(context, text.c_str());
+      webkit_script_message_reply_return_value(reply, result);
+      g_object_unref(result);
+    } else {
+      webkit_script_message_reply_return_error_message(reply, text.c_str());
+    }
+    webkit_script_message_reply_unref(reply);
+    g_object_unref(context);
+  }
+};
+
+// One backend command request travelling to a worker thread and back. The
+// worker also writes the answer's JSON, which for a rendered document is
+// long.
 struct CommandJob {
   AppHandle app;
   std::string request;
-  ReplyPtr reply;
-  Answer answer;
+  PendingMessage message;
+  bool ok = false;
+  std::string answer;
 };
 
 gboolean finish_command_job(gpointer data) {
   std::unique_ptr<CommandJob> job(static_cast<CommandJob*>(data));
-  if (job->answer.ok) {
-    job->reply->resolve(job->answer.value);
-  } else {
-    job->reply->reject(job->answer.value.is_string() ? job->answer.value.get<std::string>()
-                                                     : job->answer.value.dump());
-  }
+  job->message.settle(job->ok, job->answer);
   return G_SOURCE_REMOVE;
 }
 
@@ -70,31 +98,18 @@ gboolean finish_command_job(gpointer data) {
 void run_command_job(gpointer data, gpointer) {
   auto* job = static_cast<CommandJob*>(data);
   const std::optional<Request> request = read_request(job->request);
-  if (request && is_backend_command(request->name)) {
-    job->answer = dispatch_command(job->app, request->name, request->args);
-  } else {
-    job->answer = Answer{false, kMalformedRequest};
-  }
+  const Answer answer = request && is_backend_command(request->name)
+                            ? dispatch_command(job->app, request->name, request->args)
+                            : Answer{false, kMalformedRequest};
+  job->ok = answer.ok;
+  job->answer = reply_text(answer.ok, answer.value);
   g_idle_add(finish_command_job, job);
 }
 
-// The page's pending promise for one message.
-ReplyPtr make_reply(WebKitScriptMessageReply* message_reply, JSCContext* context) {
-  webkit_script_message_reply_ref(message_reply);
-  g_object_ref(context);
-  return std::make_shared<Reply>([message_reply, context](bool ok, const nlohmann::ordered_json& value) {
-    if (ok) {
-      const std::string text = value.dump(-1, ' ', false, json::error_handler_t::replace);
-      JSCValue* result = jsc_value_new_string(context, text.c_str());
-      webkit_script_message_reply_return_value(message_reply, result);
-      g_object_unref(result);
-    } else {
-      const std::string text = value.is_string() ? value.get<std::string>() : value.dump();
-      webkit_script_message_reply_return_error_message(message_reply, text.c_str());
-    }
-    webkit_script_message_reply_unref(message_reply);
-    g_object_unref(context);
-  });
+// The page's pending promise for one message, for the host's services.
+ReplyPtr make_reply(PendingMessage message) {
+  return std::make_shared<Reply>(
+      [message](bool ok, const nlohmann::ordered_json& value) { message.settle(ok, reply_text(ok, value)); });
 }
 
 }  // namespace
@@ -270,7 +285,7 @@ void WebviewHost::on_script_message(JSCValue* value, WebKitScriptMessageReply* m
     webkit_script_message_reply_return_error_message(message_reply, "the bridge is not available to this page");
     return;
   }
-  ReplyPtr reply = make_reply(message_reply, jsc_value_get_context(value));
+  const PendingMessage message = PendingMessage::hold(message_reply, jsc_value_get_context(value));
   char* raw = jsc_value_to_string(value);
   std::string text(raw);
   g_free(raw);
@@ -278,9 +293,10 @@ void WebviewHost::on_script_message(JSCValue* value, WebKitScriptMessageReply* m
   // A command's request can carry a whole document: only its name is read
   // here, and the worker parses the rest.
   if (is_backend_command(request_command_name(text))) {
-    g_thread_pool_push(workers_, new CommandJob{app_, std::move(text), reply, {}}, nullptr);
+    g_thread_pool_push(workers_, new CommandJob{app_, std::move(text), message, false, {}}, nullptr);
     return;
   }
+  const ReplyPtr reply = make_reply(message);
   const std::optional<Request> request = read_request(text);
   if (!request) {
     reply->reject(kMalformedRequest);
