@@ -118,7 +118,11 @@ export function useWorkbench(initial: TabsState, options: WorkbenchOptions) {
           area.scrollTop = Math.max(0, (caret.line - visible / 2) * lineHeight);
         }
         selectionRef.current = { start: offset, end: offset };
-        setTabs(withRecord(tabsRef.current, (t) => ({ ...t, selection: { start: offset, end: offset } })));
+        // Most often the stored caret is already there; a new record would
+        // render the whole workbench again for nothing.
+        if (tab.selection.start !== offset || tab.selection.end !== offset) {
+          setTabs(withRecord(tabsRef.current, (t) => ({ ...t, selection: { start: offset, end: offset } })));
+        }
       }, FOCUS_AFTER_ENTER_MS);
     },
     [setTabs],
