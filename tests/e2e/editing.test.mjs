@@ -181,9 +181,16 @@ test("scrolling the editor to its middle scrolls the preview to its middle", asy
   const app = await launch({ home, args: [path] });
   try {
     await app.waitFor(`() => document.querySelectorAll(".prose-custom h2").length === 120`, { message: "the preview", timeout: 20000 });
-    await app.exec(`() => { const s = document.querySelector(".cm-scroller"); s.scrollTop = (s.scrollHeight - s.clientHeight) / 2; }`);
+    // Opening places the caret at the start a moment later, which scrolls the
+    // editor back to the top: the scroll is repeated until the preview follows.
     const ratio = await app.waitFor(
-      `() => { const p = document.querySelector('[data-testid="preview"]'); const r = p.scrollTop / (p.scrollHeight - p.clientHeight); return r > 0.4 && r; }`,
+      `() => {
+        const s = document.querySelector(".cm-scroller");
+        s.scrollTop = (s.scrollHeight - s.clientHeight) / 2;
+        const p = document.querySelector('[data-testid="preview"]');
+        const r = p.scrollTop / (p.scrollHeight - p.clientHeight);
+        return r > 0.4 && r;
+      }`,
       { message: "the preview to follow" },
     );
     assert.ok(Math.abs(ratio - 0.5) < 0.05, `preview at ${ratio}`);
