@@ -4,7 +4,6 @@
 // and callbacks down; no other component holds application state.
 
 import { useEffect, useMemo, useRef, useState } from "react";
-import { invoke } from "./platform/bridge";
 import { contextMenu, dialog, window as appWindow } from "./platform/services";
 import { createStateWriter, readStoredState, TABS_NOT_KEPT_MESSAGE, TABS_NOT_KEPT_TITLE } from "./editor/persistence";
 import { planStartup, restoreRememberedFile } from "./editor/startup";
@@ -16,6 +15,9 @@ import { useFind } from "./editor/useFind";
 import { useShortcuts } from "./editor/shortcuts";
 import { useAutosave } from "./editor/useAutosave";
 import { useHostFileEvents } from "./editor/useHostFileEvents";
+import { useDiskWatch } from "./editor/useDiskWatch";
+import { diskFiles } from "./platform/diskFiles";
+import DiskNoticeBar from "./editor/DiskNoticeBar";
 import { useTextFieldContextMenu } from "./editor/useTextFieldContextMenu";
 import { useWindowTitle } from "./editor/windowTitle";
 import { usePersistedTabs } from "./editor/usePersistedTabs";
@@ -40,6 +42,8 @@ import GlobalSearch from "./panels/search/GlobalSearch";
 import { SettingsPage } from "./panels/settings/SettingsPage";
 import UpdateDialog from "./update/UpdateDialog";
 import { useSilentUpdateCheck } from "./update/useSilentUpdateCheck";
+
+const RELOAD_FAILED = "Failed to reload file:";
 
 /** The text area takes the focus this long after the last overlay closes. */
 const FOCUS_AFTER_OVERLAY_MS = 10;
@@ -78,8 +82,8 @@ export default function App() {
   const workbench = useWorkbench(boot.plan.tabs, {
     fontSize: () => fontSize,
     onLeaveDocument: (tab) => {
-      if (settings.autoSaveEnabled && tab.path && tab.hasUnsavedChanges) {
-        void flows.saveDocument({ id: tab.id, path: tab.path, text: tab.content });
+      if (settings.autoSaveEnabled && tab.path && tab.hasUnsavedChanges && !diskWatch.isUnchecked(tab.path)) {
+        void flows.saveDocument({ id: tab.id, path: tab.path, text: tab.content }, true);
       }
     },
   });
@@ -87,6 +91,11 @@ export default function App() {
   const flows = useDocumentFlows({
     ...workbench.documents,
     updateRecentFiles: (update) => setSetting("recentFiles", update),
+  });
+  const diskWatch = useDiskWatch(workbench.openFiles, {
+    tabs: workbench.documents.tabs,
+    writesSettled: flows.writesSettled,
+    ...workbench.disk,
   });
   const find = useFind(editing.editorText);
   const previewRef = useRef<HTMLDivElement>(null);
@@ -133,6 +142,15 @@ export default function App() {
       ...overlays,
       openFind: find.openFind,
       closeFind: find.closeFind,
+      reloadFromDisk: async () => {
+        const path = workbench.documents.tabs().openFiles[workbench.documents.tabs().activeFileIndex]?.path;
+        if (!path) return;
+        try {
+          workbench.reloadFromDisk(await diskFiles.read(path));
+        } catch (error) {
+          console.error(RELOAD_FAILED, error);
+        }
+      },
     };
   }, [settingsActions, setSetting, workbench, flows, overlays, find.openFind, find.closeFind, settings.tocVisible, settings.tocWidth, previewRef]);
 
@@ -174,7 +192,7 @@ export default function App() {
     if (path === null) return;
     void restoreRememberedFile(
       {
-        readFile: (p) => invoke<string>("open_file", { path: p }),
+        readFile: diskFiles.read,
         tabs: workbench.documents.tabs,
         commit: workbench.documents.commit,
         addRecentFile: flows.addRecentFile,
@@ -190,8 +208,11 @@ export default function App() {
     intervalSeconds: settings.autoSaveInterval,
     currentPath: editing.currentPath,
     isDirty: editing.isDirty,
-    hasChanges: () => !flows.isClosing() && workbench.documents.editing().text !== editing.lastSavedText,
-    save: actions.saveActiveDocument,
+    hasChanges: () =>
+      !flows.isClosing() &&
+      !(editing.currentPath !== null && diskWatch.isUnchecked(editing.currentPath)) &&
+      workbench.documents.editing().text !== editing.lastSavedText,
+    save: () => void flows.saveActiveDocument(true),
   });
   useHostFileEvents({ cliOpen: (path) => actions.openDocuments(path), drop: (paths) => void flows.openDroppedPaths(paths) });
   useTextFieldContextMenu(contextMenu.popupEditMenu);
@@ -243,24 +264,36 @@ export default function App() {
       }
       outline={<OutlinePanel markdown={workbench.debouncedText} onItemClick={actions.jumpToHeading} width={settings.tocWidth} />}
       editor={
-        <MarkdownEditor
-          value={editing.editorText}
-          onChange={workbench.onEditorChange}
-          editorRef={editorRef}
-          selectionRef={selectionRef}
-          onScroll={onEditorScroll}
-          fontSize={fontSize}
-          showLineNumbers={settings.showLineNumbers && !settings.zenMode}
-          activeLine={editing.activeLine}
-          onCursorChange={workbench.onCursorChange}
-          documentId={active?.id}
-          searchTerm={find.searchTerm}
-          isSearchVisible={find.isSearchVisible}
-          searchMatches={find.searchMatches}
-          searchMatchIndex={find.searchMatchIndex}
-        >
-          <SearchMarkers text={editing.editorText} searchTerm={find.searchTerm} />
-        </MarkdownEditor>
+        <div className="flex h-full w-full flex-col">
+          {active?.diskNotice && (
+            <DiskNoticeBar
+              notice={active.diskNotice}
+              path={active.path}
+              onReload={() => void actions.reloadFromDisk()}
+              onKeepMine={workbench.keepMyVersion}
+            />
+          )}
+          <div className="min-h-0 flex-1">
+            <MarkdownEditor
+              value={editing.editorText}
+              onChange={workbench.onEditorChange}
+              editorRef={editorRef}
+              selectionRef={selectionRef}
+              onScroll={onEditorScroll}
+              fontSize={fontSize}
+              showLineNumbers={settings.showLineNumbers && !settings.zenMode}
+              activeLine={editing.activeLine}
+              onCursorChange={workbench.onCursorChange}
+              documentId={active?.id}
+              searchTerm={find.searchTerm}
+              isSearchVisible={find.isSearchVisible}
+              searchMatches={find.searchMatches}
+              searchMatchIndex={find.searchMatchIndex}
+            >
+              <SearchMarkers text={editing.editorText} searchTerm={find.searchTerm} />
+            </MarkdownEditor>
+          </div>
+        </div>
       }
       preview={<PreviewPane htmlContent={workbench.previewHtml} previewRef={previewRef} onScroll={onPreviewScroll} />}
       statusBar={<StatusBar markdown={workbench.debouncedText} breadcrumbs={workbench.breadcrumbs} hasUnsavedChanges={editing.isDirty} />}

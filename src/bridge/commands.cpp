@@ -6,6 +6,7 @@
 
 #include "bridge/error_texts.h"
 #include "files/directory_listing.h"
+#include "files/disk_version.h"
 #include "files/file_commands.h"
 #include "files/settings_store.h"
 #include "files/workspace_search.h"
@@ -67,6 +68,26 @@ class Decoder {
     return out;
   }
 
+  // A disk version, or null for none. Any other value fails the call.
+  std::optional<std::optional<DiskVersion>> version(std::string_view key) {
+    const json* v = find(key);
+    if (!v) return std::nullopt;
+    if (v->is_null()) return std::optional<DiskVersion>();
+    const auto field = [&](const char* name) -> const json* {
+      auto it = v->find(name);
+      return it == v->end() ? nullptr : &*it;
+    };
+    const json* size = v->is_object() ? field("size") : nullptr;
+    const json* modified = v->is_object() ? field("modified") : nullptr;
+    const json* hash = v->is_object() ? field("hash") : nullptr;
+    if (!size || !size->is_number_unsigned() || !modified || !modified->is_number() || !hash || !hash->is_string()) {
+      fail(error_text::invalid_args(command_, key, "invalid type: " + describe(*v) + ", expected a disk version or null"));
+      return std::nullopt;
+    }
+    return std::optional<DiskVersion>(
+        DiskVersion{size->get<std::uint64_t>(), modified->get<std::int64_t>(), hash->get<std::string>()});
+  }
+
   const std::optional<std::string>& failure() const { return failure_; }
 
  private:
@@ -113,6 +134,14 @@ ordered_json to_json(const SearchResult& r) {
   return o;
 }
 
+ordered_json to_json(const DiskVersion& v) {
+  ordered_json o = ordered_json::object();
+  o["size"] = v.size;
+  o["modified"] = v.modified_ms;
+  o["hash"] = v.hash;
+  return o;
+}
+
 template <class T>
 ordered_json array_of(const std::vector<T>& items) {
   ordered_json a = ordered_json::array();
@@ -120,9 +149,9 @@ ordered_json array_of(const std::vector<T>& items) {
   return a;
 }
 
-constexpr std::array<std::string_view, 7> kCommands = {
-    "open_file", "save_file", "read_dir", "search_workspace",
-    "load_user_settings", "save_user_settings", "parse_markdown",
+constexpr std::array<std::string_view, 10> kCommands = {
+    "open_file",          "save_file",          "read_dir",       "search_workspace", "load_user_settings",
+    "save_user_settings", "parse_markdown",     "read_document",  "write_document",   "file_version",
 };
 
 Answer run(const AppHandle& app, std::string_view name, const json& args) {
@@ -137,6 +166,31 @@ Answer run(const AppHandle& app, std::string_view name, const json& args) {
     auto content = d.string("content");
     if (d.failure()) return failure(*d.failure());
     return from(save_file(*path, *content));
+  }
+  if (name == "read_document") {
+    auto path = d.string("path");
+    if (!path) return failure(*d.failure());
+    auto r = read_document(*path);
+    if (!r) return failure(r.error());
+    ordered_json o = ordered_json::object();
+    o["content"] = r.value().content;
+    o["version"] = to_json(r.value().version);
+    return success(std::move(o));
+  }
+  if (name == "write_document") {
+    auto path = d.string("path");
+    auto content = d.string("content");
+    auto expected = d.version("expected_version");
+    if (d.failure()) return failure(*d.failure());
+    auto r = write_document(*path, *content, *expected);
+    return r ? success(to_json(r.value())) : failure(r.error());
+  }
+  if (name == "file_version") {
+    auto path = d.string("path");
+    if (!path) return failure(*d.failure());
+    auto r = file_version(*path);
+    if (!r) return failure(r.error());
+    return success(r.value() ? to_json(*r.value()) : ordered_json(nullptr));
   }
   if (name == "read_dir") {
     auto path = d.string("path");

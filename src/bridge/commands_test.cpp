@@ -48,12 +48,17 @@ INSTANTIATE_TEST_SUITE_P(
                       "invalid args `settings` for command `save_user_settings`: invalid type: map, expected a string"},
         RejectionCase{"parse_markdown", R"({"content":null})",
                       "invalid args `content` for command `parse_markdown`: invalid type: null, expected a string"},
+        RejectionCase{"write_document", R"({"path":"a","content":"b"})",
+                      "command write_document missing required key expected_version"},
+        RejectionCase{"write_document", R"({"path":"a","content":"b","expected_version":{"size":1}})",
+                      "invalid args `expected_version` for command `write_document`: invalid type: map, expected a disk "
+                      "version or null"},
         RejectionCase{"Open_file", R"({"path":"x"})", "Command Open_file not found"},
         RejectionCase{"plugin:dialog|open", "{}", "Command plugin:dialog|open not found"}));
 
-TEST(Dispatcher, KnowsExactlyTheSevenCommands) {
+TEST(Dispatcher, KnowsExactlyItsCommands) {
   for (const char* name : {"open_file", "save_file", "read_dir", "search_workspace", "load_user_settings",
-                           "save_user_settings", "parse_markdown"})
+                           "save_user_settings", "parse_markdown", "read_document", "write_document", "file_version"})
     EXPECT_TRUE(is_backend_command(name)) << name;
   for (const char* name : {"OPEN_FILE", "open_file ", "", "read_dir2"}) EXPECT_FALSE(is_backend_command(name)) << name;
 }

@@ -6,14 +6,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <optional>
 
 #include "host/app_context.h"
 #include "host/cli.h"
 #include "host/core_services.h"
+#include "host/identity.h"
 #include "host/menu_bar.h"
 #include "host/native_services.h"
 #include "host/process_service.h"
+#include "host/single_instance.h"
 #include "host/webview_host.h"
 #include "updater/updater_service.h"
 
@@ -56,6 +59,21 @@ AppContext build_context_on_own_thread() {
   return std::move(*job.context);
 }
 
+// The name of the one instance this start belongs to. Sessions driven by
+// tests stay apart, each on its own, unless a test names a shared key.
+std::optional<std::string> instance_id(bool automation) {
+  if (!automation) return std::string(identity::kIdentifier);
+  const char* key = g_getenv("QUILLORY_INSTANCE_KEY");
+  if (!key || !*key) return std::nullopt;
+  return test_instance_id(identity::kIdentifier, key);
+}
+
+// A path handed to the running instance, which has another working folder.
+std::string absolute(const std::string& path) {
+  std::unique_ptr<char, decltype(&g_free)> absolute(g_canonicalize_filename(path.c_str(), nullptr), &g_free);
+  return absolute.get();
+}
+
 }  // namespace
 
 int run(int argc, char** argv) {
@@ -66,14 +84,35 @@ int run(int argc, char** argv) {
     return 0;
   }
 
+  const bool automation = g_strcmp0(g_getenv("QUILLORY_AUTOMATION"), "1") == 0;
+
+  // A second start hands its file to the running window and ends, before
+  // it touches the stored state or opens a window of its own.
+  WebviewHost* running_host = nullptr;
+  std::unique_ptr<SingleInstance> instance;
+  if (const std::optional<std::string> id = instance_id(automation)) {
+    std::vector<std::string> files;
+    if (command_line.cli_open) files.push_back(absolute(*command_line.cli_open));
+    SingleInstance::Claim claim = SingleInstance::claim(
+        *id, g_get_user_runtime_dir(), std::string(identity::kIdentifier), files,
+        [&running_host](const std::vector<std::string>& paths) {
+          if (!running_host) return;
+          for (const std::string& path : paths) running_host->events().emit_when_listened("cli-open", path);
+          if (running_host->window()) gtk_window_present(running_host->window());
+        },
+        true);
+    if (claim.handed_over) return 0;
+    instance = std::move(claim.instance);
+  }
+
   ServiceRegistry services;
   ProcessControl process(argc, argv);
-  const bool automation = g_strcmp0(g_getenv("QUILLORY_AUTOMATION"), "1") == 0;
   const AppContext context = build_context_on_own_thread();
 
   if (!gtk_init_check(&argc, &argv)) fatal("error while running Quillory application: cannot open display");
 
   WebviewHost host(context, services, automation);
+  running_host = &host;
   register_core_services(services, host);
   register_updater_service(services, host.events(), updater_service_config(std::string(context.version), automation));
   NativeServices native(services, host, process, automation);
@@ -88,6 +127,8 @@ int run(int argc, char** argv) {
   });
 
   gtk_main();
+  running_host = nullptr;
+  instance.reset();
   return process.finish();
 }
 

@@ -13,7 +13,8 @@ NativeServices::NativeServices(ServiceRegistry& services, WebviewHost& host, Pro
     : host_(host),
       gtk_dialogs_([&host] { return host.window(); }),
       opener_([&host] { return host.window(); }),
-      edit_menu_([&host] { return host.view(); }) {
+      edit_menu_([&host] { return host.view(); }),
+      file_watch_([&host](const std::string& path) { host.events().emit(kFileChangedEvent, {{"path", path}}); }) {
   register_process_service(services, process, [&host] {
     if (host.window()) {
       gtk_widget_destroy(GTK_WIDGET(host.window()));
@@ -45,6 +46,7 @@ NativeServices::NativeServices(ServiceRegistry& services, WebviewHost& host, Pro
                                     });
   register_path_service(services);
   register_context_menu_service(services, edit_menu_);
+  register_file_watch_service(services, file_watch_);
 }
 
 void NativeServices::attach_to_window() {

@@ -1,6 +1,6 @@
 // The host's native services for the page, owned together: process exit and
 // restart, the dialogs, the opener, the window title, per-user paths and the
-// text-field edit menu, plus the file-drop target that feeds the drag-drop
+// text-field edit menu, the watch on open files, plus the file-drop target that feeds the drag-drop
 // event. In automation mode, dialogs may be answered from the script named
 // by QUILLORY_TEST_DIALOG_RESPONSES (see scripted_dialog_presenter.h), with
 // the requests logged to QUILLORY_TEST_DIALOG_LOG.
@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "host/context_menu_service.h"
+#include "host/file_watch_service.h"
 #include "host/gtk_dialog_presenter.h"
 #include "host/process_service.h"
 #include "host/scripted_dialog_presenter.h"
@@ -32,6 +33,7 @@ class NativeServices {
   std::unique_ptr<ScriptedDialogPresenter> scripted_dialogs_;
   GtkSystemOpener opener_;
   EditMenu edit_menu_;
+  FileWatchService file_watch_;
 };
 
 }  // namespace quillory

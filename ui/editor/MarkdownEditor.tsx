@@ -177,7 +177,14 @@ function MarkdownEditor(props: MarkdownEditorProps) {
       }),
     });
     viewRef.current = view;
-    editorRef.current = createEditorHandle(view);
+    editorRef.current = createEditorHandle(view, (next) => {
+      const now = Date.now();
+      history.push(text(), now, true);
+      history.push(next, now, true);
+      const main = view.state.selection.main;
+      const caret = Math.min(main.head, next.length);
+      apply(view, next, { start: caret, end: caret });
+    });
     const onScroll = () => latest.current.onScroll?.();
     view.scrollDOM.addEventListener("scroll", onScroll);
     return () => {

@@ -16,9 +16,11 @@ export interface EditorHandle {
   readonly scrollHeight: number;
   readonly clientHeight: number;
   scrollTo(options: ScrollToOptions): void;
+  /** Replaces the whole text as one edit of the user's, which one undo takes back. */
+  replaceAsEdit(text: string): void;
 }
 
-export function createEditorHandle(view: EditorView): EditorHandle {
+export function createEditorHandle(view: EditorView, replaceAsEdit: (text: string) => void): EditorHandle {
   const scroller = view.scrollDOM;
   return {
     focus: () => view.focus(),
@@ -46,5 +48,6 @@ export function createEditorHandle(view: EditorView): EditorHandle {
       return scroller.clientHeight;
     },
     scrollTo: (options) => scroller.scrollTo(options),
+    replaceAsEdit,
   };
 }

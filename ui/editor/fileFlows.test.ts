@@ -12,11 +12,17 @@ import {
   type Caret,
   type FlowHost,
 } from "./fileFlows";
-import { createFileDocument, createSpecialTab, createUntitledDocument, type OpenFile } from "./openFile";
+import { createFileDocument, createSpecialTab, createUntitledDocument, type DiskVersion, type OpenFile } from "./openFile";
+import { FILE_CHANGED_ON_DISK } from "../platform/diskFiles";
 import type { TabsState } from "./tabModel";
 
+/** The fake disk's version of a text: its hash is the text itself. */
+function versionOf(text: string): DiskVersion {
+  return { size: text.length, modified: 0, hash: text };
+}
+
 function doc(path: string, content = "saved", unsaved = false): OpenFile {
-  const tab = createFileDocument(path, content);
+  const tab = createFileDocument(path, content, 0, versionOf(content));
   return unsaved ? { ...tab, content: `${content}+edit`, hasUnsavedChanges: true } : tab;
 }
 
@@ -65,15 +71,31 @@ class FakeHost implements FlowHost {
     homeDir: async () => "/home/u",
     join: async (...parts) => parts.join("/"),
   };
+  overwriteAnswers: boolean[] = [];
+  notices: string[] = [];
+
   readFile = vi.fn(async (path: string) => {
     const text = this.disk.get(path);
     if (text === undefined) throw new Error("No such file or directory (os error 2)");
-    return text;
+    return { content: text, version: versionOf(text) };
   });
-  writeFile = async (path: string, content: string) => {
+  writeFile = async (path: string, content: string, expected: DiskVersion | null) => {
     if (this.failWrites.has(path)) throw new Error("Permission denied (os error 13)");
+    // Files the tests never put on the fake disk count as the version the tab holds.
+    const now = this.disk.get(path);
+    if (expected !== null && now !== undefined && versionOf(now).hash !== expected.hash) {
+      throw new Error(FILE_CHANGED_ON_DISK);
+    }
     this.disk.set(path, content);
+    return versionOf(content);
   };
+  confirmOverwrite = async (name: string) => {
+    this.asked.push(`overwrite ${name}?`);
+    const answer = this.overwriteAnswers.shift();
+    if (answer === undefined) throw new Error("unexpected question");
+    return answer;
+  };
+  noteDisk = (id: string, notice: string) => void this.notices.push(`${id}: ${notice}`);
   tabs = () => this.state;
   editing = () => {
     const tab = this.state.openFiles[this.state.activeFileIndex];
@@ -83,8 +105,8 @@ class FakeHost implements FlowHost {
     this.state = state;
     this.commits.push({ state, enter });
   };
-  saved = (id: string, path: string, text: string) => {
-    this.state = { ...this.state, openFiles: applySave(this.state.openFiles, id, path, text) };
+  saved = (id: string, path: string, text: string, version: DiskVersion) => {
+    this.state = { ...this.state, openFiles: applySave(this.state.openFiles, id, path, text, version) };
   };
   addRecentFile = (path: string) => {
     this.recent = [path, ...this.recent.filter((p) => p !== path)];
@@ -125,7 +147,7 @@ describe("openDocuments", () => {
     await openDocuments(host);
     expect(host.ids()).toEqual(["/a.md", "/x.md", "/y.md", "/z.md"]);
     expect(host.state.activeFileIndex).toBe(3);
-    expect(host.state.openFiles[3]).toEqual(createFileDocument("/z.md", "text of /z.md"));
+    expect(host.state.openFiles[3]).toEqual(createFileDocument("/z.md", "text of /z.md", 0, versionOf("text of /z.md")));
     expect(host.commits.at(-1)?.enter).toBe("start");
     expect(host.recent).toEqual(["/z.md", "/y.md", "/x.md"]);
   });
@@ -174,7 +196,7 @@ describe("openDocuments", () => {
     host.disk.set("/x.md", "x");
     host.readFile.mockImplementationOnce(async () => {
       host.state = { ...host.state, openFiles: [{ ...host.state.openFiles[0], content: "typed meanwhile" }] };
-      return "x";
+      return { content: "x", version: versionOf("x") };
     });
     await openDocuments(host, "/x.md");
     expect(host.state.openFiles.map((t) => t.content)).toEqual(["typed meanwhile", "x"]);
@@ -218,14 +240,57 @@ describe("saveActiveDocument", () => {
   it("updates the document it began with even when another tab is active by the time the write ends", async () => {
     const host = new FakeHost([doc("/a.md", "a", true), doc("/b.md")]);
     const write = host.writeFile;
-    host.writeFile = async (path, content) => {
+    host.writeFile = async (path, content, expected) => {
       host.state = { ...host.state, activeFileIndex: 1 };
-      await write(path, content);
+      return write(path, content, expected);
     };
     await saveActiveDocument(host);
     expect(host.state.openFiles.map((t) => t.hasUnsavedChanges)).toEqual([false, false]);
     expect(host.disk.get("/a.md")).toBe("a+edit");
     expect(host.disk.has("/b.md")).toBe(false);
+  });
+});
+
+describe("saving over a file another program changed", () => {
+  type Case = {
+    name: string;
+    automatic: boolean;
+    /** The disk after the tab read it: "theirs" (changed), "gone", or unchanged. */
+    disk: "theirs" | "gone" | "as read";
+    notice?: "changed" | "deleted";
+    overwrite?: boolean;
+    written: boolean;
+    asked: boolean;
+    noted: boolean;
+  };
+  it.each<Case>([
+    { name: "a save asks, and Overwrite writes", automatic: false, disk: "theirs", overwrite: true, written: true, asked: true, noted: true },
+    { name: "a save asks, and Cancel keeps the other version", automatic: false, disk: "theirs", overwrite: false, written: false, asked: true, noted: true },
+    { name: "autosave leaves the file and shows the bar", automatic: true, disk: "theirs", written: false, asked: false, noted: true },
+    { name: "autosave leaves a file the bar already tells of", automatic: true, disk: "theirs", notice: "changed", written: false, asked: false, noted: false },
+    { name: "autosave does not bring back a deleted file", automatic: true, disk: "gone", notice: "deleted", written: false, asked: false, noted: false },
+    { name: "a save asks first while the bar is shown", automatic: false, disk: "theirs", notice: "changed", overwrite: true, written: true, asked: true, noted: false },
+    { name: "a save writes a deleted file again", automatic: false, disk: "gone", notice: "deleted", written: true, asked: false, noted: false },
+    { name: "a save of an unchanged file just writes", automatic: false, disk: "as read", written: true, asked: false, noted: false },
+  ])("$name", async ({ automatic, disk, notice, overwrite, written, asked, noted }) => {
+    let tab = doc("/a.md", "a", true);
+    if (notice === "deleted") tab = { ...tab, diskVersion: null, diskNotice: notice };
+    else if (notice) tab = { ...tab, diskNotice: notice };
+    const host = new FakeHost([tab]);
+    if (disk === "theirs") host.disk.set("/a.md", "theirs");
+    if (disk === "as read") host.disk.set("/a.md", "a");
+    if (overwrite !== undefined) host.overwriteAnswers.push(overwrite);
+
+    const result = await saveActiveDocument(host, automatic);
+
+    expect(result).toBe(written ? "/a.md" : null);
+    expect(host.disk.get("/a.md")).toBe(written ? "a+edit" : disk === "theirs" ? "theirs" : undefined);
+    expect(host.asked).toEqual(asked ? ["overwrite a.md?"] : []);
+    expect(host.notices).toEqual(noted ? ["/a.md: changed"] : []);
+    const after = host.state.openFiles[0];
+    expect(after.hasUnsavedChanges).toBe(!written);
+    if (written) expect(after).toMatchObject({ diskVersion: versionOf("a+edit") });
+    if (written) expect(after.diskNotice).toBeUndefined();
   });
 });
 

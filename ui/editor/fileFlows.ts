@@ -5,8 +5,9 @@
 // state and the editor; these functions only decide.
 
 import type { DialogFilter } from "../platform/services";
+import { isFileChangedOnDisk, type VersionedText } from "../platform/diskFiles";
 import { displayFileName } from "./fileName";
-import { createFileDocument, isSpecialTab, type OpenFile } from "./openFile";
+import { createFileDocument, isSpecialTab, type DiskNotice, type DiskVersion, type OpenFile } from "./openFile";
 import { closeTabRule, closeTabsRule, tabsToClose, type CloseMode, type TabsState } from "./tabModel";
 
 export const DOCUMENT_EXTENSIONS = ["md", "mkd", "mdwn", "mdown", "mdtxt", "mdtext", "markdown", "text", "txt"] as const;
@@ -16,6 +17,11 @@ export const DEFAULT_FILE_NAME = "Untitled.md";
 export const UNSUPPORTED_FILE_TITLE = "Unsupported File";
 export const UNSUPPORTED_FILE_MESSAGE = `Unsupported file type. Supported: ${DOCUMENT_EXTENSIONS.map((e) => `.${e}`).join(", ")}`;
 export const UNSAVED_CHANGES_TITLE = "Quillory - Unsaved Changes";
+export const FILE_CHANGED_TITLE = "Quillory - File Changed";
+
+export function fileChangedMessage(name: string): string {
+  return `"${name}" was changed by another program. Overwrite it with your version?`;
+}
 
 export function unsavedChangesMessage(name: string): string {
   return `File "${name}" has unsaved changes. Save before closing?`;
@@ -51,8 +57,13 @@ export interface FlowHost {
     homeDir(): Promise<string>;
     join(...parts: string[]): Promise<string>;
   };
-  readFile(path: string): Promise<string>;
-  writeFile(path: string, content: string): Promise<unknown>;
+  readFile(path: string): Promise<VersionedText>;
+  /** Writes unless the file is no longer `expected` (null: whatever it is); resolves to the version written. */
+  writeFile(path: string, content: string, expected: DiskVersion | null): Promise<DiskVersion>;
+  /** The question before replacing a file another program changed: true for "Overwrite". */
+  confirmOverwrite(name: string): Promise<boolean>;
+  /** Shows the bar about the file on disk above the document `id`. */
+  noteDisk(id: string, notice: DiskNotice): void;
   /** The tab list and active index as they are now. */
   tabs(): TabsState;
   /** The text the editor holds now and the active document's path (`editorText`, `currentPath`). */
@@ -66,7 +77,7 @@ export interface FlowHost {
    */
   commit(state: TabsState, enter?: Caret): void;
   /** After a save of the document `id`: its record and, if it is active, the editing state. */
-  saved(id: string, path: string, text: string): void;
+  saved(id: string, path: string, text: string, version: DiskVersion): void;
   addRecentFile(path: string): void;
 }
 
@@ -87,7 +98,7 @@ export async function openDocuments(host: FlowHost, path?: string, line?: number
   if (paths.length === 0) return;
   const withLine = line !== undefined && paths.length === 1;
 
-  const read = new Map<string, string>();
+  const read = new Map<string, VersionedText>();
   try {
     for (const p of paths) {
       if (read.has(p) || host.tabs().openFiles.some((tab) => tab.path === p)) continue;
@@ -108,9 +119,9 @@ export async function openDocuments(host: FlowHost, path?: string, line?: number
       candidate = existing;
       continue;
     }
-    const text = read.get(p);
-    if (text === undefined) continue;
-    openFiles.push(createFileDocument(p, text, withLine ? line - 1 : 0));
+    const file = read.get(p);
+    if (file === undefined) continue;
+    openFiles.push(createFileDocument(p, file.content, withLine ? line - 1 : 0, file.version));
     candidate = openFiles.length - 1;
   }
   if (candidate < 0) return;
@@ -140,16 +151,36 @@ export interface DocumentToSave {
  * to the path written (the document's id from then on), or null when the
  * dialog was cancelled or the write failed; the document then keeps its
  * unsaved changes.
+ *
+ * A file that another program changed since the tab last read or wrote it
+ * is never replaced unasked: a save by the user asks first, an automatic
+ * one leaves the file alone and shows the bar instead.
  */
-export async function saveDocument(host: FlowHost, doc: DocumentToSave): Promise<string | null> {
+export async function saveDocument(host: FlowHost, doc: DocumentToSave, automatic = false): Promise<string | null> {
   try {
     let path = doc.path;
     if (!path) {
+      if (automatic) return null;
       path = await host.dialog.save({ filters: [DOCUMENT_FILTER], defaultPath: await chooseDefaultSavePath(host.paths) });
       if (!path) return null;
     }
-    await host.writeFile(path, doc.text);
-    host.saved(doc.id, path, doc.text);
+    const tab = host.tabs().openFiles.find((t) => t.id === doc.id && t.path === path);
+    if (automatic && tab?.diskNotice) return null;
+    let expected = tab?.diskVersion ?? null;
+    if (tab?.diskNotice === "changed") {
+      if (!(await host.confirmOverwrite(displayFileName(path)))) return null;
+      expected = null;
+    }
+    let version: DiskVersion;
+    try {
+      version = await host.writeFile(path, doc.text, expected);
+    } catch (error) {
+      if (!isFileChangedOnDisk(error) || !tab) throw error;
+      host.noteDisk(doc.id, "changed");
+      if (automatic || !(await host.confirmOverwrite(displayFileName(path)))) return null;
+      version = await host.writeFile(path, doc.text, null);
+    }
+    host.saved(doc.id, path, doc.text, version);
     host.addRecentFile(path);
     return path;
   } catch (error) {
@@ -159,12 +190,12 @@ export async function saveDocument(host: FlowHost, doc: DocumentToSave): Promise
 }
 
 /** Saves the active document with the text the editor holds; a special tab has nothing to save. */
-export async function saveActiveDocument(host: FlowHost): Promise<string | null> {
+export async function saveActiveDocument(host: FlowHost, automatic = false): Promise<string | null> {
   const { openFiles, activeFileIndex } = host.tabs();
   const tab = openFiles[activeFileIndex];
   if (!tab || isSpecialTab(tab)) return null;
   const { text, path } = host.editing();
-  return saveDocument(host, { id: tab.id, path, text });
+  return saveDocument(host, { id: tab.id, path, text }, automatic);
 }
 
 /**
@@ -172,12 +203,18 @@ export async function saveActiveDocument(host: FlowHost): Promise<string | null>
  * record takes the path as path and id and the text as saved text, and stays
  * unsaved only when its content has moved on since the save began.
  */
-export function applySave(openFiles: readonly OpenFile[], id: string, path: string, text: string): OpenFile[] {
+export function applySave(
+  openFiles: readonly OpenFile[],
+  id: string,
+  path: string,
+  text: string,
+  diskVersion: DiskVersion,
+): OpenFile[] {
   const index = openFiles.findIndex((tab) => tab.id === id);
   if (index < 0) return [...openFiles];
   const list = [...openFiles];
-  const tab = list[index];
-  list[index] = { ...tab, id: path, path, lastSavedContent: text, hasUnsavedChanges: tab.content !== text };
+  const { diskNotice: _shown, ...tab } = list[index];
+  list[index] = { ...tab, id: path, path, lastSavedContent: text, hasUnsavedChanges: tab.content !== text, diskVersion };
   return list;
 }
 

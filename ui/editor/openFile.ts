@@ -7,6 +7,16 @@ export interface Selection {
   end: number;
 }
 
+/** A file's version on disk: its size, change time (ms since the epoch) and SHA-256 of its bytes. */
+export interface DiskVersion {
+  size: number;
+  modified: number;
+  hash: string;
+}
+
+/** What the bar above the editor says about the tab's file on disk. */
+export type DiskNotice = "changed" | "deleted";
+
 export interface OpenFile {
   /** A file's path, "untitled-<ms>" for a new document, or the special kind. Not guaranteed unique. */
   id: string;
@@ -19,6 +29,15 @@ export interface OpenFile {
   selection: Selection;
   /** Zero-based line of the caret. */
   activeLine: number;
+  /**
+   * The file's version when this tab last read or wrote it; a save refuses
+   * to replace any other. Null when the next save writes whatever is on disk
+   * (the user kept their version, or the file went away); absent for
+   * untitled documents and records stored before versions were kept.
+   */
+  diskVersion?: DiskVersion | null;
+  /** Set while the bar above the editor tells of a change on disk. */
+  diskNotice?: DiskNotice;
   isSettings?: boolean;
   isWelcome?: boolean;
   isGlobalSearch?: boolean;
@@ -59,7 +78,7 @@ export function createUntitledDocument(nowMs: number = Date.now()): OpenFile {
 }
 
 /** A document just read from `path`: its text is both the current and the saved text. */
-export function createFileDocument(path: string, content: string, activeLine = 0): OpenFile {
+export function createFileDocument(path: string, content: string, activeLine = 0, diskVersion?: DiskVersion): OpenFile {
   return {
     id: path,
     path,
@@ -68,7 +87,12 @@ export function createFileDocument(path: string, content: string, activeLine = 0
     hasUnsavedChanges: false,
     selection: { start: 0, end: 0 },
     activeLine,
+    ...(diskVersion ? { diskVersion } : {}),
   };
+}
+
+export function sameDiskContent(a: DiskVersion | null | undefined, b: DiskVersion | null | undefined): boolean {
+  return !!a && !!b && a.size === b.size && a.hash === b.hash;
 }
 
 export function createSpecialTab(kind: SpecialKind): OpenFile {

@@ -29,7 +29,7 @@ describe("restoreRememberedFile", () => {
       recent: [] as string[],
       readFile: async (p: string) => {
         if (!(p in disk)) throw new Error("No such file or directory (os error 2)");
-        return disk[p];
+        return { content: disk[p], version: { size: disk[p].length, modified: 1, hash: disk[p] } };
       },
       tabs: () => h.state,
       commit: (s: TabsState) => void (h.state = s),
@@ -45,7 +45,7 @@ describe("restoreRememberedFile", () => {
   it("replaces the Welcome tab with the file and remembers it as recent", async () => {
     const h = host([welcome], { "/c.md": "c" });
     await restoreRememberedFile(h, writer(), "/c.md", true);
-    expect(h.state).toEqual({ openFiles: [createFileDocument("/c.md", "c")], activeFileIndex: 0 });
+    expect(h.state).toEqual({ openFiles: [createFileDocument("/c.md", "c", 0, { size: 1, modified: 1, hash: "c" })], activeFileIndex: 0 });
     expect(h.recent).toEqual(["/c.md"]);
   });
 
@@ -53,7 +53,7 @@ describe("restoreRememberedFile", () => {
     const h = host([welcome], { "/c.md": "c" });
     await restoreRememberedFile(h, writer(), "/c.md", true);
     await restoreRememberedFile(h, writer(), "/c.md", true);
-    expect(h.state.openFiles).toEqual([createFileDocument("/c.md", "c")]);
+    expect(h.state.openFiles).toEqual([createFileDocument("/c.md", "c", 0, { size: 1, modified: 1, hash: "c" })]);
   });
 
   it.each<[boolean, (s: TabsState) => void]>([

@@ -55,9 +55,9 @@ export async function restoreRememberedFile(
   showWelcomeOnStartup: boolean,
 ): Promise<void> {
   try {
-    let text: string;
+    let file: Awaited<ReturnType<RestoreHost["readFile"]>>;
     try {
-      text = await host.readFile(path);
+      file = await host.readFile(path);
     } catch (error) {
       console.warn(RESTORE_FAILED, error);
       writer.remove(STORAGE_KEYS.currentFile);
@@ -73,7 +73,7 @@ export async function restoreRememberedFile(
       host.commit({ openFiles, activeFileIndex: existing }, "start");
       return;
     }
-    openFiles.push(createFileDocument(path, text));
+    openFiles.push(createFileDocument(path, file.content, 0, file.version));
     host.commit({ openFiles, activeFileIndex: openFiles.length - 1 }, "start");
     host.addRecentFile(path);
   } catch (error) {

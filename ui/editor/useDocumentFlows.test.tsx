@@ -14,7 +14,8 @@ vi.mock("../platform/services", () => ({
 describe("useDocumentFlows", () => {
   it("reads and writes through the backend's file commands and keeps the recent list", async () => {
     const calls = vi.mocked(invoke);
-    calls.mockImplementation(async (cmd) => (cmd === "open_file" ? "# text" : null));
+    const version = { size: 6, modified: 1, hash: "h" };
+    calls.mockImplementation(async (cmd) => (cmd === "read_document" ? { content: "# text", version } : version));
     let tabs: TabsState = { openFiles: [], activeFileIndex: 0 };
     let recent = ["/old.md"];
     const state: DocumentState = {
@@ -22,19 +23,20 @@ describe("useDocumentFlows", () => {
       editing: () => ({ text: tabs.openFiles[tabs.activeFileIndex]?.content ?? "", path: tabs.openFiles[tabs.activeFileIndex]?.path ?? null }),
       commit: (s) => void (tabs = s),
       saved: vi.fn(),
+      noteDisk: vi.fn(),
       updateRecentFiles: (update) => void (recent = update(recent)),
     };
     const { result, rerender } = renderHook(() => useDocumentFlows(state));
     const flows = result.current;
 
     await flows.openDocuments("/n.md");
-    expect(calls).toHaveBeenCalledWith("open_file", { path: "/n.md" });
-    expect(tabs.openFiles).toEqual([createFileDocument("/n.md", "# text")]);
+    expect(calls).toHaveBeenCalledWith("read_document", { path: "/n.md" });
+    expect(tabs.openFiles).toEqual([createFileDocument("/n.md", "# text", 0, version)]);
     expect(recent).toEqual(["/n.md", "/old.md"]);
 
     await flows.saveActiveDocument();
-    expect(calls).toHaveBeenLastCalledWith("save_file", { path: "/n.md", content: "# text" });
-    expect(state.saved).toHaveBeenCalledWith("/n.md", "/n.md", "# text");
+    expect(calls).toHaveBeenLastCalledWith("write_document", { path: "/n.md", content: "# text", expected_version: version });
+    expect(state.saved).toHaveBeenCalledWith("/n.md", "/n.md", "# text", version);
 
     rerender();
     expect(result.current).toBe(flows);
@@ -50,6 +52,7 @@ describe("useDocumentFlows", () => {
       editing: () => ({ text: "u2", path: "/u.md" }),
       commit: (s) => void (tabs = s),
       saved: vi.fn(),
+      noteDisk: vi.fn(),
       updateRecentFiles: vi.fn(),
     };
     const flows = renderHook(() => useDocumentFlows(state)).result.current;

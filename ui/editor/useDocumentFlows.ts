@@ -4,7 +4,7 @@
 // always act on the latest state.
 
 import { useLayoutEffect, useMemo, useRef } from "react";
-import { invoke } from "../platform/bridge";
+import { diskFiles } from "../platform/diskFiles";
 import { dialog, paths } from "../platform/services";
 import {
   closeTabAt,
@@ -13,11 +13,14 @@ import {
   openDroppedPaths,
   saveActiveDocument,
   saveDocument,
+  fileChangedMessage,
+  FILE_CHANGED_TITLE,
   type Caret,
   type DocumentToSave,
   type FlowHost,
 } from "./fileFlows";
 import { withRecentFile } from "./recentFiles";
+import type { DiskNotice, DiskVersion } from "./openFile";
 import type { CloseMode, TabsState } from "./tabModel";
 
 export interface DocumentState {
@@ -26,15 +29,19 @@ export interface DocumentState {
   /** `editorText` and `currentPath` as they are now. */
   editing(): { text: string; path: string | null };
   commit(state: TabsState, enter?: Caret): void;
-  saved(id: string, path: string, text: string): void;
+  saved(id: string, path: string, text: string, version: DiskVersion): void;
+  noteDisk(id: string, notice: DiskNotice): void;
   updateRecentFiles(update: (list: string[]) => string[]): void;
 }
 
 export interface DocumentFlows {
   openDocuments(path?: string, line?: number): Promise<void>;
-  saveActiveDocument(): Promise<string | null>;
+  /** `automatic` for autosave: it never asks and never replaces a file changed on disk. */
+  saveActiveDocument(automatic?: boolean): Promise<string | null>;
   /** Saves a document that may not be the active one (autosave when leaving a tab). */
-  saveDocument(doc: DocumentToSave): Promise<string | null>;
+  saveDocument(doc: DocumentToSave, automatic?: boolean): Promise<string | null>;
+  /** Resolves once the writes of `path` under way have finished. */
+  writesSettled(path: string): Promise<void>;
   closeTabAt(index: number): Promise<void>;
   closeTabs(mode: CloseMode, index: number): Promise<void>;
   openDroppedPaths(paths: string[]): Promise<void>;
@@ -65,21 +72,33 @@ export function useDocumentFlows(state: DocumentState): DocumentFlows {
       }
     };
     const addRecentFile = (path: string) => latest.current.updateRecentFiles((list) => withRecentFile(list, path));
+    const writing = new Map<string, Promise<unknown>>();
     const host: FlowHost = {
       dialog,
       paths,
-      readFile: (path) => invoke<string>("open_file", { path }),
-      writeFile: (path, content) => invoke("save_file", { path, content }),
+      readFile: (path) => diskFiles.read(path),
+      writeFile: (path, content, expected) => {
+        const write = diskFiles.write(path, content, expected);
+        const settled = write.catch(() => undefined);
+        writing.set(path, settled);
+        void settled.then(() => writing.get(path) === settled && writing.delete(path));
+        return write;
+      },
+      confirmOverwrite: (name) => dialog.ask(fileChangedMessage(name), { title: FILE_CHANGED_TITLE, kind: "warning" }),
+      noteDisk: (id, notice) => latest.current.noteDisk(id, notice),
       tabs: () => latest.current.tabs(),
       editing: () => latest.current.editing(),
       commit: (s, enter) => latest.current.commit(s, enter),
-      saved: (id, path, text) => latest.current.saved(id, path, text),
+      saved: (id, path, text, version) => latest.current.saved(id, path, text, version),
       addRecentFile,
     };
     return {
       openDocuments: (path, line) => openDocuments(host, path, line),
-      saveActiveDocument: () => saveActiveDocument(host),
-      saveDocument: (doc) => saveDocument(host, doc),
+      saveActiveDocument: (automatic) => saveActiveDocument(host, automatic),
+      saveDocument: (doc, automatic) => saveDocument(host, doc, automatic),
+      writesSettled: async (path) => {
+        await writing.get(path);
+      },
       closeTabAt: (index) => whileClosing(() => closeTabAt(host, index)),
       closeTabs: (mode, index) => whileClosing(() => closeTabs(host, mode, index)),
       openDroppedPaths: (dropped) => openDroppedPaths(host, dropped),

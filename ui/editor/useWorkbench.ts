@@ -6,8 +6,19 @@
 // resume after a wait, and two operations in one tick, see the latest list.
 
 import { startTransition, useCallback, useEffect, useMemo, useRef, useState } from "react";
+import type { VersionedText } from "../platform/diskFiles";
 import { applySave, type Caret } from "./fileFlows";
-import { createSpecialTab, createUntitledDocument, isSpecialTab, type OpenFile, type Selection, type SpecialKind } from "./openFile";
+import { keepMine, markGone, settleWithDisk, takeDiskVersion } from "./diskSync";
+import {
+  createSpecialTab,
+  createUntitledDocument,
+  isSpecialTab,
+  type DiskNotice,
+  type DiskVersion,
+  type OpenFile,
+  type Selection,
+  type SpecialKind,
+} from "./openFile";
 import { lineStartOffset } from "./outline";
 import { computeBreadcrumbs } from "./statusInfo";
 import { indexOfSpecial, nextTabIndex, previousTabIndex, reorderRule, type TabsState } from "./tabModel";
@@ -254,11 +265,86 @@ export function useWorkbench(initial: TabsState, options: WorkbenchOptions) {
   );
 
   const saved = useCallback(
-    (id: string, path: string, text: string) => {
+    (id: string, path: string, text: string, version: DiskVersion) => {
       const state = tabsRef.current;
-      setTabs({ openFiles: applySave(state.openFiles, id, path, text), activeFileIndex: state.activeFileIndex });
+      setTabs({ openFiles: applySave(state.openFiles, id, path, text, version), activeFileIndex: state.activeFileIndex });
     },
     [setTabs],
+  );
+
+  /** Replaces every document tab of `path` (or the one `id`) by what `update` makes of it. */
+  const updateTabs = useCallback(
+    (match: (tab: OpenFile) => boolean, update: (tab: OpenFile, index: number) => OpenFile) => {
+      const state = tabsRef.current;
+      let changed = false;
+      const openFiles = state.openFiles.map((tab, index) => {
+        if (isSpecialTab(tab) || !match(tab)) return tab;
+        const next = update(tab, index);
+        changed ||= next !== tab;
+        return next;
+      });
+      if (changed) setTabs({ openFiles, activeFileIndex: state.activeFileIndex });
+    },
+    [setTabs],
+  );
+
+  const noteDisk = useCallback(
+    (id: string, notice: DiskNotice) =>
+      updateTabs((tab) => tab.id === id, (tab) => (tab.diskNotice === notice ? tab : { ...tab, diskNotice: notice })),
+    [updateTabs],
+  );
+
+  const diskGone = useCallback((path: string) => updateTabs((tab) => tab.path === path, markGone), [updateTabs]);
+
+  /**
+   * The file as read now. A tab without unsaved changes takes the new text
+   * with its caret on the same line; the active one keeps its scroll
+   * position too.
+   */
+  const diskSettle = useCallback(
+    (path: string, disk: VersionedText) => {
+      let shownReload = false;
+      updateTabs(
+        (tab) => tab.path === path,
+        (tab, index) => {
+          const outcome = settleWithDisk(tab, disk);
+          if (outcome.kind !== "reload") return outcome.tab;
+          const caret = lineStartOffset(disk.content, tab.activeLine);
+          if (index === tabsRef.current.activeFileIndex) {
+            shownReload = true;
+            selectionRef.current = { start: caret, end: caret };
+          }
+          return { ...outcome.tab, selection: { start: caret, end: caret } };
+        },
+      );
+      if (!shownReload) return;
+      const area = editorRef.current;
+      const top = area?.scrollTop ?? 0;
+      requestAnimationFrame(() => {
+        if (area) area.scrollTop = top;
+      });
+      renderSoon(disk.content);
+      clearTimeout(timers.current.debounce);
+      startTransition(() => setDebouncedText(disk.content));
+    },
+    [updateTabs, renderSoon],
+  );
+
+  /** "Reload" on the active tab: the disk text replaces the user's as one edit, so one undo brings it back. */
+  const reloadFromDisk = useCallback(
+    (disk: VersionedText) => {
+      const state = tabsRef.current;
+      const tab = state.openFiles[state.activeFileIndex];
+      if (!tab || isSpecialTab(tab)) return;
+      setTabs(withRecord(state, (t) => takeDiskVersion(t, disk)));
+      editorRef.current?.replaceAsEdit(disk.content);
+    },
+    [setTabs],
+  );
+
+  const keepMyVersion = useCallback(
+    () => updateTabs((tab) => tab === tabsRef.current.openFiles[tabsRef.current.activeFileIndex], keepMine),
+    [updateTabs],
   );
 
   const tabs = useCallback(() => tabsRef.current, []);
@@ -289,8 +375,15 @@ export function useWorkbench(initial: TabsState, options: WorkbenchOptions) {
     onEditorChange,
     onCursorChange,
     moveCaretToLine,
+    reloadFromDisk,
+    keepMyVersion,
+    /** What the disk watch needs. */
+    disk: useMemo(() => ({ gone: diskGone, settle: diskSettle }), [diskGone, diskSettle]),
     /** What the file flows need (`DocumentState` without the recent list). */
-    documents: useMemo(() => ({ tabs, editing: editingNow, commit, saved }), [tabs, editingNow, commit, saved]),
+    documents: useMemo(
+      () => ({ tabs, editing: editingNow, commit, saved, noteDisk }),
+      [tabs, editingNow, commit, saved, noteDisk],
+    ),
   };
 }
 

@@ -1,0 +1,69 @@
+#include "files/disk_version.h"
+
+#include <glib.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <memory>
+
+#include "files/file_io.h"
+#include "files/os_error.h"
+#include "text/utf8.h"
+
+namespace quillory {
+namespace {
+
+std::string sha256_hex(std::string_view bytes) {
+  std::unique_ptr<gchar, decltype(&g_free)> hex(
+      g_compute_checksum_for_data(G_CHECKSUM_SHA256, reinterpret_cast<const guchar*>(bytes.data()), bytes.size()),
+      &g_free);
+  return hex.get();
+}
+
+std::int64_t modified_ms_of(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return 0;
+  return static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000;
+}
+
+DiskVersion version_of(const std::string& path, std::string_view bytes) {
+  return DiskVersion{bytes.size(), modified_ms_of(path), sha256_hex(bytes)};
+}
+
+bool is_gone(int error_number) { return error_number == ENOENT || error_number == ENOTDIR; }
+
+}  // namespace
+
+Result<VersionedText> read_document(const std::string& path) {
+  // The time is taken before the bytes: a change made while reading shows
+  // as a newer time later, never as an older one.
+  const std::int64_t modified = modified_ms_of(path);
+  std::string text;
+  if (const int e = read_whole_file(path, text)) return Error{os_error_text(e)};
+  if (!is_valid_utf8(text)) return Error{std::string(kInvalidUtf8Text)};
+  DiskVersion version{text.size(), modified, sha256_hex(text)};
+  return VersionedText{std::move(text), std::move(version)};
+}
+
+Result<std::optional<DiskVersion>> file_version(const std::string& path) {
+  std::string bytes;
+  if (const int e = read_whole_file(path, bytes, FileWait::kNever)) {
+    if (is_gone(e)) return std::optional<DiskVersion>();
+    return Error{os_error_text(e)};
+  }
+  return std::optional<DiskVersion>(version_of(path, bytes));
+}
+
+Result<DiskVersion> write_document(const std::string& path, const std::string& content,
+                                   const std::optional<DiskVersion>& expected) {
+  if (expected) {
+    Result<std::optional<DiskVersion>> now = file_version(path);
+    if (!now) return Error{now.error()};
+    if (!now.value() || !now.value()->same_content(*expected)) return Error{std::string(kFileChangedOnDiskText)};
+  }
+  Result<std::monostate> written = write_file_atomically(path, content);
+  if (!written) return Error{written.error()};
+  return version_of(path, content);
+}
+
+}  // namespace quillory

@@ -1,0 +1,185 @@
+// Files changed on disk by another program while they are open, and while
+// Quillory is closed: nothing replaces the other program's version unasked.
+
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { mkdirSync, readFileSync, renameSync, rmSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { documentIn, launch, makeHome, sleep } from "./harness.mjs";
+
+const CTRL = "\uE009";
+const END = "\uE010";
+const EDITOR = ".cm-content";
+const NOTICE = '[data-testid="disk-notice"]';
+
+/** Autosave every second, so a wrong write would come at once. */
+function withFastAutosave(home) {
+  mkdirSync(join(home.data, "app.quillory"), { recursive: true });
+  writeFileSync(join(home.data, "app.quillory", "settings.json"), JSON.stringify({ autoSaveInterval: 1 }));
+}
+
+function withDialogs(home, answers) {
+  const script = join(home.root, "dialogs.json");
+  const log = join(home.root, "dialogs.log");
+  writeFileSync(script, JSON.stringify(answers));
+  writeFileSync(log, "");
+  return {
+    env: { QUILLORY_TEST_DIALOG_RESPONSES: script, QUILLORY_TEST_DIALOG_LOG: log },
+    asked: () =>
+      readFileSync(log, "utf8")
+        .split("\n")
+        .filter(Boolean)
+        .map((line) => JSON.parse(line)),
+  };
+}
+
+/** Another program replaces the file the way editors save: a new file renamed over it. */
+function rewrite(path, text) {
+  writeFileSync(`${path}.other`, text);
+  renameSync(`${path}.other`, path);
+}
+
+async function typeAtEnd(app, text) {
+  await app.click(EDITOR);
+  await app.chord([CTRL, END]);
+  await app.type(text);
+}
+
+const waitForNotice = (app, text) =>
+  app.waitFor(`(css, text) => document.querySelector(css)?.textContent.includes(text)`, {
+    args: [NOTICE, text],
+    message: `the bar saying ${text}`,
+  });
+
+const clickButton = (app, label) =>
+  app.exec(
+    `(css, label) => [...document.querySelectorAll(css + " button")].find((b) => b.textContent === label).click()`,
+    NOTICE,
+    label,
+  );
+
+/** Long enough for the one-second autosave to have run at least once. */
+const AUTOSAVE_TICKS = 2500;
+
+test("a file rewritten by another program is not overwritten by autosave after a key; Reload takes it, one undo brings mine back", async () => {
+  const home = makeHome();
+  withFastAutosave(home);
+  const path = documentIn(home, "shared.md", "first version\n");
+  const app = await launch({ home, args: [path] });
+  try {
+    await app.waitForEditorText("first version\n");
+    rewrite(path, "their version\n");
+    // A tab without unsaved changes just follows the file.
+    await app.waitForEditorText("their version\n");
+    // Unsaved changes meet another program's, before autosave's first tick.
+    await typeAtEnd(app, "x");
+    rewrite(path, "their second version\n");
+    await waitForNotice(app, '"shared.md" was changed by another program.');
+    await sleep(AUTOSAVE_TICKS);
+    assert.equal(readFileSync(path, "utf8"), "their second version\n");
+
+    await clickButton(app, "Reload");
+    await app.waitForEditorText("their second version\n");
+    await app.waitFor(`(css) => !document.querySelector(css)`, { args: [NOTICE], message: "the bar to go" });
+    await app.click(EDITOR);
+    await app.chord([CTRL, "z"]);
+    await app.waitForEditorText("their version\nx");
+  } finally {
+    await app.quit();
+  }
+});
+
+test("Ctrl+S over another program's change asks, and Overwrite writes mine", async () => {
+  const home = makeHome();
+  const dialogs = withDialogs(home, [{ dialog: "ask", answer: true }]);
+  const path = documentIn(home, "race.md", "base\n");
+  const app = await launch({ home, args: [path], env: dialogs.env });
+  try {
+    await app.waitForEditorText("base\n");
+    await typeAtEnd(app, "mine");
+    rewrite(path, "theirs\n");
+    await waitForNotice(app, '"race.md" was changed by another program.');
+    await app.click(EDITOR);
+    await app.chord([CTRL, "s"]);
+    const end = Date.now() + 10000;
+    while (Date.now() < end && readFileSync(path, "utf8") !== "base\nmine") await sleep(100);
+    assert.equal(readFileSync(path, "utf8"), "base\nmine");
+    const question = dialogs.asked().find((d) => d.title === "Quillory - File Changed");
+    assert.ok(question, "the file-changed question was asked");
+  } finally {
+    await app.quit();
+  }
+});
+
+test("Keep My Version lets the next save replace the file on purpose", async () => {
+  const home = makeHome();
+  withFastAutosave(home);
+  const path = documentIn(home, "keep.md", "base\n");
+  const app = await launch({ home, args: [path] });
+  try {
+    await app.waitForEditorText("base\n");
+    await typeAtEnd(app, "mine");
+    rewrite(path, "theirs\n");
+    await waitForNotice(app, "was changed by another program.");
+    await clickButton(app, "Keep My Version");
+    const end = Date.now() + 10000;
+    while (Date.now() < end && readFileSync(path, "utf8") !== "base\nmine") await sleep(100);
+    assert.equal(readFileSync(path, "utf8"), "base\nmine");
+  } finally {
+    await app.quit();
+  }
+});
+
+test("a deleted file keeps its text, unsaved, and Ctrl+S writes it again", async () => {
+  const home = makeHome();
+  withFastAutosave(home);
+  const path = documentIn(home, "gone.md", "still here\n");
+  const app = await launch({ home, args: [path] });
+  try {
+    await app.waitForEditorText("still here\n");
+    rmSync(path);
+    await waitForNotice(app, '"gone.md" was deleted or moved.');
+    await app.waitFor(`() => document.querySelector('[data-testid="unsaved-dot"]')`, { message: "the unsaved mark" });
+    await sleep(AUTOSAVE_TICKS);
+    assert.throws(() => readFileSync(path), /ENOENT/, "autosave does not bring the file back");
+    await app.click(EDITOR);
+    await app.chord([CTRL, "s"]);
+    const end = Date.now() + 10000;
+    while (Date.now() < end) {
+      try {
+        if (readFileSync(path, "utf8") === "still here\n") break;
+      } catch {
+        // not written yet
+      }
+      await sleep(100);
+    }
+    assert.equal(readFileSync(path, "utf8"), "still here\n");
+  } finally {
+    await app.quit();
+  }
+});
+
+test("tabs restored with stale text never overwrite a file changed while Quillory was closed", async () => {
+  const home = makeHome();
+  const path = documentIn(home, "stale.md", "old\n");
+  // The default autosave interval leaves the edit unsaved when Quillory closes.
+  let app = await launch({ home, args: [path] });
+  try {
+    await app.waitForEditorText("old\n");
+    await typeAtEnd(app, "unsaved");
+    await app.waitForEditorText("old\nunsaved");
+  } finally {
+    await app.quit();
+  }
+  writeFileSync(path, "newer, from elsewhere\n");
+  withFastAutosave(home);
+  app = await launch({ home });
+  try {
+    await waitForNotice(app, '"stale.md" was changed by another program.');
+    await sleep(AUTOSAVE_TICKS);
+    assert.equal(readFileSync(path, "utf8"), "newer, from elsewhere\n");
+    await app.waitForEditorText("old\nunsaved");
+  } finally {
+    await app.quit();
+  }
+});

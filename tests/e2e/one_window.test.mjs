@@ -1,0 +1,85 @@
+// One window per user: a second start hands its file to the running window
+// and ends at once, so two processes never share the stored state. Test
+// sessions stay apart unless they name the same instance key, as here.
+
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
+import { mkdirSync } from "node:fs";
+import { join } from "node:path";
+import { BINARY, documentIn, launch, makeHome, sleep } from "./harness.mjs";
+
+const CTRL = "\uE009";
+const END = "\uE010";
+
+const tabs = (app) =>
+  app.exec(`() => [...document.querySelectorAll('[role="tab"]')].map((t) =>
+    (t.getAttribute("aria-selected") === "true" ? "*" : "") + t.textContent.trim() +
+    (t.querySelector('[data-testid="unsaved-dot"]') ? " •" : ""))`);
+
+async function waitForTabs(app, expected) {
+  const end = Date.now() + 10000;
+  let seen;
+  while (Date.now() < end) {
+    seen = await tabs(app);
+    if (JSON.stringify(seen) === JSON.stringify(expected)) return;
+    await sleep(50);
+  }
+  assert.deepEqual(seen, expected, "the tab strip");
+}
+
+/** The environment both starts share: the same user folders and runtime folder, one instance key. */
+function sharedEnv(home) {
+  const runtime = join(home.root, "run");
+  mkdirSync(runtime, { recursive: true, mode: 0o700 });
+  return { QUILLORY_INSTANCE_KEY: "one-window", XDG_RUNTIME_DIR: runtime };
+}
+
+/** Starts quillory as a user would from a terminal, and waits for it to end. */
+function startAgain(home, env, args) {
+  return spawnSync(BINARY, args, {
+    cwd: home.work,
+    env: {
+      ...process.env,
+      QUILLORY_AUTOMATION: "1",
+      HOME: home.root,
+      XDG_DATA_HOME: home.data,
+      XDG_CONFIG_HOME: home.config,
+      XDG_CACHE_HOME: home.cache,
+      ...env,
+    },
+    encoding: "utf8",
+    // A start that does not hand over waits for a test driver that never comes.
+    timeout: 30000,
+  });
+}
+
+test("a second quillory hands its file to the running window and exits 0 at once; nothing typed in the first is lost", async () => {
+  const home = makeHome();
+  const env = sharedEnv(home);
+  const a = documentIn(home, "a.md", "# A\n");
+  documentIn(home, "b.md", "# B\n");
+  let app = await launch({ home, args: [a], env });
+  try {
+    await app.waitForEditorText("# A\n");
+    await app.click(".cm-content");
+    await app.chord([CTRL, END]);
+    await app.type("typed in the first");
+    await app.waitForEditorText("# A\ntyped in the first");
+
+    const second = startAgain(home, env, ["b.md"]);
+    assert.equal(second.status, 0, `the second start ended with ${second.status} ${second.signal ?? ""}\n${second.stderr}`);
+    await waitForTabs(app, ["Welcome", "a.md •", "*b.md"]);
+    await app.waitForEditorText("# B\n");
+  } finally {
+    await app.quit();
+  }
+  app = await launch({ home, env });
+  try {
+    await waitForTabs(app, ["Welcome", "a.md •", "*b.md"]);
+    await app.click('[role="tab"]:nth-child(2)');
+    await app.waitForEditorText("# A\ntyped in the first");
+  } finally {
+    await app.quit();
+  }
+});
