@@ -89,6 +89,47 @@ test("a file rewritten by another program is not overwritten by autosave after a
   }
 });
 
+test("a tab without unsaved changes follows the file, its caret on the same line and its scroll position kept", async () => {
+  const home = makeHome();
+  const lines = Array.from({ length: 300 }, (_, i) => `line ${i + 1}`);
+  const path = documentIn(home, "long.md", `${lines.join("\n")}\n`);
+  const app = await launch({ home, args: [path] });
+  try {
+    await app.waitForEditorText(`${lines.join("\n")}\n`);
+    await app.click(EDITOR);
+    await app.chord([CTRL, "\uE011"]);
+    await app.keys(Array(150).fill("\uE015"));
+    const caretLine = () =>
+      app.exec(`() => {
+        const tabs = JSON.parse(localStorage.getItem("quillory-open-files"));
+        return tabs[Number(localStorage.getItem("quillory-active-file-index"))].activeLine;
+      }`);
+    await app.waitFor(`() => document.querySelector(".cm-scroller").scrollTop > 0`, { message: "the editor to scroll" });
+    const end = Date.now() + 5000;
+    while (Date.now() < end && (await caretLine()) !== 150) await sleep(50);
+    assert.equal(await caretLine(), 150);
+    const scrolled = await app.exec(`() => document.querySelector(".cm-scroller").scrollTop`);
+
+    lines[0] = "line 1, changed elsewhere";
+    rewrite(path, `${lines.join("\n")}\n`);
+    await app.waitForEditorText(`${lines.join("\n")}\n`);
+    assert.equal(await caretLine(), 150);
+    await sleep(200);
+    const after = await app.exec(`() => document.querySelector(".cm-scroller").scrollTop`);
+    // The editor measures the lines it had only estimated; less than half a line is the same view.
+    assert.ok(Math.abs(after - scrolled) < 12, `scrolled to ${after}, was ${scrolled}`);
+    await app.waitFor(
+      `() => {
+        const node = getSelection().anchorNode;
+        return (node?.nodeType === Node.TEXT_NODE ? node.parentElement : node)?.closest(".cm-line")?.textContent === "line 151";
+      }`,
+      { message: "the caret on the same line" },
+    );
+  } finally {
+    await app.quit();
+  }
+});
+
 test("Ctrl+S over another program's change asks, and Overwrite writes mine", async () => {
   const home = makeHome();
   const dialogs = withDialogs(home, [{ dialog: "ask", answer: true }]);
