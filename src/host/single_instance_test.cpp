@@ -1,7 +1,9 @@
 #include "host/single_instance.h"
 
+#include <gio/gio.h>
 #include <glib.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -90,6 +92,50 @@ TEST(SingleInstance, AFolderOthersMayEnterIsNotTrusted) {
   EXPECT_FALSE(first.handed_over);
   EXPECT_FALSE(fs::exists(runtime.path / "app.quillory" / "app.quillory.test_unit.socket"));
   EXPECT_FALSE(start_again(runtime.path, {"/b.md"}).handed_over);
+}
+
+TEST(SingleInstance, WithASessionBusTheBusCarriesTheFiles) {
+  // A private bus; the socket folder is not trusted, so only the bus can carry the files.
+  GTestDBus* bus = g_test_dbus_new(G_TEST_DBUS_NONE);
+  g_test_dbus_up(bus);
+  TempRuntime runtime;
+  fs::create_directory(runtime.path / "app.quillory");
+  fs::permissions(runtime.path / "app.quillory", fs::perms::all, fs::perm_options::replace);
+
+  // The later start is another process, forked before this one touches the
+  // bus, and told when to go.
+  int go[2];
+  ASSERT_EQ(::pipe(go), 0);
+  const pid_t later = ::fork();
+  if (later == 0) {
+    char c;
+    if (::read(go[0], &c, 1) != 1) ::_exit(3);
+    const SingleInstance::Claim claim =
+        SingleInstance::claim("app.quillory.test_bus", runtime.path, "app.quillory", {"/home/u/b.md"}, [](const auto&) {}, true);
+    ::_exit(claim.handed_over ? 0 : 1);
+  }
+  std::vector<std::vector<std::string>> opened;
+  SingleInstance::Claim first = SingleInstance::claim("app.quillory.test_bus", runtime.path, "app.quillory", {},
+                                                      [&](const auto& paths) { opened.push_back(paths); }, true);
+  ASSERT_FALSE(first.handed_over);
+  ASSERT_EQ(::write(go[1], "x", 1), 1);
+
+  int status = 0;
+  pid_t ended = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while ((ended == 0 || opened.empty()) && std::chrono::steady_clock::now() < deadline) {
+    g_main_context_iteration(nullptr, FALSE);
+    if (ended == 0) ended = ::waitpid(later, &status, WNOHANG);
+  }
+  if (ended == 0) ::kill(later, SIGKILL);
+  EXPECT_EQ(ended, later);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(opened, (std::vector<std::vector<std::string>>{{"/home/u/b.md"}}));
+  ::close(go[0]);
+  ::close(go[1]);
+  first.instance.reset();
+  g_test_dbus_down(bus);
+  g_object_unref(bus);
 }
 
 TEST(SingleInstance, TestKeysBecomeApplicationIdsOfTheirOwn) {
