@@ -2,9 +2,11 @@
 
 #include <gtk/gtk.h>
 #include <pthread.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -68,6 +70,15 @@ std::optional<std::string> instance_id(bool automation) {
   return test_instance_id(identity::kIdentifier, key);
 }
 
+// Where the instance's socket goes: a folder in the user's runtime folder,
+// or without one a folder of the user's own in the temporary folder (the
+// cache folder GLib would offer instead may be shared over the network).
+std::pair<std::filesystem::path, std::string> instance_folder() {
+  const char* runtime = g_getenv("XDG_RUNTIME_DIR");
+  if (runtime && g_path_is_absolute(runtime)) return {runtime, std::string(identity::kIdentifier)};
+  return {g_get_tmp_dir(), std::string(identity::kIdentifier) + "-" + std::to_string(::geteuid())};
+}
+
 // A path handed to the running instance, which has another working folder.
 std::string absolute(const std::string& path) {
   std::unique_ptr<char, decltype(&g_free)> absolute(g_canonicalize_filename(path.c_str(), nullptr), &g_free);
@@ -93,8 +104,9 @@ int run(int argc, char** argv) {
   if (const std::optional<std::string> id = instance_id(automation)) {
     std::vector<std::string> files;
     if (command_line.cli_open) files.push_back(absolute(*command_line.cli_open));
+    const auto [folder, folder_name] = instance_folder();
     SingleInstance::Claim claim = SingleInstance::claim(
-        *id, g_get_user_runtime_dir(), std::string(identity::kIdentifier), files,
+        *id, folder, folder_name, files,
         [&running_host](const std::vector<std::string>& paths) {
           if (!running_host) return;
           for (const std::string& path : paths) running_host->events().emit_when_listened("cli-open", path);
