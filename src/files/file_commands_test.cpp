@@ -161,11 +161,59 @@ TEST(FileCommands, SaveThroughADanglingLinkCreatesItsTarget) {
   EXPECT_EQ(read_bytes(folder / "target.md"), "new");
 }
 
-TEST(FileCommands, SaveToADeviceWritesIntoIt) {
-  EXPECT_EQ(invoke("save_file", {{"path", "/dev/null"}, {"content", "gone"}}).value, kSaved);
+// Anything but a regular file is refused at once: a pipe with no writer or
+// reader would hold the command forever, and a device like /dev/zero would
+// be read until memory runs out.
+struct SpecialFile {
+  const char* description;
+  std::string (*prepare)(const TempFolder&);  // returns the path to use
+};
+
+void PrintTo(const SpecialFile& c, std::ostream* out) { *out << c.description; }
+
+class SpecialFiles : public ::testing::TestWithParam<SpecialFile> {};
+
+TEST_P(SpecialFiles, AreRefusedByOpenAndSaveWithoutWaiting) {
+  TempFolder folder;
+  const std::string path = GetParam().prepare(folder);
+  const json refused = json("Not a regular file: " + path);
+  EXPECT_EQ(invoke("open_file", {{"path", path}}).value, refused);
+  const Answer saved = invoke("save_file", {{"path", path}, {"content", "gone"}});
+  EXPECT_FALSE(saved.ok);
+  EXPECT_EQ(saved.value, refused);
+}
+
+INSTANTIATE_TEST_SUITE_P(FileCommands, SpecialFiles,
+                         ::testing::Values(SpecialFile{"pipe",
+                                                       [](const TempFolder& f) {
+                                                         ::mkfifo((f / "pipe.md").c_str(), 0644);
+                                                         return f / "pipe.md";
+                                                       }},
+                                           SpecialFile{"dev_zero", [](const TempFolder&) { return std::string("/dev/zero"); }},
+                                           SpecialFile{"dev_null", [](const TempFolder&) { return std::string("/dev/null"); }},
+                                           SpecialFile{"link_to_urandom",
+                                                       [](const TempFolder& f) {
+                                                         std::filesystem::create_symlink("/dev/urandom", f / "z.md");
+                                                         return f / "z.md";
+                                                       }}),
+                         [](const auto& test) { return std::string(test.param.description); });
+
+TEST(FileCommands, SavingLeavesADeviceAlone) {
+  invoke("save_file", {{"path", "/dev/null"}, {"content", "gone"}});
   struct stat status {};
   ASSERT_EQ(::stat("/dev/null", &status), 0);
   EXPECT_TRUE(S_ISCHR(status.st_mode));
+}
+
+TEST(FileCommands, OpenRefusesAFileBeyondTheSizeLimitWithoutReadingIt) {
+  TempFolder folder;
+  const std::string path = folder / "huge.md";
+  write_bytes(path, "");
+  // Sparse: no data is written, only the size.
+  std::filesystem::resize_file(path, 300'000'000);
+  EXPECT_EQ(invoke("open_file", {{"path", path}}).value, json("File is too large to open (300.0 MB)"));
+  std::filesystem::resize_file(path, 2'147'483'648);
+  EXPECT_EQ(invoke("open_file", {{"path", path}}).value, json("File is too large to open (2.1 GB)"));
 }
 
 TEST(FileCommands, SaveInAFolderClosedToNewFilesStillReplacesAWritableFile) {

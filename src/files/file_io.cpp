@@ -127,35 +127,51 @@ Result<std::monostate> replace_by_rename(const std::string& target, const struct
 
 }  // namespace
 
-int read_whole_file(const std::string& path, std::string& buffer, FileWait wait) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | (wait == FileWait::kNever ? O_NONBLOCK : 0)));
-  if (!fd.valid()) return errno;
+Result<std::monostate> read_regular_file(const std::string& path, std::string& buffer) {
+  buffer.clear();
+  // Looking first spares opening a device at all (opening some has effects);
+  // the descriptor is checked again below, so a swap in between is caught.
   struct stat status {};
-  std::size_t expected = 0;
-  if (::fstat(fd.get(), &status) == 0 && S_ISREG(status.st_mode)) expected = static_cast<std::size_t>(status.st_size);
-  // One byte beyond the reported size lets a single read see the end.
+  if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode))
+    return Error{not_regular_file_text(path)};
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!fd.valid()) return os_error(errno);
+  if (::fstat(fd.get(), &status) != 0) return os_error(errno);
+  if (S_ISDIR(status.st_mode)) return os_error(EISDIR);
+  if (!S_ISREG(status.st_mode)) return Error{not_regular_file_text(path)};
+  const auto size = static_cast<std::uint64_t>(status.st_size);
+  if (size > kMaxDocumentSize) return Error{file_too_large_text(size)};
+  // One byte beyond the reported size lets a single read see the end. A
+  // file that grows while it is read is cut at the limit.
+  const std::size_t expected = static_cast<std::size_t>(size);
   if (expected >= kLargeBuffer) reserve_large(buffer, expected + 1);
   buffer.resize(expected + 1);
   std::size_t used = 0;
   for (;;) {
-    if (used == buffer.size()) buffer.resize(buffer.size() * 2);
+    if (used == buffer.size()) {
+      if (used > kMaxDocumentSize) {
+        buffer.clear();
+        return Error{file_too_large_text(used)};
+      }
+      buffer.resize(buffer.size() * 2);
+    }
     const ssize_t n = ::read(fd.get(), buffer.data() + used, buffer.size() - used);
     if (n < 0) {
       if (errno == EINTR) continue;
       const int e = errno;
       buffer.clear();
-      return e;
+      return os_error(e);
     }
     if (n == 0) break;
     used += static_cast<std::size_t>(n);
   }
   buffer.resize(used);
-  return 0;
+  return std::monostate{};
 }
 
 Result<std::string> read_text_file(const std::string& path) {
   std::string text;
-  if (const int e = read_whole_file(path, text)) return os_error(e);
+  if (Result<std::monostate> read = read_regular_file(path, text); !read) return Error{read.error()};
   if (!is_valid_utf8(text)) return Error{std::string(kInvalidUtf8Text)};
   return text;
 }
@@ -163,17 +179,17 @@ Result<std::string> read_text_file(const std::string& path) {
 Result<std::monostate> write_file_atomically(const std::string& path, std::string_view content) {
   struct stat before {};
   const bool existed = ::stat(path.c_str(), &before) == 0;
+  if (existed && !S_ISREG(before.st_mode) && !S_ISDIR(before.st_mode)) return Error{not_regular_file_text(path)};
   // Opening the path as an in-place write would, without truncating, yields
   // that write's errors for a missing folder, a lack of permission or a
   // folder, and creates a new file with the mode the creation mask allows.
-  Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
-  if (!fd.valid()) return os_error(errno);
+  // Without O_NONBLOCK a pipe with no reader would hold the call forever;
+  // with it, such a pipe fails with ENXIO.
+  Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666));
+  if (!fd.valid()) return errno == ENXIO ? Error{not_regular_file_text(path)} : os_error(errno);
   struct stat status {};
   if (::fstat(fd.get(), &status) != 0) return os_error(errno);
-  if (!S_ISREG(status.st_mode)) {
-    if (const int e = write_all(fd.get(), content)) return os_error(e);
-    return std::monostate{};
-  }
+  if (!S_ISREG(status.st_mode)) return Error{not_regular_file_text(path)};
   std::unique_ptr<char, decltype(&::free)> resolved(::realpath(path.c_str(), nullptr), &::free);
   if (!resolved) return os_error(errno);
   const std::string target(resolved.get());

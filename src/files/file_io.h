@@ -8,6 +8,7 @@
 
 #include <dirent.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,28 +24,34 @@ struct CloseFolder {
 // An open folder listing (opendir), closed when it goes.
 using FolderHandle = std::unique_ptr<DIR, CloseFolder>;
 
-// Whether opening may wait, as it does for a pipe that has no writer.
-// kNever reads such a file as empty.
-enum class FileWait { kMayBlock, kNever };
+// The largest file read as a document. The interface receives a file's text
+// as one JSON string inside one JavaScript string, which holds at most
+// 2^31 - 1 UTF-16 units; JSON escapes can make the answer six times the
+// file (a control byte becomes \u0001), so 256 MiB is the most that always
+// fits. Larger files would be read whole only to fail in the page.
+inline constexpr std::uint64_t kMaxDocumentSize = std::uint64_t{256} << 20;
 
-// Reads every byte of the file at `path` into `buffer`, replacing what it
-// held and reusing its storage. Returns 0, or the errno of the failed call
-// (a folder fails with EISDIR).
-int read_whole_file(const std::string& path, std::string& buffer, FileWait wait = FileWait::kMayBlock);
+// Reads every byte of the regular file at `path` (or a link to one) into
+// `buffer`, replacing what it held and reusing its storage. Never waits:
+// a device, pipe or socket fails with "Not a regular file: {path}",
+// checked on the opened descriptor, and a folder with EISDIR's text. A
+// file larger than kMaxDocumentSize fails with "File is too large to open".
+Result<std::monostate> read_regular_file(const std::string& path, std::string& buffer);
 
 // The file's whole text; fails when it cannot be read or is not UTF-8.
 Result<std::string> read_text_file(const std::string& path);
 
-// Replaces the contents of the file at `path`, creating it when absent
-// (0666 before the file-creation mask). A symbolic link is followed and its
-// target replaced; the target keeps its permission bits and, where the
-// process may set them, its owner and group. The errors of opening the
+// Replaces the contents of the regular file at `path`, creating it when
+// absent (0666 before the file-creation mask). A symbolic link is followed
+// and its target replaced; the target keeps its permission bits and, where
+// the process may set them, its owner and group. The errors of opening the
 // path for writing (a missing folder, no permission, a folder) are
-// reported before anything changes. Other kinds of file, such as devices
-// and pipes, are written directly, and so is a writable file that its
-// folder does not let this process replace: a folder closed to new files,
-// or one with the sticky bit when the file is another user's. There only a
-// full disk is guarded against, by reserving the space first.
+// reported before anything changes; a device, pipe or socket is refused
+// with "Not a regular file: {path}" without waiting for a reader. A
+// writable file that its folder does not let this process replace (a
+// folder closed to new files, or one with the sticky bit when the file is
+// another user's) is written in place, guarded against a full disk by
+// reserving the space first.
 Result<std::monostate> write_file_atomically(const std::string& path, std::string_view content);
 
 }  // namespace quillory

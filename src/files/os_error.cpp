@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include <cstdio>
+
 namespace quillory {
 
 std::string os_error_text(int error_number) {
@@ -9,6 +11,18 @@ std::string os_error_text(int error_number) {
   // GNU strerror_r: the result may point at a static table rather than at buffer.
   const char* description = strerror_r(error_number, buffer, sizeof buffer);
   return std::string(description) + " (os error " + std::to_string(error_number) + ")";
+}
+
+std::string not_regular_file_text(const std::string& path) { return "Not a regular file: " + path; }
+
+std::string file_too_large_text(std::uint64_t size) {
+  const double megabytes = static_cast<double>(size) / 1e6;
+  char shown[64];
+  if (megabytes < 1000)
+    std::snprintf(shown, sizeof shown, "%.1f MB", megabytes);
+  else
+    std::snprintf(shown, sizeof shown, "%.1f GB", megabytes / 1000);
+  return "File is too large to open (" + std::string(shown) + ")";
 }
 
 }  // namespace quillory

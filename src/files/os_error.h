@@ -3,6 +3,7 @@
 // number followed by " (os error N)".
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -13,5 +14,11 @@ inline constexpr std::string_view kUnknownPathText = "unknown path";
 
 // For example "No such file or directory (os error 2)".
 std::string os_error_text(int error_number);
+
+// A device, pipe or socket where a document was expected.
+std::string not_regular_file_text(const std::string& path);
+
+// A file beyond what the editor can hold; the size in MB or GB.
+std::string file_too_large_text(std::uint64_t size);
 
 }  // namespace quillory

@@ -143,7 +143,7 @@ class Search {
 
   void search_file(const std::string& path) {
     if (results_full()) return;
-    if (read_whole_file(path, content_, FileWait::kNever) != 0) return;
+    if (!read_regular_file(path, content_)) return;
     matcher_.find(content_, kMaxHitsPerFile, hits_);
     if (hits_.empty()) return;
     const std::string shown_path = to_utf8_lossy(path);

@@ -109,7 +109,11 @@ TEST(SearchWorkspace, UnreadableAndMissingFilesGiveNothing) {
   TempFolder folder;
   write_bytes(folder / "latin1.md", "term caf\xE9\n");
   ::mkfifo((folder / "pipe.md").c_str(), 0644);
-  EXPECT_EQ(search({folder.path(), folder / "missing.md", folder / "latin1.md"}, "term"), json::array());
+  // Devices behind a link, in the walk and given directly, are never read.
+  std::filesystem::create_symlink("/dev/zero", folder / "z.md");
+  std::filesystem::create_symlink("/dev/urandom", folder / "random.txt");
+  EXPECT_EQ(search({folder.path(), folder / "missing.md", folder / "latin1.md", folder / "z.md", "/dev/zero"}, "term"),
+            json::array());
   EXPECT_EQ(search({}, "term"), json::array());
 }
 
