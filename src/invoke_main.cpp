@@ -44,8 +44,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const quillory::AppHandle app{std::string(quillory::identity::kIdentifier)};
-  const quillory::Answer answer = quillory::dispatch_command(app, argv[1], args);
-  std::string out = answer.value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  const quillory::EncodedAnswer answer = quillory::answer_command(app, argv[1], args);
+  std::string out = answer.ok ? answer.text : nlohmann::json(answer.text).dump();
   out.push_back('\n');
   std::fwrite(out.data(), 1, out.size(), stdout);
   return answer.ok ? 0 : 1;

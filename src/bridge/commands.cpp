@@ -7,6 +7,7 @@
 #include "bridge/error_texts.h"
 #include "files/directory_listing.h"
 #include "files/disk_version.h"
+#include "files/encoded_files.h"
 #include "files/file_commands.h"
 #include "files/settings_store.h"
 #include "files/workspace_search.h"
@@ -149,9 +150,10 @@ ordered_json array_of(const std::vector<T>& items) {
   return a;
 }
 
-constexpr std::array<std::string_view, 10> kCommands = {
-    "open_file",          "save_file",          "read_dir",       "search_workspace", "load_user_settings",
-    "save_user_settings", "parse_markdown",     "read_document",  "write_document",   "file_version",
+constexpr std::array<std::string_view, 12> kCommands = {
+    "open_file",         "save_file",         "read_dir",       "search_workspace", "load_user_settings",
+    "save_user_settings", "parse_markdown",   "read_document",  "write_document",   "file_version",
+    "open_encoded_file", "save_encoded_file",
 };
 
 Answer run(const AppHandle& app, std::string_view name, const json& args) {
@@ -204,6 +206,29 @@ Answer run(const AppHandle& app, std::string_view name, const json& args) {
     if (d.failure()) return failure(*d.failure());
     return success(array_of(search_workspace(*paths, *query)));
   }
+  if (name == "open_encoded_file") {
+    auto path = d.string("path");
+    if (!path) return failure(*d.failure());
+    auto r = open_encoded_file(*path);
+    if (!r) return failure(r.error());
+    DecodedFile file = std::move(r).value();
+    ordered_json o = ordered_json::object();
+    o["content"] = std::move(file.content);
+    o["encoding"] = std::move(file.encoding);
+    return success(std::move(o));
+  }
+  if (name == "save_encoded_file") {
+    auto path = d.string("path");
+    auto content = d.string("content");
+    auto encoding = d.string("encoding");
+    if (d.failure()) return failure(*d.failure());
+    auto r = save_encoded_file(*path, *content, *encoding);
+    if (!r) return failure(r.error());
+    ordered_json o = ordered_json::object();
+    o["saved"] = r.value().saved;
+    if (!r.value().saved) o["unencodable"] = r.value().unencodable;
+    return success(std::move(o));
+  }
   if (name == "load_user_settings") return from(load_user_settings(app));
   if (name == "save_user_settings") {
     auto settings = d.string("settings");
@@ -229,10 +254,41 @@ bool is_backend_command(std::string_view name) {
 Answer dispatch_command(const AppHandle& app, std::string_view name, const json& args) noexcept {
   try {
     return run(app, name, args);
+  } catch (const std::bad_alloc&) {
+    return failure(error_text::out_of_memory(name));
   } catch (const std::exception& e) {
     return failure(e.what());
   } catch (...) {
     return failure("internal error");
+  }
+}
+
+EncodedAnswer answer_command(const AppHandle& app, std::string_view name, const json& args) noexcept {
+  try {
+    Answer answer = dispatch_command(app, name, args);
+    if (!answer.ok && answer.value.is_string()) return {false, std::move(answer.value).get<std::string>()};
+    return {answer.ok, answer.value.dump(-1, ' ', false, json::error_handler_t::replace)};
+  } catch (const std::bad_alloc&) {
+    return {false, error_text::out_of_memory(name)};
+  } catch (const std::exception& e) {
+    return {false, e.what()};
+  }
+}
+
+EncodedAnswer answer_request(const AppHandle& app, std::string_view request) noexcept {
+  try {
+    json parsed = json::parse(request, nullptr, false);
+    if (!parsed.is_object() || !parsed.contains("cmd") || !parsed["cmd"].is_string())
+      return {false, std::string(error_text::kMalformedRequest)};
+    const std::string name = parsed["cmd"].get<std::string>();
+    if (!is_backend_command(name)) return {false, std::string(error_text::kMalformedRequest)};
+    const json args = parsed.contains("args") ? std::move(parsed["args"]) : json::object();
+    parsed = nullptr;
+    return answer_command(app, name, args);
+  } catch (const std::bad_alloc&) {
+    return {false, error_text::out_of_memory("the request")};
+  } catch (const std::exception& e) {
+    return {false, e.what()};
   }
 }
 

@@ -24,7 +24,25 @@ struct Answer {
 bool is_backend_command(std::string_view name);
 
 // Runs one call. A name outside the table is rejected with
-// "Command {name} not found". Never throws.
+// "Command {name} not found". Never throws: any exception, running out of
+// memory included, becomes a failure answer.
 Answer dispatch_command(const AppHandle& app, std::string_view name, const nlohmann::json& args) noexcept;
+
+// An answer as the caller receives it: on success the value as compact
+// JSON text, on failure the error text itself.
+struct EncodedAnswer {
+  bool ok = false;
+  std::string text;
+};
+
+// Runs one call and writes its answer. Writing can take more memory than
+// the command itself (a file of control bytes grows sixfold as JSON), so it
+// happens under the same error handling. Never throws.
+EncodedAnswer answer_command(const AppHandle& app, std::string_view name, const nlohmann::json& args) noexcept;
+
+// Parses a request {id, cmd, args} (args may be absent) and answers it as
+// answer_command does; a text that is not such a request, or names no
+// backend command, is answered with "malformed bridge request". Never throws.
+EncodedAnswer answer_request(const AppHandle& app, std::string_view request) noexcept;
 
 }  // namespace quillory

@@ -22,4 +22,10 @@ inline std::string not_allowed(std::string_view command) {
   return "Command " + std::string(command) + " not allowed by ACL";
 }
 
+inline std::string out_of_memory(std::string_view command) {
+  return "Not enough memory to answer " + std::string(command);
+}
+
+inline constexpr std::string_view kMalformedRequest = "malformed bridge request";
+
 }  // namespace quillory::error_text

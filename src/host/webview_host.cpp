@@ -11,6 +11,7 @@
 #include "bridge/commands.h"
 #include "bridge/error_texts.h"
 #include "host/bridge_protocol.h"
+#include "host/view_stopped_page.h"
 #include "files/user_dirs.h"
 
 namespace quillory {
@@ -30,8 +31,6 @@ bool on_app_origin(const char* uri) {
   const std::string prefix = std::string(bridge_protocol::kOrigin) + "/";
   return std::strncmp(uri, prefix.c_str(), prefix.size()) == 0;
 }
-
-constexpr const char* kMalformedRequest = "malformed bridge request";
 
 // A request whose parts were checked: a command name and its arguments.
 struct Request {
@@ -97,12 +96,9 @@ gboolean finish_command_job(gpointer data) {
 // long render or search never blocks the window.
 void run_command_job(gpointer data, gpointer) {
   auto* job = static_cast<CommandJob*>(data);
-  const std::optional<Request> request = read_request(job->request);
-  const Answer answer = request && is_backend_command(request->name)
-                            ? dispatch_command(job->app, request->name, request->args)
-                            : Answer{false, kMalformedRequest};
+  EncodedAnswer answer = answer_request(job->app, job->request);
   job->ok = answer.ok;
-  job->answer = reply_text(answer.ok, answer.value);
+  job->answer = std::move(answer.text);
   g_idle_add(finish_command_job, job);
 }
 
@@ -274,7 +270,15 @@ void WebviewHost::on_scheme_request(WebKitURISchemeRequest* request, gpointer se
 
 gboolean WebviewHost::on_script_message_with_reply(WebKitUserContentManager*, JSCValue* message,
                                                    WebKitScriptMessageReply* reply, gpointer self) {
-  static_cast<WebviewHost*>(self)->on_script_message(message, reply);
+  // on_script_message takes the reply only once nothing more can throw, so
+  // a request too large to copy or parse is still answered here.
+  try {
+    static_cast<WebviewHost*>(self)->on_script_message(message, reply);
+  } catch (const std::bad_alloc&) {
+    webkit_script_message_reply_return_error_message(reply, error_text::out_of_memory("the request").c_str());
+  } catch (const std::exception& e) {
+    webkit_script_message_reply_return_error_message(reply, e.what());
+  }
   return TRUE;
 }
 
@@ -285,21 +289,22 @@ void WebviewHost::on_script_message(JSCValue* value, WebKitScriptMessageReply* m
     webkit_script_message_reply_return_error_message(message_reply, "the bridge is not available to this page");
     return;
   }
-  const PendingMessage message = PendingMessage::hold(message_reply, jsc_value_get_context(value));
-  char* raw = jsc_value_to_string(value);
-  std::string text(raw);
-  g_free(raw);
+  std::unique_ptr<char, decltype(&g_free)> raw(jsc_value_to_string(value), &g_free);
+  std::string text(raw.get());
+  raw.reset();
 
   // A command's request can carry a whole document: only its name is read
   // here, and the worker parses the rest.
   if (is_backend_command(request_command_name(text))) {
-    g_thread_pool_push(workers_, new CommandJob{app_, std::move(text), message, false, {}}, nullptr);
+    auto job = std::make_unique<CommandJob>(CommandJob{app_, std::move(text), {}, false, {}});
+    job->message = PendingMessage::hold(message_reply, jsc_value_get_context(value));
+    g_thread_pool_push(workers_, job.release(), nullptr);
     return;
   }
-  const ReplyPtr reply = make_reply(message);
   const std::optional<Request> request = read_request(text);
+  const ReplyPtr reply = make_reply(PendingMessage::hold(message_reply, jsc_value_get_context(value)));
   if (!request) {
-    reply->reject(kMalformedRequest);
+    reply->reject(std::string(error_text::kMalformedRequest));
     return;
   }
   services_.dispatch(request->name, request->args, reply);
@@ -337,11 +342,11 @@ void WebviewHost::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointe
 }
 
 void WebviewHost::on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
-                                            gpointer) {
-  // The interface keeps its state in local storage, so reloading brings the
-  // user back to their tabs, unsaved text included.
-  std::cerr << "quillory: the web process ended (reason " << static_cast<int>(reason) << "); reloading\n";
-  webkit_web_view_reload(view);
+                                            gpointer self_ptr) {
+  auto* self = static_cast<WebviewHost*>(self_ptr);
+  std::cerr << "quillory: the web process ended (reason " << static_cast<int>(reason) << ")\n";
+  const std::string page = view_stopped_page(app_url(self->ctx_.window.url));
+  webkit_web_view_load_alternate_html(view, page.c_str(), app_url("view-stopped").c_str(), nullptr);
 }
 
 void WebviewHost::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {

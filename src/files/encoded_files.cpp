@@ -1,0 +1,188 @@
+#include "files/encoded_files.h"
+
+#include <unicode/ucnv.h>
+#include <unicode/ucsdet.h>
+#include <unicode/ustring.h>
+#include <unicode/utf16.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <string_view>
+
+#include "files/file_io.h"
+#include "text/utf8.h"
+
+namespace quillory {
+namespace {
+
+constexpr std::string_view kBomUtf16Le = "\xFF\xFE";
+constexpr std::string_view kBomUtf16Be = "\xFE\xFF";
+
+// ICU's detector guesses on any bytes. Below this confidence (0 to 100) a
+// guess is no better than noise, as for compressed or random data.
+constexpr int32_t kMinConfidence = 10;
+
+// Encodings a document plausibly uses. Without a byte order mark UTF-16 and
+// UTF-32 are not among them: their text is full of NUL bytes, like binary.
+constexpr std::array<std::string_view, 20> kPlausible = {
+    "ISO-8859-1", "ISO-8859-2", "ISO-8859-5", "ISO-8859-6", "ISO-8859-7", "ISO-8859-8", "ISO-8859-9",
+    "windows-1250", "windows-1251", "windows-1252", "windows-1253", "windows-1254", "windows-1255",
+    "windows-1256", "KOI8-R", "Shift_JIS", "EUC-JP", "EUC-KR", "GB18030", "Big5"};
+
+struct ConverterClose {
+  void operator()(UConverter* c) const { ucnv_close(c); }
+};
+using Converter = std::unique_ptr<UConverter, ConverterClose>;
+
+struct DetectorClose {
+  void operator()(UCharsetDetector* d) const { ucsdet_close(d); }
+};
+
+std::string not_text(const std::string& path) { return "Not a text file: " + path + " holds binary data"; }
+
+Converter open_strict(const char* encoding) {
+  UErrorCode status = U_ZERO_ERROR;
+  Converter converter(ucnv_open(encoding, &status));
+  if (U_FAILURE(status)) return nullptr;
+  ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+  ucnv_setFromUCallBack(converter.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+  return U_SUCCESS(status) ? std::move(converter) : nullptr;
+}
+
+std::optional<std::u16string> to_utf16(std::string_view utf8) {
+  std::u16string out(utf8.size(), u'\0');
+  int32_t length = 0;
+  UErrorCode status = U_ZERO_ERROR;
+  u_strFromUTF8(reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()), &length, utf8.data(),
+                static_cast<int32_t>(utf8.size()), &status);
+  if (U_FAILURE(status)) return std::nullopt;
+  out.resize(static_cast<std::size_t>(length));
+  return out;
+}
+
+std::optional<std::string> to_utf8(std::u16string_view utf16) {
+  std::string out(utf16.size() * 3, '\0');
+  int32_t length = 0;
+  UErrorCode status = U_ZERO_ERROR;
+  u_strToUTF8(out.data(), static_cast<int32_t>(out.size()), &length, reinterpret_cast<const UChar*>(utf16.data()),
+              static_cast<int32_t>(utf16.size()), &status);
+  if (U_FAILURE(status)) return std::nullopt;
+  out.resize(static_cast<std::size_t>(length));
+  return out;
+}
+
+// Decodes `bytes` strictly: a byte sequence the encoding does not define
+// fails the whole file.
+std::optional<std::string> decode(std::string_view bytes, const char* encoding) {
+  Converter converter = open_strict(encoding);
+  if (!converter) return std::nullopt;
+  std::u16string text(bytes.size() + 1, u'\0');
+  UErrorCode status = U_ZERO_ERROR;
+  const int32_t length = ucnv_toUChars(converter.get(), reinterpret_cast<UChar*>(text.data()),
+                                       static_cast<int32_t>(text.size()), bytes.data(),
+                                       static_cast<int32_t>(bytes.size()), &status);
+  if (U_FAILURE(status)) return std::nullopt;
+  text.resize(static_cast<std::size_t>(length));
+  return to_utf8(text);
+}
+
+// Control characters other than tab, line ends and form feed do not occur
+// in documents; a text made largely of them is binary data that happened
+// to decode.
+bool looks_like_text(std::string_view text) {
+  std::size_t controls = 0;
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != '\f') ++controls;
+  }
+  return controls * 100 <= text.size();
+}
+
+std::optional<std::string> detect(std::string_view bytes) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<UCharsetDetector, DetectorClose> detector(ucsdet_open(&status));
+  if (U_FAILURE(status)) return std::nullopt;
+  ucsdet_setText(detector.get(), bytes.data(), static_cast<int32_t>(bytes.size()), &status);
+  int32_t count = 0;
+  const UCharsetMatch** matches = ucsdet_detectAll(detector.get(), &count, &status);
+  if (U_FAILURE(status)) return std::nullopt;
+  for (int32_t i = 0; i < count; ++i) {
+    const char* name = ucsdet_getName(matches[i], &status);
+    const int32_t confidence = ucsdet_getConfidence(matches[i], &status);
+    if (U_FAILURE(status) || confidence < kMinConfidence) break;
+    if (std::find(kPlausible.begin(), kPlausible.end(), std::string_view(name)) != kPlausible.end())
+      return std::string(name);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+Result<DecodedFile> open_encoded_file(const std::string& path) {
+  std::string bytes;
+  if (Result<std::monostate> read = read_regular_file(path, bytes); !read) return Error{read.error()};
+  for (const auto& [bom, name] : {std::pair{kBomUtf16Le, "UTF-16LE"}, std::pair{kBomUtf16Be, "UTF-16BE"}}) {
+    if (!bytes.starts_with(bom)) continue;
+    std::optional<std::string> text = decode(std::string_view(bytes).substr(bom.size()), name);
+    if (!text || !looks_like_text(*text)) return Error{not_text(path)};
+    return DecodedFile{std::move(*text), name};
+  }
+  if (is_valid_utf8(bytes)) {
+    if (!looks_like_text(bytes)) return Error{not_text(path)};
+    return DecodedFile{std::move(bytes), std::string(kUtf8Name)};
+  }
+  if (bytes.find('\0') != std::string::npos) return Error{not_text(path)};
+  const std::optional<std::string> encoding = detect(bytes);
+  if (!encoding) return Error{not_text(path)};
+  std::optional<std::string> text = decode(bytes, encoding->c_str());
+  if (!text || !looks_like_text(*text)) return Error{not_text(path)};
+  return DecodedFile{std::move(*text), *encoding};
+}
+
+Result<EncodedSave> save_encoded_file(const std::string& path, const std::string& content,
+                                      const std::string& encoding) {
+  Converter converter = open_strict(encoding.c_str());
+  if (!converter) return Error{"Unknown encoding " + encoding};
+  const std::optional<std::u16string> text = to_utf16(to_utf8_lossy(content));
+  if (!text) return Error{"Unknown encoding " + encoding};
+  std::string bytes;
+  if (encoding == "UTF-16LE") bytes = kBomUtf16Le;
+  if (encoding == "UTF-16BE") bytes = kBomUtf16Be;
+  const std::size_t prefix = bytes.size();
+  bytes.resize(prefix + text->size() * static_cast<std::size_t>(ucnv_getMaxCharSize(converter.get())) + 1);
+  UErrorCode status = U_ZERO_ERROR;
+  const int32_t length = ucnv_fromUChars(converter.get(), bytes.data() + prefix,
+                                         static_cast<int32_t>(bytes.size() - prefix),
+                                         reinterpret_cast<const UChar*>(text->data()),
+                                         static_cast<int32_t>(text->size()), &status);
+  if (status == U_INVALID_CHAR_FOUND || status == U_ILLEGAL_CHAR_FOUND) {
+    // The converter stops at the first character it cannot map; find it
+    // again by encoding one character at a time.
+    EncodedSave refused;
+    std::size_t i = 0;
+    while (i < text->size()) {
+      UChar32 c;
+      std::size_t next = i;
+      U16_NEXT(text->data(), next, text->size(), c);
+      UErrorCode one = U_ZERO_ERROR;
+      std::array<char, 16> out{};
+      ucnv_reset(converter.get());
+      ucnv_fromUChars(converter.get(), out.data(), out.size(), reinterpret_cast<const UChar*>(text->data() + i),
+                      static_cast<int32_t>(next - i), &one);
+      if (U_FAILURE(one)) {
+        refused.unencodable = to_utf8(std::u16string_view(text->data() + i, next - i)).value_or("");
+        break;
+      }
+      i = next;
+    }
+    return refused;
+  }
+  if (U_FAILURE(status)) return Error{"Unknown encoding " + encoding};
+  bytes.resize(prefix + static_cast<std::size_t>(length));
+  Result<std::monostate> written = write_file_atomically(path, bytes);
+  if (!written) return Error{written.error()};
+  return EncodedSave{true, {}};
+}
+
+}  // namespace quillory

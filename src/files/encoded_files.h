@@ -1,0 +1,39 @@
+// Documents in encodings other than UTF-8. open_encoded_file reads a file,
+// tells its encoding (a byte order mark, valid UTF-8, else ICU's charset
+// detection) and decodes it; save_encoded_file writes a text back in the
+// encoding it was read in. open_file and save_file stay UTF-8 only.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "result.h"
+
+namespace quillory {
+
+inline constexpr std::string_view kUtf8Name = "UTF-8";
+
+struct DecodedFile {
+  std::string content;   // UTF-8, without the byte order mark of a UTF-16 file
+  std::string encoding;  // ICU's name: "UTF-8", "ISO-8859-1", "windows-1252", "UTF-16LE", …
+};
+
+// Fails with the reading errors of read_regular_file, or with
+// "Not a text file: {path} holds binary data" when the bytes hold NUL
+// outside UTF-16 or decode to no plausible text.
+Result<DecodedFile> open_encoded_file(const std::string& path);
+
+// What a save in another encoding did: written, or refused because the
+// text holds a character the encoding cannot store (nothing is written).
+struct EncodedSave {
+  bool saved = false;
+  std::string unencodable;  // the first such character, when refused
+};
+
+// Writes `content` (UTF-8) to `path` in `encoding`, as save_file writes;
+// a UTF-16 encoding gets its byte order mark. An encoding ICU does not
+// know fails with "Unknown encoding {encoding}".
+Result<EncodedSave> save_encoded_file(const std::string& path, const std::string& content,
+                                      const std::string& encoding);
+
+}  // namespace quillory
