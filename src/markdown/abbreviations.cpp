@@ -1,5 +1,7 @@
 #include "markdown/abbreviations.h"
 
+#include <algorithm>
+
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -129,21 +131,30 @@ class OccurrenceFinder {
 // `replacement`; nothing when there is no match. The pattern is a literal
 // between boundaries, so it is matched as one: occurrences of the term,
 // taken leftmost first without overlap, where the characters on either side
-// make the boundaries.
-std::optional<std::string> replace_term(std::string_view text, std::string_view term, const std::string& replacement) {
+// make the boundaries. Stops, setting `over_limit` and answering nothing, as
+// soon as the result would pass `limit` bytes: a long title on a frequent
+// term would otherwise build gigabytes only to drop them.
+std::optional<std::string> replace_term(std::string_view text, std::string_view term, const std::string& replacement,
+                                        std::size_t limit, bool& over_limit) {
   const bool word_at_start = is_word_character(first_character(term));
   const bool word_at_end = is_word_character(last_character(term));
   std::string out;
   std::size_t copied = 0;
   bool replaced = false;
+  over_limit = false;
   OccurrenceFinder(term).find_all(text, [&](std::size_t at) {
     const std::size_t end = at + term.size();
+    if (over_limit) return;
     if (at < copied || is_word_before(text, at) == word_at_start || is_word_after(text, end) == word_at_end) return;
+    if (out.size() + (at - copied) + replacement.size() + (text.size() - end) > limit) {
+      over_limit = true;
+      return;
+    }
     out.append(text.substr(copied, at - copied)).append(replacement);
     copied = end;
     replaced = true;
   });
-  if (!replaced) return std::nullopt;
+  if (!replaced || over_limit) return std::nullopt;
   out.append(text.substr(copied));
   return out;
 }
@@ -205,10 +216,11 @@ std::string apply_abbreviations(std::string text, const std::vector<Abbreviation
     const bool may_occur = use_index ? index.may_contain(abbreviation.term)
                                      : text.find(abbreviation.term) != std::string::npos;
     if (!may_occur) continue;
-    std::optional<std::string> replaced =
-        replace_term(text, abbreviation.term, abbreviation_replacement(abbreviation));
+    bool over_limit = false;
+    std::optional<std::string> replaced = replace_term(text, abbreviation.term, abbreviation_replacement(abbreviation),
+                                                       std::min(max_size, work_left), over_limit);
+    if (over_limit) break;
     if (!replaced) continue;
-    if (replaced->size() > max_size || replaced->size() > work_left) break;
     work_left -= replaced->size();
     text = *std::move(replaced);
     index_current = false;

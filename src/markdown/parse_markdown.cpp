@@ -7,6 +7,7 @@
 #include "markdown/inline_rewrites.h"
 #include "markdown/markdown_tree.h"
 #include "markdown/metadata_block.h"
+#include "markdown/table_padding.h"
 #include "text/utf8.h"
 
 namespace quillory {
@@ -25,6 +26,7 @@ std::string parse_markdown(const std::string& content) {
   text = build_definition_lists(std::move(text));
   text = convert_alerts(std::move(text));
   text = build_containers(std::move(text));
+  bound_table_padding(text);
   // HTML tags make the output longer than the text; twice is a fair guess.
   return write_html(MarkdownTree::parse(skip_metadata_block(text)), 2 * text.size());
 }

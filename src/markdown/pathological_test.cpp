@@ -83,6 +83,72 @@ TEST(PathologicalTest, DeeplyNestedBlocks) {
   EXPECT_GT(count(parse_markdown(repeat("::: x\n", 10000) + repeat(":::\n", 10000)), "<div"), 0u);
 }
 
+std::string wide_table(std::size_t columns, std::size_t rows, std::string_view prefix = "") {
+  std::string text(prefix);
+  text += repeat("|a", columns) + "|\n";
+  text += prefix;
+  text += repeat("|-", columns) + "|\n";
+  for (std::size_t i = 0; i < rows; ++i) text += std::string(prefix) + "x" + std::to_string(i) + "\n";
+  return text;
+}
+
+// The output a text may grow to: ten times its size and a megabyte.
+std::size_t output_bound(const std::string& text) { return 10 * text.size() + (std::size_t{1} << 20); }
+
+// Every short row of a table is padded to the header's width: a header of
+// a thousand columns above thousands of lines took gigabytes. The padding
+// stops at a budget proportional to the text.
+TEST(PathologicalTest, WideTableOverManyShortRowsStaysBounded) {
+  for (const std::size_t rows : {4000u, 50000u}) {
+    const std::string text = wide_table(1000, rows);
+    const std::string html = parse_markdown(text);
+    EXPECT_LT(html.size(), output_bound(text)) << rows;
+    EXPECT_LE(count(html, "<td"), text.size() / 4 + 32768 + rows) << rows;
+    // The rows past the budget are text, not lost.
+    EXPECT_NE(html.find("x" + std::to_string(rows - 1)), std::string::npos) << rows;
+  }
+}
+
+TEST(PathologicalTest, WideTablesInQuotesAndRepeatedStayBounded) {
+  const std::string quoted = wide_table(1000, 4000, "> ");
+  EXPECT_LT(parse_markdown(quoted).size(), output_bound(quoted));
+  // Many tables share one budget.
+  const std::string many = repeat(wide_table(1000, 40) + "\n", 100);
+  EXPECT_LT(parse_markdown(many).size(), output_bound(many));
+}
+
+TEST(PathologicalTest, ShortRowsWithinTheBudgetArePadded) {
+  const std::string html = parse_markdown(wide_table(10, 100));
+  EXPECT_EQ(count(html, "<td></td>"), 900u);
+  EXPECT_EQ(count(html, "<table>"), 1u);
+}
+
+// Each occurrence of a term carries its title: a long title on a term used
+// everywhere multiplies. The pass that would grow past the bound is dropped
+// before it is built.
+TEST(PathologicalTest, LongAbbreviationTitleOnAFrequentTermStaysBounded) {
+  const std::string text = "*[a]: " + std::string(10000, 't') + "\n\n" + repeat("a ", 100000) + "\n";
+  EXPECT_LT(parse_markdown(text).size(), output_bound(text));
+}
+
+// Every reference repeats its label in its link.
+TEST(PathologicalTest, LongFootnoteLabelReferencedOftenStaysBounded) {
+  const std::string label = "[^" + std::string(1000, 'l') + "]";
+  const std::string text = repeat(label + " ", 5000) + "\n\n" + label + ": note\n";
+  const std::string html = parse_markdown(text);
+  EXPECT_LT(html.size(), output_bound(text));
+  EXPECT_EQ(count(html, "footnote-reference"), 5000u);
+}
+
+// Lists and quotes nested in each other, on every line: each level costs
+// its markup, so twice the lines make twice the output, not more.
+TEST(PathologicalTest, DeepNestingOverManyLinesGrowsLinearly) {
+  const std::string line = repeat("> - ", 200) + "x\n";
+  const std::size_t once = parse_markdown(repeat(line, 200)).size();
+  const std::size_t twice = parse_markdown(repeat(line, 400)).size();
+  EXPECT_LE(twice, 2 * once + 1024);
+}
+
 TEST(PathologicalTest, IllFormedUtf8AndNulBytes) {
   const std::string html = parse_markdown(std::string("a\0b\xff\xfe :rocket: \xe2\x82", 17));
   EXPECT_EQ(html, "<p>a\uFFFDb\uFFFD\uFFFD 🚀 \uFFFD</p>\n");
