@@ -6,8 +6,10 @@
 #include <array>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "host/identity.h"
+#include "updater/texts.h"
 
 namespace quillory::updater {
 namespace {
@@ -35,11 +37,27 @@ GTlsDatabase* open_trust_database(GError** error) {
   return g_tls_file_database_new(kFallbackBundle, error);
 }
 
-// A redirect to a plain-HTTP address would send the request in the clear;
-// cancel it before it leaves.
-void on_message_restarted(SoupMessage* message, gpointer cancellable) noexcept {
-  GUri* uri = soup_message_get_uri(message);
-  if (g_strcmp0(g_uri_get_scheme(uri), "https") != 0) g_cancellable_cancel(G_CANCELLABLE(cancellable));
+// How many redirects one request follows; each hop is checked like the
+// first address.
+constexpr int kMaxRedirects = 5;
+
+bool is_redirect(guint status) {
+  return status == SOUP_STATUS_MOVED_PERMANENTLY || status == SOUP_STATUS_FOUND || status == SOUP_STATUS_SEE_OTHER ||
+         status == SOUP_STATUS_TEMPORARY_REDIRECT || status == SOUP_STATUS_PERMANENT_REDIRECT;
+}
+
+// The address a redirect points at, resolved against the one it answered.
+std::optional<std::string> redirect_target(SoupMessage* message) {
+  const char* location =
+      soup_message_headers_get_one(soup_message_get_response_headers(message), "Location");
+  if (location == nullptr) return std::nullopt;
+  GUri* target = g_uri_parse_relative(soup_message_get_uri(message), location, static_cast<GUriFlags>(SOUP_HTTP_URI_FLAGS), nullptr);
+  if (target == nullptr) return std::nullopt;
+  char* text = g_uri_to_string(target);
+  std::string resolved(text);
+  g_free(text);
+  g_uri_unref(target);
+  return resolved;
 }
 
 }  // namespace
@@ -65,18 +83,31 @@ Result<HttpHead> http_get(const std::string& url, std::string_view accept, const
   const std::string user_agent = std::string(identity::kProductName) + "/" + std::string(identity::kVersion);
   GPtr<SoupSession> session(SOUP_SESSION(g_object_new(SOUP_TYPE_SESSION, "tls-database", trust.get(), "timeout",
                                                       kTimeoutSeconds, "user-agent", user_agent.c_str(), nullptr)));
-  GPtr<SoupMessage> message(soup_message_new("GET", url.c_str()));
-  if (!message) return Error{"Invalid address " + url};
-  soup_message_headers_replace(soup_message_get_request_headers(message.get()), "Accept",
-                               std::string(accept).c_str());
+  // Redirects are followed here rather than by the session, so that each
+  // address is checked before anything is sent to it: a plain-HTTP one
+  // would carry the request in the clear.
   GPtr<GCancellable> cancellable(g_cancellable_new());
-  g_signal_connect(message.get(), "restarted", G_CALLBACK(on_message_restarted), cancellable.get());
-
-  GPtr<GInputStream> body(soup_session_send(session.get(), message.get(), cancellable.get(), &raw_error));
-  if (!body) {
-    GErrorPtr error(raw_error);
-    if (g_cancellable_is_cancelled(cancellable.get())) return Error{"Refused a redirect of " + url + " to a non-https address"};
-    return Error{"Request to " + url + " failed: " + std::string(error->message)};
+  GPtr<SoupMessage> message;
+  GPtr<GInputStream> body;
+  std::string current = url;
+  for (int hops = 0;; ++hops) {
+    message.reset(soup_message_new("GET", current.c_str()));
+    if (!message) return Error{"Invalid address " + current};
+    soup_message_add_flags(message.get(), SOUP_MESSAGE_NO_REDIRECT);
+    soup_message_headers_replace(soup_message_get_request_headers(message.get()), "Accept",
+                                 std::string(accept).c_str());
+    body.reset(soup_session_send(session.get(), message.get(), cancellable.get(), &raw_error));
+    if (!body) {
+      GErrorPtr error(raw_error);
+      return Error{"Request to " + current + " failed: " + std::string(error->message)};
+    }
+    if (!is_redirect(soup_message_get_status(message.get()))) break;
+    const std::optional<std::string> target = redirect_target(message.get());
+    if (!target) break;
+    g_input_stream_close(body.get(), nullptr, nullptr);
+    if (!is_https(*target)) return Error{text::insecure_redirect(current, *target)};
+    if (hops == kMaxRedirects) return Error{text::too_many_redirects(url, kMaxRedirects)};
+    current = *target;
   }
 
   HttpHead head;

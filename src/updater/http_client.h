@@ -1,5 +1,6 @@
 // HTTPS GET requests for the updater, over libsoup. Only https addresses are
-// fetched, redirects included; servers are trusted through the certificate
+// fetched: up to five redirects are followed, each to an https address, and
+// one to any other address fails the request; servers are trusted through the certificate
 // bundle named by SSL_CERT_FILE, else the system's store, else the Debian
 // bundle. Blocking: call it off the interface thread. Not shared between
 // threads: each call opens its own session.

@@ -29,6 +29,16 @@ inline std::string platforms_not_found(std::string_view keys_tried) {
          " were found in the `platforms` object of the updater response";
 }
 
+// Redirects: each hop must stay on https, and a chain ends after a few.
+inline std::string insecure_redirect(std::string_view from, std::string_view to) {
+  return "Refused a redirect of " + std::string(from) + " to " + std::string(to) +
+         ": it leaves https for an insecure address";
+}
+
+inline std::string too_many_redirects(std::string_view url, int hops) {
+  return "Gave up on " + std::string(url) + " after " + std::to_string(hops) + " redirects";
+}
+
 inline std::string download_status(unsigned status) {
   return "Download request failed with status: " + std::to_string(status);
 }

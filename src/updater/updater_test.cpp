@@ -146,6 +146,41 @@ TEST_F(UpdaterTest, FoundUpdateCarriesTheManifest) {
   EXPECT_EQ(update.raw_json, manifest);
 }
 
+// A release host may move its feed: redirects between https addresses are
+// followed up to five hops, and one to plain http is refused before it is
+// requested.
+TEST_F(UpdaterTest, FollowsHttpsRedirectsOfTheFeed) {
+  const std::string file = name(".json");
+  write_file(served_->path() / file, nlohmann::json{{"version", "2.0.0"}, {"url", "https://h/app"}, {"signature", "c2ln"}}.dump());
+  for (int hops : {1, 5}) {
+    config_.endpoints = {server_->url("/redirect/" + std::to_string(hops) + "/" + file)};
+    auto found = check(config_);
+    ASSERT_TRUE(found.ok()) << hops << ": " << found.error();
+    ASSERT_TRUE(found.value().has_value()) << hops;
+    EXPECT_EQ(found.value()->download_url, "https://h/app");
+  }
+}
+
+TEST_F(UpdaterTest, RefusesRedirectsThatLeaveHttpsOrNeverEnd) {
+  const std::string file = name(".json");
+  write_file(served_->path() / file, "{}");
+  const std::string insecure = server_->url("/insecure/" + file);
+  const std::string plain = "http" + insecure.substr(std::string("https").size());
+  const std::string plain_target = plain.substr(0, plain.find("/insecure/")) + "/" + file;
+
+  config_.endpoints = {insecure};
+  auto refused = check(config_);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error(), text::insecure_redirect(insecure, plain_target));
+  EXPECT_NE(refused.error().find("leaves https"), std::string::npos);
+
+  const std::string endless = server_->url("/redirect/6/" + file);
+  config_.endpoints = {endless};
+  auto gave_up = check(config_);
+  ASSERT_FALSE(gave_up.ok());
+  EXPECT_EQ(gave_up.error(), text::too_many_redirects(endless, 5));
+}
+
 TEST_F(UpdaterTest, FailsWhenNoPlatformKeyMatchesEvenForAnOlderRelease) {
   for (const char* version : {"2.0.0", "1.0.0"}) {
     auto found = check_manifest(
@@ -290,6 +325,13 @@ TEST_F(DownloadTest, WithoutContentLengthStartsWithNoSize) {
   EXPECT_FALSE(run.events.front().content_length.has_value());
   EXPECT_EQ(downloaded(run), 9u);
   EXPECT_EQ(read_file(appimage_), "new image");
+}
+
+TEST_F(DownloadTest, FollowsAnHttpsRedirectToThePackage) {
+  auto [url, signature] = publish_package("moved image", *key_);
+  Attempt run = download(update_for(server_->url("/redirect/2/" + name(".AppImage")), signature));
+  ASSERT_TRUE(run.outcome.ok()) << run.outcome.error();
+  EXPECT_EQ(read_file(appimage_), "moved image");
 }
 
 TEST_F(DownloadTest, BadSignatureInstallsNothing) {

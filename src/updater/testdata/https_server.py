@@ -4,7 +4,8 @@
 Serves the files under --root. Paths beginning with /status/<code> answer
 that status with an empty body; paths beginning with /unsized/ serve the
 rest of the path without a Content-Length header; paths beginning with
-/slow/ serve it in 64 KiB pieces 20 ms apart, so a client sees its progress. Every request is
+/slow/ serve it in 64 KiB pieces 20 ms apart, so a client sees its progress;
+/redirect/<n>/ reaches the rest of the path in n redirects; /insecure/ redirects to the rest of the path on plain http. Every request is
 appended to --log as one JSON line with its path and Accept header.
 Prints the port on the first line of standard output once listening, and
 exits when the process that started it ends.
@@ -38,10 +39,24 @@ def main():
         def log_message(self, *unused):
             pass
 
+        def redirect(self, location):
+            self.send_response(302)
+            self.send_header("Location", location)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+
         def do_GET(self):
             with open(args.log, "a") as log:
                 log.write(json.dumps({"path": self.path, "accept": self.headers.get("Accept")}) + "\n")
             path = self.path.split("?", 1)[0]
+            if path.startswith("/redirect/"):
+                hops, rest = path[len("/redirect/"):].split("/", 1)
+                left = int(hops) - 1
+                self.redirect("/" + rest if left == 0 else "/redirect/%d/%s" % (left, rest))
+                return
+            if path.startswith("/insecure/"):
+                self.redirect("http://%s:%d/%s" % (self.server.server_address + (path[len("/insecure/"):],)))
+                return
             if path.startswith("/status/"):
                 self.send_response(int(path[len("/status/"):].split("/")[0]))
                 self.send_header("Content-Length", "0")
