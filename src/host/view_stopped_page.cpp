@@ -1,8 +1,11 @@
 #include "host/view_stopped_page.h"
 
+#include "host/identity.h"
 #include "markdown/html_escape.h"
 
 namespace quillory {
+
+std::string view_stopped_title() { return std::string(kViewStoppedText) + " - " + std::string(identity::kProductName); }
 
 std::string view_stopped_page(std::string_view reload_url) {
   std::string page = R"(<!doctype html>
@@ -16,7 +19,7 @@ std::string view_stopped_page(std::string_view reload_url) {
 </style></head>
 <body><div class="notice" role="alert"><p id="view-stopped">)";
   page += kViewStoppedText;
-  page += R"(</p><a id="view-reload" href=")";
+  page += R"(</p><a id="view-reload" autofocus href=")";
   markdown::append_escaped_attribute(reload_url, page);
   page += R"(">)";
   page += kReloadLabel;

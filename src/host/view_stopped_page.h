@@ -13,8 +13,12 @@ namespace quillory {
 inline constexpr std::string_view kViewStoppedText = "The view stopped unexpectedly.";
 inline constexpr std::string_view kReloadLabel = "Reload";
 
+// The window's title while the notice shows: the notice, then " - Quillory".
+std::string view_stopped_title();
+
 // A self-contained HTML page with the notice and a "Reload" link to
-// `reload_url` (an address of the app's own origin).
+// `reload_url` (an address of the app's own origin), focused so that Enter
+// follows it.
 std::string view_stopped_page(std::string_view reload_url);
 
 }  // namespace quillory

@@ -337,8 +337,15 @@ gboolean WebviewHost::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* dec
   return TRUE;
 }
 
-void WebviewHost::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
-  if (event == WEBKIT_LOAD_COMMITTED) static_cast<WebviewHost*>(self)->events_.reset();
+void WebviewHost::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self_ptr) {
+  auto* self = static_cast<WebviewHost*>(self_ptr);
+  if (event == WEBKIT_LOAD_COMMITTED) self->events_.reset();
+  // The window's title says so too, once the notice is on screen: the
+  // interface that set the title is gone.
+  if (event == WEBKIT_LOAD_FINISHED && self->showing_view_stopped_) {
+    self->showing_view_stopped_ = false;
+    if (self->window_) gtk_window_set_title(self->window_, view_stopped_title().c_str());
+  }
 }
 
 void WebviewHost::on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
@@ -346,6 +353,7 @@ void WebviewHost::on_web_process_terminated(WebKitWebView* view, WebKitWebProces
   auto* self = static_cast<WebviewHost*>(self_ptr);
   std::cerr << "quillory: the web process ended (reason " << static_cast<int>(reason) << ")\n";
   const std::string page = view_stopped_page(app_url(self->ctx_.window.url));
+  self->showing_view_stopped_ = true;
   webkit_web_view_load_alternate_html(view, page.c_str(), app_url("view-stopped").c_str(), nullptr);
 }
 

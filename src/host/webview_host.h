@@ -64,6 +64,8 @@ class WebviewHost {
   WebKitWebView* view_ = nullptr;
   GThreadPool* workers_ = nullptr;
   EventHub events_;
+  // Set while the page that replaces a stopped web process loads.
+  bool showing_view_stopped_ = false;
 };
 
 // The URL of the interface's entry document on its own origin.
