@@ -215,18 +215,24 @@ Answer run(const AppHandle& app, std::string_view name, const json& args) {
     ordered_json o = ordered_json::object();
     o["content"] = std::move(file.content);
     o["encoding"] = std::move(file.encoding);
+    o["version"] = to_json(file.version);
     return success(std::move(o));
   }
   if (name == "save_encoded_file") {
     auto path = d.string("path");
     auto content = d.string("content");
     auto encoding = d.string("encoding");
+    auto expected = d.version("expected_version");
     if (d.failure()) return failure(*d.failure());
-    auto r = save_encoded_file(*path, *content, *encoding);
+    auto r = save_encoded_file(*path, *content, *encoding, *expected);
     if (!r) return failure(r.error());
     ordered_json o = ordered_json::object();
     o["saved"] = r.value().saved;
-    if (!r.value().saved) o["unencodable"] = r.value().unencodable;
+    if (r.value().saved) {
+      o["version"] = to_json(r.value().version);
+    } else {
+      o["unencodable"] = r.value().unencodable;
+    }
     return success(std::move(o));
   }
   if (name == "load_user_settings") return from(load_user_settings(app));

@@ -34,22 +34,28 @@ bool is_gone(int error_number) { return error_number == ENOENT || error_number =
 
 }  // namespace
 
-Result<VersionedText> read_document(const std::string& path) {
+Result<VersionedText> read_document_bytes(const std::string& path) {
   // The time is taken before the bytes: a change made while reading shows
   // as a newer time later, never as an older one.
   const std::int64_t modified = modified_ms_of(path);
-  std::string text;
-  if (const int e = read_whole_file(path, text)) return Error{os_error_text(e)};
-  if (!is_valid_utf8(text)) return Error{std::string(kInvalidUtf8Text)};
-  DiskVersion version{text.size(), modified, sha256_hex(text)};
-  return VersionedText{std::move(text), std::move(version)};
+  std::string bytes;
+  if (Result<std::monostate> read = read_regular_file(path, bytes); !read) return Error{read.error()};
+  DiskVersion version{bytes.size(), modified, sha256_hex(bytes)};
+  return VersionedText{std::move(bytes), std::move(version)};
+}
+
+Result<VersionedText> read_document(const std::string& path) {
+  Result<VersionedText> read = read_document_bytes(path);
+  if (read && !is_valid_utf8(read.value().content)) return Error{std::string(kInvalidUtf8Text)};
+  return read;
 }
 
 Result<std::optional<DiskVersion>> file_version(const std::string& path) {
   std::string bytes;
-  if (const int e = read_whole_file(path, bytes, FileWait::kNever)) {
-    if (is_gone(e)) return std::optional<DiskVersion>();
-    return Error{os_error_text(e)};
+  int error_number = 0;
+  if (Result<std::monostate> read = read_regular_file(path, bytes, &error_number); !read) {
+    if (is_gone(error_number)) return std::optional<DiskVersion>();
+    return Error{read.error()};
   }
   return std::optional<DiskVersion>(version_of(path, bytes));
 }

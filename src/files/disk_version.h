@@ -34,6 +34,9 @@ struct VersionedText {
 // The file's whole text and the version of exactly those bytes.
 Result<VersionedText> read_document(const std::string& path);
 
+// The same for a file in any encoding: its bytes as they are, unchecked.
+Result<VersionedText> read_document_bytes(const std::string& path);
+
 // The version of the file now; nullopt when nothing is at `path` any more
 // (the file or its folder was deleted or moved away).
 Result<std::optional<DiskVersion>> file_version(const std::string& path);

@@ -10,7 +10,6 @@
 #include <memory>
 #include <string_view>
 
-#include "files/file_io.h"
 #include "text/utf8.h"
 
 namespace quillory {
@@ -120,28 +119,30 @@ std::optional<std::string> detect(std::string_view bytes) {
 }  // namespace
 
 Result<DecodedFile> open_encoded_file(const std::string& path) {
-  std::string bytes;
-  if (Result<std::monostate> read = read_regular_file(path, bytes); !read) return Error{read.error()};
+  Result<VersionedText> read = read_document_bytes(path);
+  if (!read) return Error{read.error()};
+  VersionedText file = std::move(read).value();
+  const std::string& bytes = file.content;
   for (const auto& [bom, name] : {std::pair{kBomUtf16Le, "UTF-16LE"}, std::pair{kBomUtf16Be, "UTF-16BE"}}) {
     if (!bytes.starts_with(bom)) continue;
     std::optional<std::string> text = decode(std::string_view(bytes).substr(bom.size()), name);
     if (!text || !looks_like_text(*text)) return Error{not_text(path)};
-    return DecodedFile{std::move(*text), name};
+    return DecodedFile{std::move(*text), name, std::move(file.version)};
   }
   if (is_valid_utf8(bytes)) {
     if (!looks_like_text(bytes)) return Error{not_text(path)};
-    return DecodedFile{std::move(bytes), std::string(kUtf8Name)};
+    return DecodedFile{std::move(file.content), std::string(kUtf8Name), std::move(file.version)};
   }
   if (bytes.find('\0') != std::string::npos) return Error{not_text(path)};
   const std::optional<std::string> encoding = detect(bytes);
   if (!encoding) return Error{not_text(path)};
   std::optional<std::string> text = decode(bytes, encoding->c_str());
   if (!text || !looks_like_text(*text)) return Error{not_text(path)};
-  return DecodedFile{std::move(*text), *encoding};
+  return DecodedFile{std::move(*text), *encoding, std::move(file.version)};
 }
 
 Result<EncodedSave> save_encoded_file(const std::string& path, const std::string& content,
-                                      const std::string& encoding) {
+                                      const std::string& encoding, const std::optional<DiskVersion>& expected) {
   Converter converter = open_strict(encoding.c_str());
   if (!converter) return Error{"Unknown encoding " + encoding};
   const std::optional<std::u16string> text = to_utf16(to_utf8_lossy(content));
@@ -180,9 +181,9 @@ Result<EncodedSave> save_encoded_file(const std::string& path, const std::string
   }
   if (U_FAILURE(status)) return Error{"Unknown encoding " + encoding};
   bytes.resize(prefix + static_cast<std::size_t>(length));
-  Result<std::monostate> written = write_file_atomically(path, bytes);
+  Result<DiskVersion> written = write_document(path, bytes, expected);
   if (!written) return Error{written.error()};
-  return EncodedSave{true, {}};
+  return EncodedSave{true, {}, std::move(written).value()};
 }
 
 }  // namespace quillory

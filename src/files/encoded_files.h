@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "files/disk_version.h"
 #include "result.h"
 
 namespace quillory {
@@ -16,6 +17,7 @@ inline constexpr std::string_view kUtf8Name = "UTF-8";
 struct DecodedFile {
   std::string content;   // UTF-8, without the byte order mark of a UTF-16 file
   std::string encoding;  // ICU's name: "UTF-8", "ISO-8859-1", "windows-1252", "UTF-16LE", …
+  DiskVersion version;   // of the bytes read, as read_document gives it
 };
 
 // Fails with the reading errors of read_regular_file, or with
@@ -28,12 +30,13 @@ Result<DecodedFile> open_encoded_file(const std::string& path);
 struct EncodedSave {
   bool saved = false;
   std::string unencodable;  // the first such character, when refused
+  DiskVersion version;      // of the bytes written, when saved
 };
 
-// Writes `content` (UTF-8) to `path` in `encoding`, as save_file writes;
-// a UTF-16 encoding gets its byte order mark. An encoding ICU does not
-// know fails with "Unknown encoding {encoding}".
+// Writes `content` (UTF-8) to `path` in `encoding`, as write_document
+// writes, `expected` included; a UTF-16 encoding gets its byte order mark.
+// An encoding ICU does not know fails with "Unknown encoding {encoding}".
 Result<EncodedSave> save_encoded_file(const std::string& path, const std::string& content,
-                                      const std::string& encoding);
+                                      const std::string& encoding, const std::optional<DiskVersion>& expected);
 
 }  // namespace quillory

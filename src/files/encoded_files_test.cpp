@@ -39,9 +39,11 @@ TEST_P(EncodedFiles, OpenDecodesAndSaveWritesTheSameBytesBack) {
 
   write_bytes(path, "");
   const Answer saved = invoke("save_encoded_file", {{"path", path}, {"content", GetParam().text},
-                                                    {"encoding", GetParam().encoding}});
-  EXPECT_EQ(saved.value, json({{"saved", true}}));
+                                                    {"encoding", GetParam().encoding}, {"expected_version", nullptr}});
+  EXPECT_EQ(saved.value["saved"], true);
   EXPECT_EQ(read_bytes(path), GetParam().bytes);
+  // The version is that of the bytes on disk, as the document reads give it.
+  EXPECT_EQ(saved.value["version"]["hash"], opened.value["version"]["hash"]);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -80,7 +82,7 @@ TEST(FileCommands, ACharacterTheEncodingCannotHoldRefusesTheSaveAndWritesNothing
   TempFolder folder;
   const std::string path = folder / "doc.md";
   write_bytes(path, "caf\xE9\n");
-  const Answer saved = invoke("save_encoded_file", {{"path", path}, {"content", "café ✓ done\n"}, {"encoding", "ISO-8859-1"}});
+  const Answer saved = invoke("save_encoded_file", {{"path", path}, {"content", "café ✓ done\n"}, {"encoding", "ISO-8859-1"}, {"expected_version", nullptr}});
   EXPECT_EQ(saved.value, json({{"saved", false}, {"unencodable", "✓"}}));
   EXPECT_EQ(read_bytes(path), "caf\xE9\n");
 }
@@ -88,7 +90,8 @@ TEST(FileCommands, ACharacterTheEncodingCannotHoldRefusesTheSaveAndWritesNothing
 TEST(FileCommands, SavingInAnUnknownEncodingFails) {
   TempFolder folder;
   const Answer saved =
-      invoke("save_encoded_file", {{"path", folder / "x.md"}, {"content", "x"}, {"encoding", "no-such-encoding"}});
+      invoke("save_encoded_file",
+             {{"path", folder / "x.md"}, {"content", "x"}, {"encoding", "no-such-encoding"}, {"expected_version", nullptr}});
   EXPECT_FALSE(saved.ok);
   EXPECT_EQ(saved.value, json("Unknown encoding no-such-encoding"));
 }

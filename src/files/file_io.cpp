@@ -127,17 +127,21 @@ Result<std::monostate> replace_by_rename(const std::string& target, const struct
 
 }  // namespace
 
-Result<std::monostate> read_regular_file(const std::string& path, std::string& buffer) {
+Result<std::monostate> read_regular_file(const std::string& path, std::string& buffer, int* error_number) {
   buffer.clear();
+  const auto system_error = [&](int e) {
+    if (error_number) *error_number = e;
+    return os_error(e);
+  };
   // Looking first spares opening a device at all (opening some has effects);
   // the descriptor is checked again below, so a swap in between is caught.
   struct stat status {};
   if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode))
     return Error{not_regular_file_text(path)};
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (!fd.valid()) return os_error(errno);
-  if (::fstat(fd.get(), &status) != 0) return os_error(errno);
-  if (S_ISDIR(status.st_mode)) return os_error(EISDIR);
+  if (!fd.valid()) return system_error(errno);
+  if (::fstat(fd.get(), &status) != 0) return system_error(errno);
+  if (S_ISDIR(status.st_mode)) return system_error(EISDIR);
   if (!S_ISREG(status.st_mode)) return Error{not_regular_file_text(path)};
   const auto size = static_cast<std::uint64_t>(status.st_size);
   if (size > kMaxDocumentSize) return Error{file_too_large_text(size)};
@@ -160,7 +164,7 @@ Result<std::monostate> read_regular_file(const std::string& path, std::string& b
       if (errno == EINTR) continue;
       const int e = errno;
       buffer.clear();
-      return os_error(e);
+      return system_error(e);
     }
     if (n == 0) break;
     used += static_cast<std::size_t>(n);

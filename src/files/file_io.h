@@ -36,7 +36,8 @@ inline constexpr std::uint64_t kMaxDocumentSize = std::uint64_t{256} << 20;
 // a device, pipe or socket fails with "Not a regular file: {path}",
 // checked on the opened descriptor, and a folder with EISDIR's text. A
 // file larger than kMaxDocumentSize fails with "File is too large to open".
-Result<std::monostate> read_regular_file(const std::string& path, std::string& buffer);
+// When a system call failed, its errno goes to `error_number` if given.
+Result<std::monostate> read_regular_file(const std::string& path, std::string& buffer, int* error_number = nullptr);
 
 // The file's whole text; fails when it cannot be read or is not UTF-8.
 Result<std::string> read_text_file(const std::string& path);
