@@ -74,7 +74,8 @@ test("a second quillory hands its file to the running window and exits 0 at once
   } finally {
     await app.quit();
   }
-  app = await launch({ home, env });
+  // The restart runs on its own: the first process may still be on its way out.
+  app = await launch({ home });
   try {
     await waitForTabs(app, ["Welcome", "a.md •", "*b.md"]);
     await app.click('[role="tab"]:nth-child(2)');
