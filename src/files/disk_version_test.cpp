@@ -76,7 +76,9 @@ TEST_P(ConditionalWrite, ReplacesOnlyTheVersionItWasGiven) {
     EXPECT_FALSE(answer.ok);
     EXPECT_EQ(answer.value, kChanged);
     EXPECT_EQ(std::filesystem::exists(path), c.disk_after_read != nullptr);
-    if (c.disk_after_read) EXPECT_EQ(read_bytes(path), c.disk_after_read);
+    if (c.disk_after_read) {
+      EXPECT_EQ(read_bytes(path), c.disk_after_read);
+    }
   }
 }
 
@@ -88,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WriteCase{"Deleted", nullptr, true, false},
                       WriteCase{"ChangedButOverwrittenOnPurpose", "theirs\n", false, true},
                       WriteCase{"DeletedAndWrittenAgain", nullptr, false, true}),
-    [](const ::testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<WriteCase>& param_info) { return std::string(param_info.param.name); });
 
 TEST(DiskVersion, TheHashIsSha256OfTheBytes) {
   TempFolder folder;
