@@ -16,7 +16,7 @@ import { useShortcuts } from "./editor/shortcuts";
 import { useAutosave } from "./editor/useAutosave";
 import { useHostFileEvents } from "./editor/useHostFileEvents";
 import { useDiskWatch } from "./editor/useDiskWatch";
-import { diskFiles } from "./platform/diskFiles";
+import { diskFiles, UTF8 } from "./platform/diskFiles";
 import DiskNoticeBar from "./editor/DiskNoticeBar";
 import { useTextFieldContextMenu } from "./editor/useTextFieldContextMenu";
 import { useWindowTitle } from "./editor/windowTitle";
@@ -296,7 +296,14 @@ export default function App() {
         </div>
       }
       preview={<PreviewPane htmlContent={workbench.previewHtml} previewRef={previewRef} onScroll={onPreviewScroll} />}
-      statusBar={<StatusBar markdown={workbench.debouncedText} breadcrumbs={workbench.breadcrumbs} hasUnsavedChanges={editing.isDirty} />}
+      statusBar={
+        <StatusBar
+          markdown={workbench.debouncedText}
+          breadcrumbs={workbench.breadcrumbs}
+          hasUnsavedChanges={editing.isDirty}
+          encoding={workbench.openFiles[workbench.activeFileIndex]?.encoding ?? UTF8}
+        />
+      }
       pages={{
         settings: <SettingsPage settings={settings} actions={settingsActions} />,
         welcome: (

@@ -7,6 +7,8 @@ export interface StatusBarProps {
   markdown: string;
   breadcrumbs: string[];
   hasUnsavedChanges: boolean;
+  /** The active document's encoding, as the file is read and saved. */
+  encoding: string;
 }
 
 function Count({ value, label }: { value: number; label: string }) {
@@ -17,7 +19,7 @@ function Count({ value, label }: { value: number; label: string }) {
   );
 }
 
-function StatusBar({ markdown, breadcrumbs, hasUnsavedChanges }: StatusBarProps) {
+function StatusBar({ markdown, breadcrumbs, hasUnsavedChanges, encoding }: StatusBarProps) {
   const counts = useMemo(() => documentCounts(markdown), [markdown]);
   return (
     <footer
@@ -36,7 +38,7 @@ function StatusBar({ markdown, breadcrumbs, hasUnsavedChanges }: StatusBarProps)
         <Count value={counts.lines} label="Lines" />
         <Count value={counts.words} label="Words" />
         <Count value={counts.characters} label="Characters" />
-        <span title="Encoding">UTF-8</span>
+        <span title="Encoding" data-testid="encoding">{encoding}</span>
         <span
           data-testid="save-state"
           title={hasUnsavedChanges ? "Unsaved changes" : "All changes saved"}

@@ -201,6 +201,14 @@ describe("openDocuments", () => {
     await openDocuments(host, "/x.md");
     expect(host.state.openFiles.map((t) => t.content)).toEqual(["typed meanwhile", "x"]);
   });
+
+  it("keeps the encoding of a file read in another one with its record", async () => {
+    const host = new FakeHost([doc("/a.md")]);
+    host.readFile.mockImplementationOnce(async () => ({ content: "café", version: versionOf("café"), encoding: "ISO-8859-1" }));
+    await openDocuments(host, "/latin1.md");
+    expect(host.state.openFiles[1]).toMatchObject({ path: "/latin1.md", content: "café", encoding: "ISO-8859-1" });
+    expect(host.state.openFiles[0].encoding).toBeUndefined();
+  });
 });
 
 describe("saveActiveDocument", () => {

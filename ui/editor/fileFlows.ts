@@ -121,7 +121,7 @@ export async function openDocuments(host: FlowHost, path?: string, line?: number
     }
     const file = read.get(p);
     if (file === undefined) continue;
-    openFiles.push(createFileDocument(p, file.content, withLine ? line - 1 : 0, file.version));
+    openFiles.push(createFileDocument(p, file.content, withLine ? line - 1 : 0, file.version, file.encoding));
     candidate = openFiles.length - 1;
   }
   if (candidate < 0) return;

@@ -38,6 +38,11 @@ export interface OpenFile {
   diskVersion?: DiskVersion | null;
   /** Set while the bar above the editor tells of a change on disk. */
   diskNotice?: DiskNotice;
+  /**
+   * The encoding the file was read in and is saved in, when not UTF-8 (ICU's
+   * name, for example "windows-1252" or "UTF-16LE"); absent for UTF-8.
+   */
+  encoding?: string;
   isSettings?: boolean;
   isWelcome?: boolean;
   isGlobalSearch?: boolean;
@@ -78,7 +83,13 @@ export function createUntitledDocument(nowMs: number = Date.now()): OpenFile {
 }
 
 /** A document just read from `path`: its text is both the current and the saved text. */
-export function createFileDocument(path: string, content: string, activeLine = 0, diskVersion?: DiskVersion): OpenFile {
+export function createFileDocument(
+  path: string,
+  content: string,
+  activeLine = 0,
+  diskVersion?: DiskVersion,
+  encoding?: string,
+): OpenFile {
   return {
     id: path,
     path,
@@ -88,6 +99,7 @@ export function createFileDocument(path: string, content: string, activeLine = 0
     selection: { start: 0, end: 0 },
     activeLine,
     ...(diskVersion ? { diskVersion } : {}),
+    ...(encoding ? { encoding } : {}),
   };
 }
 

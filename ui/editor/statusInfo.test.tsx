@@ -47,7 +47,7 @@ describe("counts", () => {
 
 describe("StatusBar", () => {
   it("shows the counts, the encoding and the saved state", () => {
-    render(<StatusBar markdown={"# T\nsome words"} breadcrumbs={["T"]} hasUnsavedChanges={false} />);
+    render(<StatusBar markdown={"# T\nsome words"} breadcrumbs={["T"]} hasUnsavedChanges={false} encoding="UTF-8" />);
     const bar = screen.getByTestId("status-bar");
     expect(bar).toHaveTextContent("2 Lines");
     expect(bar).toHaveTextContent("4 Words");
@@ -56,8 +56,13 @@ describe("StatusBar", () => {
     expect(screen.getByTestId("save-state")).toHaveAttribute("title", "All changes saved");
   });
 
+  it("shows the encoding of a document read in another one", () => {
+    render(<StatusBar markdown="" breadcrumbs={[]} hasUnsavedChanges={false} encoding="windows-1252" />);
+    expect(screen.getByTitle("Encoding")).toHaveTextContent("windows-1252");
+  });
+
   it("marks unsaved changes and lists the breadcrumbs in order", () => {
-    render(<StatusBar markdown="" breadcrumbs={["A", "B"]} hasUnsavedChanges />);
+    render(<StatusBar markdown="" breadcrumbs={["A", "B"]} hasUnsavedChanges encoding="UTF-8" />);
     expect(screen.getByTestId("save-state")).toHaveAttribute("title", "Unsaved changes");
     expect(screen.getByRole("navigation", { name: "Breadcrumbs" })).toHaveTextContent("AB");
   });

@@ -4,7 +4,8 @@
 // always act on the latest state.
 
 import { useLayoutEffect, useMemo, useRef } from "react";
-import { diskFiles } from "../platform/diskFiles";
+import { readAnyText, writeText } from "../platform/diskFiles";
+import { writeInDocumentEncoding, type EncodedSaveHost } from "./encodedSave";
 import { dialog, paths } from "../platform/services";
 import {
   closeTabAt,
@@ -73,12 +74,26 @@ export function useDocumentFlows(state: DocumentState): DocumentFlows {
     };
     const addRecentFile = (path: string) => latest.current.updateRecentFiles((list) => withRecentFile(list, path));
     const writing = new Map<string, Promise<unknown>>();
+    const encodedSave: EncodedSaveHost = {
+      openFiles: () => latest.current.tabs().openFiles,
+      write: writeText,
+      ask: (message, options) => dialog.ask(message, options),
+      dropEncoding: (path) => {
+        const state = latest.current.tabs();
+        const openFiles = state.openFiles.map((tab) => {
+          if (tab.path !== path || tab.encoding === undefined) return tab;
+          const { encoding: _dropped, ...utf8 } = tab;
+          return utf8;
+        });
+        latest.current.commit({ openFiles, activeFileIndex: state.activeFileIndex });
+      },
+    };
     const host: FlowHost = {
       dialog,
       paths,
-      readFile: (path) => diskFiles.read(path),
+      readFile: (path) => readAnyText(path),
       writeFile: (path, content, expected) => {
-        const write = diskFiles.write(path, content, expected);
+        const write = writeInDocumentEncoding(encodedSave, path, content, expected);
         const settled = write.catch(() => undefined);
         writing.set(path, settled);
         void settled.then(() => writing.get(path) === settled && writing.delete(path));

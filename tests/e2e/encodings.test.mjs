@@ -1,0 +1,93 @@
+// Files in encodings other than UTF-8: a Latin-1 file opens decoded, the
+// status bar names its encoding, a save writes Latin-1 again, and a
+// character Latin-1 cannot hold brings up the question offering UTF-8.
+
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { readFileSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { launch, makeHome, sleep } from "./harness.mjs";
+
+const CTRL = "\uE009";
+const END = "\uE010";
+
+const FRENCH =
+  "Déjà l'été, les élèves préfèrent la forêt à l'école; à côté du château, où l'on a bâti une île.\n";
+
+function latin1Document(home, name) {
+  const path = join(home.work, name);
+  writeFileSync(path, Buffer.from(FRENCH, "latin1"));
+  return path;
+}
+
+function withDialogs(home, answers) {
+  const script = join(home.root, "dialogs.json");
+  const log = join(home.root, "dialogs.log");
+  writeFileSync(script, JSON.stringify(answers));
+  writeFileSync(log, "");
+  return {
+    env: { QUILLORY_TEST_DIALOG_RESPONSES: script, QUILLORY_TEST_DIALOG_LOG: log },
+    asked: () =>
+      readFileSync(log, "utf8")
+        .split("\n")
+        .filter(Boolean)
+        .map((line) => JSON.parse(line)),
+  };
+}
+
+async function waitForBytes(path, expected) {
+  const end = Date.now() + 10000;
+  let bytes;
+  while (Date.now() < end) {
+    bytes = readFileSync(path);
+    if (bytes.equals(expected)) return;
+    await sleep(100);
+  }
+  assert.deepEqual(bytes, expected, `bytes of ${path}`);
+}
+
+const encodingShown = (app) => app.exec(`() => document.querySelector('[data-testid="encoding"]')?.textContent ?? null`);
+
+test("a Latin-1 file opens decoded, shows its encoding and is saved in Latin-1 again", async () => {
+  const home = makeHome();
+  const path = latin1Document(home, "latin1.md");
+  const app = await launch({ home, args: [path] });
+  try {
+    await app.waitForEditorText(FRENCH);
+    await app.waitFor(`() => document.querySelector('[data-testid="encoding"]')?.textContent === "ISO-8859-1"`, {
+      message: "the encoding in the status bar",
+    });
+    await app.click(".cm-content");
+    await app.chord([CTRL, END]);
+    await app.type("fin");
+    await app.chord([CTRL, "s"]);
+    await waitForBytes(path, Buffer.from(FRENCH + "fin", "latin1"));
+  } finally {
+    await app.quit();
+  }
+});
+
+test("a character Latin-1 cannot hold asks, and yes saves the file as UTF-8", async () => {
+  const home = makeHome();
+  const path = latin1Document(home, "latin1.md");
+  const dialogs = withDialogs(home, [{ dialog: "ask", answer: true }]);
+  const app = await launch({ home, args: [path], env: dialogs.env });
+  try {
+    await app.waitForEditorText(FRENCH);
+    await app.click(".cm-content");
+    await app.chord([CTRL, END]);
+    await app.type("✓");
+    await app.waitForEditorText(FRENCH + "✓");
+    await app.chord([CTRL, "s"]);
+    await waitForBytes(path, Buffer.from(FRENCH + "✓", "utf8"));
+    const question = dialogs.asked().find((d) => d.dialog === "ask");
+    assert.equal(question.title, "Quillory - Save as UTF-8");
+    assert.equal(question.message, '"latin1.md" is saved in ISO-8859-1, which cannot hold "✓". Save it as UTF-8 instead?');
+    await app.waitFor(`() => document.querySelector('[data-testid="encoding"]')?.textContent === "UTF-8"`, {
+      message: "UTF-8 in the status bar",
+    });
+    assert.equal(await encodingShown(app), "UTF-8");
+  } finally {
+    await app.quit();
+  }
+});
