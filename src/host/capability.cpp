@@ -79,6 +79,7 @@ constexpr auto kAllowed = std::to_array<std::string_view>({
     "plugin:files|watch",
     "plugin:files|unwatch",
     "plugin:dialog|ask",
+    "plugin:dialog|choose",
     "plugin:dialog|confirm",
     "plugin:dialog|message",
     "plugin:dialog|open",

@@ -32,22 +32,32 @@ FileDialogOptions read_file_options(const json& args, std::string_view operation
   return options;
 }
 
+MessageKind read_kind(const json& args, std::string_view operation) {
+  const std::string kind = service_args::optional_string(args, operation, "kind").value_or("info");
+  if (kind == "info") return MessageKind::info;
+  if (kind == "warning") return MessageKind::warning;
+  if (kind == "error") return MessageKind::error;
+  throw std::invalid_argument(
+      error_text::invalid_args(operation, "kind", "unknown variant `" + kind + "`, expected info, warning or error"));
+}
+
 MessageDialogOptions read_message_options(const json& args, std::string_view operation, MessageButtons buttons) {
   MessageDialogOptions options;
   options.message = service_args::required_string(args, operation, "message");
   options.title = service_args::optional_string(args, operation, "title").value_or("");
   options.buttons = buttons;
-  const std::string kind = service_args::optional_string(args, operation, "kind").value_or("info");
-  if (kind == "info") {
-    options.kind = MessageKind::info;
-  } else if (kind == "warning") {
-    options.kind = MessageKind::warning;
-  } else if (kind == "error") {
-    options.kind = MessageKind::error;
-  } else {
-    throw std::invalid_argument(
-        error_text::invalid_args(operation, "kind", "unknown variant `" + kind + "`, expected info, warning or error"));
-  }
+  options.kind = read_kind(args, operation);
+  return options;
+}
+
+ChoiceDialogOptions read_choice_options(const json& args) {
+  ChoiceDialogOptions options;
+  options.message = service_args::required_string(args, "choose", "message");
+  options.title = service_args::optional_string(args, "choose", "title").value_or("");
+  options.kind = read_kind(args, "choose");
+  options.buttons = service_args::required_strings(args, "choose", "buttons");
+  if (options.buttons.empty())
+    throw std::invalid_argument(error_text::invalid_args("choose", "buttons", "expected at least one button"));
   return options;
 }
 
@@ -102,6 +112,18 @@ void register_dialog_service(ServiceRegistry& services, DialogPresenter& present
   };
   services.add("plugin:dialog|ask", question("ask", MessageButtons::yes_no));
   services.add("plugin:dialog|confirm", question("confirm", MessageButtons::ok_cancel));
+  // Answers the chosen button's label, or null when the dialog was dismissed.
+  services.add("plugin:dialog|choose", [&presenter](const json& args, const ReplyPtr& reply) {
+    ChoiceDialogOptions options = read_choice_options(args);
+    std::vector<std::string> labels = options.buttons;
+    presenter.ask_choice(options, [reply, labels = std::move(labels)](std::optional<std::size_t> chosen) {
+      if (chosen && *chosen < labels.size()) {
+        reply->resolve(labels[*chosen]);
+      } else {
+        reply->resolve(nullptr);
+      }
+    });
+  });
   services.add("plugin:dialog|message", [&presenter](const json& args, const ReplyPtr& reply) {
     presenter.show_message(read_message_options(args, "message", MessageButtons::ok),
                            [reply](bool) { reply->resolve(nullptr); });

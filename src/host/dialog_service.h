@@ -1,6 +1,7 @@
 // The dialog service: the native open and save dialogs, the yes/no and
-// OK/Cancel questions and the message box, reached as "plugin:dialog|open",
-// "save", "ask", "confirm" and "message". The service reads the page's
+// OK/Cancel questions, the question with buttons of the caller's own and the
+// message box, reached as "plugin:dialog|open", "save", "ask", "confirm",
+// "choose" and "message". The service reads the page's
 // options and answers with what the user chose; a DialogPresenter shows the
 // dialogs (GTK in the app, scripted in end-to-end runs, a fake in tests).
 #pragma once
@@ -37,6 +38,13 @@ struct MessageDialogOptions {
   MessageButtons buttons = MessageButtons::ok;
 };
 
+struct ChoiceDialogOptions {
+  std::string message;
+  std::string title;
+  MessageKind kind = MessageKind::info;
+  std::vector<std::string> buttons;  // labels, left to right, the first the default; at least one
+};
+
 // Shows dialogs modal to the main window. Every operation returns at once
 // and calls `done` exactly once, on the GTK main thread, when the user has
 // answered.
@@ -50,13 +58,17 @@ class DialogPresenter {
                                 std::function<void(std::optional<std::string>)> done) = 0;
   // True for Yes or OK.
   virtual void show_message(const MessageDialogOptions& options, std::function<void(bool)> done) = 0;
+  // The index of the chosen button; nothing when the dialog was dismissed
+  // (Escape or the window's close button).
+  virtual void ask_choice(const ChoiceDialogOptions& options,
+                          std::function<void(std::optional<std::size_t>)> done) = 0;
 };
 
 // A file-name pattern matching `extension` in any letter case
 // ("md" -> "*.[mM][dD]"), so README.MD is offered like readme.md.
 std::string extension_pattern(std::string_view extension);
 
-// Registers the five operations. `presenter` must outlive the registry.
+// Registers the six operations. `presenter` must outlive the registry.
 void register_dialog_service(ServiceRegistry& services, DialogPresenter& presenter);
 
 }  // namespace quillory

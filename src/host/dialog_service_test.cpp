@@ -22,8 +22,10 @@ class FakePresenter : public DialogPresenter {
   std::vector<std::string> files;
   std::optional<std::string> save_path;
   bool yes = false;
+  std::optional<std::size_t> choice;
   std::vector<FileDialogOptions> file_requests;
   std::vector<MessageDialogOptions> message_requests;
+  std::vector<ChoiceDialogOptions> choice_requests;
 
   void choose_files(const FileDialogOptions& o, std::function<void(std::vector<std::string>)> done) override {
     file_requests.push_back(o);
@@ -36,6 +38,10 @@ class FakePresenter : public DialogPresenter {
   void show_message(const MessageDialogOptions& o, std::function<void(bool)> done) override {
     message_requests.push_back(o);
     done(yes);
+  }
+  void ask_choice(const ChoiceDialogOptions& o, std::function<void(std::optional<std::size_t>)> done) override {
+    choice_requests.push_back(o);
+    done(choice);
   }
 };
 
@@ -104,6 +110,27 @@ TEST_F(DialogServiceTest, AskIsAYesNoQuestionOfTheGivenKind) {
   EXPECT_EQ(presenter.message_requests.back().buttons, MessageButtons::ok_cancel);
 }
 
+TEST_F(DialogServiceTest, ChooseShowsTheCallersButtonsAndAnswersTheChosenLabelOrNullWhenDismissed) {
+  const json args = {{"message", "Save before closing?"},
+                     {"title", "Quillory - Unsaved Changes"},
+                     {"kind", "warning"},
+                     {"buttons", {"Save", "Don't Save", "Cancel"}}};
+  presenter.choice = 1;
+  const Answered a = call(registry, "plugin:dialog|choose", args);
+  EXPECT_TRUE(a.ok);
+  EXPECT_EQ(a.value, "Don't Save");
+  const ChoiceDialogOptions& o = presenter.choice_requests.at(0);
+  EXPECT_EQ(o.message, "Save before closing?");
+  EXPECT_EQ(o.title, "Quillory - Unsaved Changes");
+  EXPECT_EQ(o.kind, MessageKind::warning);
+  EXPECT_EQ(o.buttons, (std::vector<std::string>{"Save", "Don't Save", "Cancel"}));
+
+  presenter.choice.reset();
+  const Answered dismissed = call(registry, "plugin:dialog|choose", args);
+  EXPECT_TRUE(dismissed.ok);
+  EXPECT_TRUE(dismissed.value.is_null());
+}
+
 TEST_F(DialogServiceTest, MessageShowsTheErrorKindWithAnOkButton) {
   const Answered a = call(registry, "plugin:dialog|message",
                           {{"message", "Unsupported file type."}, {"title", "Unsupported File"}, {"kind", "error"}});
@@ -127,6 +154,7 @@ TEST_P(DialogServiceBadCallTest, IsRefusedWithoutShowingADialog) {
   EXPECT_EQ(a.value, GetParam().error);
   EXPECT_TRUE(presenter.file_requests.empty());
   EXPECT_TRUE(presenter.message_requests.empty());
+  EXPECT_TRUE(presenter.choice_requests.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -136,6 +164,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadCall{"plugin:dialog|message",
                 {{"message", "x"}, {"kind", "fatal"}},
                 "invalid args `kind` for command `message`: unknown variant `fatal`, expected info, warning or error"},
+        BadCall{"plugin:dialog|choose", {{"message", "x"}}, "command choose missing required key buttons"},
+        BadCall{"plugin:dialog|choose",
+                {{"message", "x"}, {"buttons", json::array()}},
+                "invalid args `buttons` for command `choose`: expected at least one button"},
+        BadCall{"plugin:dialog|choose",
+                {{"message", "x"}, {"buttons", {"Save", 1}}},
+                "invalid args `buttons` for command `choose`: invalid type: number, expected a string"},
         BadCall{"plugin:dialog|open",
                 {{"multiple", "yes"}},
                 "invalid args `multiple` for command `open`: invalid type: string, expected a boolean"},
@@ -200,6 +235,29 @@ TEST_F(ScriptedDialogTest, AnswersEachKindFromItsOwnEntriesInOrderThenFallsBack)
   EXPECT_EQ(lines[0]["kind"], "info");
   EXPECT_EQ(lines[1]["multiple"], true);
   EXPECT_EQ(lines[4]["defaultPath"], "/d/Untitled.md");
+}
+
+TEST_F(ScriptedDialogTest, ChooseTakesAButtonLabelAndAnythingElseAsDismissed) {
+  write_script({{{"dialog", "choose"}, {"answer", "Cancel"}},
+                {{"dialog", "choose"}, {"answer", nullptr}},
+                {{"dialog", "choose"}, {"answer", "No Such Button"}}});
+  ScriptedDialogPresenter scripted(dir / "script.json", dir / "log.jsonl", fallback);
+  ServiceRegistry registry;
+  register_dialog_service(registry, scripted);
+  const json args = {{"message", "Changed"}, {"title", "T"}, {"buttons", {"Overwrite", "Cancel"}}};
+
+  EXPECT_EQ(call(registry, "plugin:dialog|choose", args).value, "Cancel");
+  EXPECT_TRUE(call(registry, "plugin:dialog|choose", args).value.is_null());
+  EXPECT_TRUE(call(registry, "plugin:dialog|choose", args).value.is_null());
+  fallback.choice = 0;
+  EXPECT_EQ(call(registry, "plugin:dialog|choose", args).value, "Overwrite");
+  EXPECT_EQ(fallback.choice_requests.size(), 1u);
+
+  std::ifstream log(dir / "log.jsonl");
+  std::string first;
+  std::getline(log, first);
+  EXPECT_EQ(json::parse(first)["buttons"], json({"Overwrite", "Cancel"}));
+  EXPECT_EQ(json::parse(first)["dialog"], "choose");
 }
 
 TEST_F(ScriptedDialogTest, WithoutAScriptFileEveryDialogIsShownForReal) {

@@ -67,6 +67,26 @@ bool is_folder(const std::filesystem::path& path) {
   return std::filesystem::is_directory(path, ignored);
 }
 
+GtkMessageType message_type(MessageKind kind) {
+  if (kind == MessageKind::warning) return GTK_MESSAGE_WARNING;
+  if (kind == MessageKind::error) return GTK_MESSAGE_ERROR;
+  return GTK_MESSAGE_INFO;
+}
+
+// Shows `dialog` and hands its response to `answer` once, then destroys it.
+void on_message_response(GtkWidget* dialog, std::function<void(gint)> answer) {
+  using Done = std::function<void(gint)>;
+  g_signal_connect_data(
+      dialog, "response", G_CALLBACK(+[](GtkDialog* self, gint response, gpointer data) {
+        // Destroying the dialog frees `data`: take the answer out first.
+        Done done = std::move(*static_cast<Done*>(data));
+        gtk_widget_destroy(GTK_WIDGET(self));
+        if (done) guarded([&] { done(response); });
+      }),
+      new Done(std::move(answer)), [](gpointer data, GClosure*) { delete static_cast<Done*>(data); }, GConnectFlags{});
+  gtk_widget_show(dialog);
+}
+
 }  // namespace
 
 void GtkDialogPresenter::choose_files(const FileDialogOptions& options, PathsDone done) {
@@ -108,27 +128,40 @@ void GtkDialogPresenter::choose_save_path(const FileDialogOptions& options,
 }
 
 void GtkDialogPresenter::show_message(const MessageDialogOptions& options, std::function<void(bool)> done) {
-  GtkMessageType type = GTK_MESSAGE_INFO;
-  if (options.kind == MessageKind::warning) type = GTK_MESSAGE_WARNING;
-  if (options.kind == MessageKind::error) type = GTK_MESSAGE_ERROR;
   GtkButtonsType buttons = GTK_BUTTONS_OK;
   if (options.buttons == MessageButtons::ok_cancel) buttons = GTK_BUTTONS_OK_CANCEL;
   if (options.buttons == MessageButtons::yes_no) buttons = GTK_BUTTONS_YES_NO;
 
   GtkWidget* dialog =
-      gtk_message_dialog_new(parent_(), GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT), type,
-                             buttons, "%s", options.message.c_str());
+      gtk_message_dialog_new(parent_(), GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+                             message_type(options.kind), buttons, "%s", options.message.c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), options.title.c_str());
-  using Done = std::function<void(bool)>;
-  g_signal_connect_data(
-      dialog, "response", G_CALLBACK(+[](GtkDialog* self, gint response, gpointer data) {
-        // Destroying the dialog frees `data`: take the answer out first.
-        Done answer = std::move(*static_cast<Done*>(data));
-        gtk_widget_destroy(GTK_WIDGET(self));
-        if (answer) guarded([&] { answer(response == GTK_RESPONSE_YES || response == GTK_RESPONSE_OK); });
-      }),
-      new Done(std::move(done)), [](gpointer data, GClosure*) { delete static_cast<Done*>(data); }, GConnectFlags{});
-  gtk_widget_show(dialog);
+  on_message_response(dialog, [done = std::move(done)](gint response) {
+    done(response == GTK_RESPONSE_YES || response == GTK_RESPONSE_OK);
+  });
+}
+
+void GtkDialogPresenter::ask_choice(const ChoiceDialogOptions& options,
+                                    std::function<void(std::optional<std::size_t>)> done) {
+  GtkWidget* dialog =
+      gtk_message_dialog_new(parent_(), GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+                             message_type(options.kind), GTK_BUTTONS_NONE, "%s", options.message.c_str());
+  gtk_window_set_title(GTK_WINDOW(dialog), options.title.c_str());
+  // Each button answers its index; Escape and the close button answer a
+  // negative response of GTK's own, which means dismissed.
+  for (std::size_t i = 0; i < options.buttons.size(); ++i) {
+    GtkWidget* button = gtk_dialog_add_button(GTK_DIALOG(dialog), options.buttons[i].c_str(), static_cast<gint>(i));
+    gtk_button_set_use_underline(GTK_BUTTON(button), FALSE);
+  }
+  gtk_dialog_set_default_response(GTK_DIALOG(dialog), 0);
+  const std::size_t count = options.buttons.size();
+  on_message_response(dialog, [done = std::move(done), count](gint response) {
+    if (response >= 0 && static_cast<std::size_t>(response) < count) {
+      done(static_cast<std::size_t>(response));
+    } else {
+      done(std::nullopt);
+    }
+  });
 }
 
 }  // namespace quillory

@@ -20,6 +20,7 @@ class GtkDialogPresenter : public DialogPresenter {
   void choose_save_path(const FileDialogOptions& options,
                         std::function<void(std::optional<std::string>)> done) override;
   void show_message(const MessageDialogOptions& options, std::function<void(bool)> done) override;
+  void ask_choice(const ChoiceDialogOptions& options, std::function<void(std::optional<std::size_t>)> done) override;
 
  private:
   std::function<GtkWindow*()> parent_;

@@ -107,4 +107,21 @@ void ScriptedDialogPresenter::show_message(const MessageDialogOptions& options, 
   done(answer->is_boolean() && answer->get<bool>());
 }
 
+void ScriptedDialogPresenter::ask_choice(const ChoiceDialogOptions& options,
+                                         std::function<void(std::optional<std::size_t>)> done) {
+  const json request = {{"dialog", "choose"},
+                        {"title", options.title},
+                        {"message", options.message},
+                        {"kind", kind_name(options.kind)},
+                        {"buttons", options.buttons}};
+  std::optional<json> answer = next_answer("choose", request);
+  if (!answer) return fallback_.ask_choice(options, std::move(done));
+  std::optional<std::size_t> chosen;
+  if (answer->is_string()) {
+    for (std::size_t i = 0; i < options.buttons.size(); ++i)
+      if (options.buttons[i] == answer->get<std::string>()) chosen = i;
+  }
+  done(chosen);
+}
+
 }  // namespace quillory

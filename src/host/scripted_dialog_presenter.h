@@ -1,11 +1,12 @@
 // Answers dialogs from a script file, for end-to-end runs only (the host
 // installs it only in automation mode). The file is a JSON array of
-// {"dialog": "open"|"save"|"ask"|"confirm"|"message", "answer": ...}; the
+// {"dialog": "open"|"save"|"ask"|"confirm"|"choose"|"message", "answer": ...}; the
 // n-th dialog of a kind takes the n-th entry of that kind. It is read again
 // at every dialog, so a test may append entries while the app runs. A
 // dialog with no entry left is shown for real by the fallback presenter.
 // Answers: open takes a path, a list of paths or null (cancel); save a path
-// or null; ask and confirm a boolean; message anything.
+// or null; ask and confirm a boolean; choose a button's label or null
+// (dismissed); message anything.
 #pragma once
 
 #include <filesystem>
@@ -21,8 +22,8 @@ namespace quillory {
 class ScriptedDialogPresenter : public DialogPresenter {
  public:
   // With `log`, every dialog the app asks for is appended to it as one JSON
-  // line ({"dialog", "title", "message", "kind", "filters", "defaultPath",
-  // "multiple", "directory"}), answered from the script or not.
+  // line ({"dialog", "title", "message", "kind", "buttons", "filters",
+  // "defaultPath", "multiple", "directory"}), answered from the script or not.
   ScriptedDialogPresenter(std::filesystem::path script, std::optional<std::filesystem::path> log,
                           DialogPresenter& fallback);
 
@@ -30,6 +31,7 @@ class ScriptedDialogPresenter : public DialogPresenter {
   void choose_save_path(const FileDialogOptions& options,
                         std::function<void(std::optional<std::string>)> done) override;
   void show_message(const MessageDialogOptions& options, std::function<void(bool)> done) override;
+  void ask_choice(const ChoiceDialogOptions& options, std::function<void(std::optional<std::size_t>)> done) override;
 
  private:
   // The scripted answer for the next dialog of `dialog`, if the script has one.

@@ -284,6 +284,31 @@ test("a real GTK question and open dialog, answered with the keyboard", async ()
   }
 });
 
+test("a real GTK question with buttons of its own: Return takes the first, Escape dismisses it", async () => {
+  const app = await launch();
+  const ask = () =>
+    app.invoke("plugin:dialog|choose", {
+      message: 'File "notes.md" has unsaved changes. Save before closing?',
+      title: "Quillory - Unsaved Changes",
+      kind: "warning",
+      buttons: ["Save", "Don't Save", "Cancel"],
+    });
+  try {
+    for (const [key, answer] of [
+      ["Return", "Save"],
+      ["Escape", null],
+    ]) {
+      const asked = ask();
+      const question = await windowNamed("Quillory - Unsaved Changes");
+      xdotool("windowfocus", "--sync", question);
+      xdotool("key", "--clearmodifiers", key);
+      assert.equal(await asked, answer, key);
+    }
+  } finally {
+    await app.quit();
+  }
+});
+
 test("dialogs answered from a test script, with what the interface asked for logged", async () => {
   const home = makeHome();
   const file = join(home.documents, "scripted.md");

@@ -24,6 +24,15 @@ export const dialog = {
   /** Yes/no question; true for yes. */
   ask: (message: string, options: { title?: string; kind?: "info" | "warning" | "error" } = {}) =>
     invoke<boolean>("plugin:dialog|ask", { message, ...options }),
+  /**
+   * A question answered by one of `buttons` (left to right, the first the
+   * default): resolves to the chosen label, or null when the dialog was
+   * dismissed with Escape or its close button.
+   */
+  choose: <B extends string>(
+    message: string,
+    options: { title?: string; kind?: "info" | "warning" | "error"; buttons: readonly B[] },
+  ) => invoke<B | null>("plugin:dialog|choose", { message, ...options }),
   message: (message: string, options: { title?: string; kind?: "info" | "warning" | "error" } = {}) =>
     invoke<null>("plugin:dialog|message", { message, ...options }),
 };
