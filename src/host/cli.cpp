@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "host/identity.h"
@@ -16,6 +17,20 @@ std::optional<std::string> canonical_path(const std::string& path) {
   std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr), &std::free);
   if (!resolved) return std::nullopt;
   return to_utf8_lossy(resolved.get());
+}
+
+// A path that cannot be resolved (a file that does not exist yet) made
+// absolute against the working folder, with its folder resolved when that
+// exists, so the interface can create the file there on its first save.
+std::string absolute_path(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ignored;
+  const fs::path absolute = fs::absolute(fs::path(path), ignored).lexically_normal();
+  if (absolute.has_filename()) {
+    if (auto folder = canonical_path(absolute.parent_path().string()))
+      return (fs::path(*folder) / to_utf8_lossy(absolute.filename().c_str())).string();
+  }
+  return to_utf8_lossy(absolute.c_str());
 }
 
 }  // namespace
@@ -39,7 +54,7 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
     out.error = "Failed to get CLI matches: " + std::string(e.what());
     return out;
   }
-  if (file) out.cli_open = canonical_path(*file).value_or(*file);
+  if (file) out.cli_open = canonical_path(*file).value_or(absolute_path(*file));
   return out;
 }
 

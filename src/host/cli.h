@@ -8,8 +8,9 @@
 namespace quillory {
 
 struct CommandLine {
-  // The payload of "cli-open": the file's canonical path, or the argument as
-  // given when it cannot be canonicalised. Absent without a file argument.
+  // The payload of "cli-open": the file's canonical path or, for a file that
+  // does not exist, the argument made absolute in its canonical folder.
+  // Absent without a file argument.
   std::optional<std::string> cli_open;
   // "Failed to get CLI matches: {error}" when the arguments do not parse.
   std::optional<std::string> error;

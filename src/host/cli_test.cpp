@@ -47,8 +47,11 @@ TEST_F(CommandLineTest, AnExistingFileIsCanonicalised) {
   }
 }
 
-TEST_F(CommandLineTest, AMissingFileIsPassedOnAsGiven) {
-  EXPECT_EQ(parse({"../missing.md"}).cli_open, "../missing.md");
+TEST_F(CommandLineTest, AMissingFileIsMadeAbsoluteInItsCanonicalFolder) {
+  const fs::path folder = fs::canonical(dir_);
+  EXPECT_EQ(parse({"../missing.md"}).cli_open, (folder / "missing.md").string());
+  EXPECT_EQ(parse({"new.md"}).cli_open, (folder / "sub" / "new.md").string());
+  EXPECT_EQ(parse({"../nowhere/../nowhere/x.md"}).cli_open, (folder / "nowhere" / "x.md").string());
 }
 
 TEST_F(CommandLineTest, AnUnknownOptionIsAnErrorButNotFatal) {
