@@ -8,6 +8,7 @@
 #include "files/directory_listing.h"
 #include "files/disk_version.h"
 #include "files/encoded_files.h"
+#include "files/draft_store.h"
 #include "files/file_commands.h"
 #include "files/settings_store.h"
 #include "files/workspace_search.h"
@@ -89,6 +90,17 @@ class Decoder {
         DiskVersion{size->get<std::uint64_t>(), modified->get<std::int64_t>(), hash->get<std::string>()});
   }
 
+  // A JSON object, or null.
+  std::optional<json> object_or_null(std::string_view key) {
+    const json* v = find(key);
+    if (!v) return std::nullopt;
+    if (!v->is_object() && !v->is_null()) {
+      fail(error_text::invalid_args(command_, key, "invalid type: " + describe(*v) + ", expected a map or null"));
+      return std::nullopt;
+    }
+    return *v;
+  }
+
   const std::optional<std::string>& failure() const { return failure_; }
 
  private:
@@ -150,10 +162,10 @@ ordered_json array_of(const std::vector<T>& items) {
   return a;
 }
 
-constexpr std::array<std::string_view, 12> kCommands = {
-    "open_file",         "save_file",         "read_dir",       "search_workspace", "load_user_settings",
-    "save_user_settings", "parse_markdown",   "read_document",  "write_document",   "file_version",
-    "open_encoded_file", "save_encoded_file",
+constexpr std::array<std::string_view, 14> kCommands = {
+    "open_file",         "save_file",          "read_dir",       "search_workspace", "load_user_settings",
+    "save_user_settings", "parse_markdown",    "read_document",  "write_document",   "file_version",
+    "open_encoded_file", "save_encoded_file",  "store_draft",    "load_drafts",
 };
 
 Answer run(const AppHandle& app, std::string_view name, const json& args) {
@@ -240,6 +252,16 @@ Answer run(const AppHandle& app, std::string_view name, const json& args) {
     auto settings = d.string("settings");
     if (!settings) return failure(*d.failure());
     return from(save_user_settings(app, *settings));
+  }
+  if (name == "store_draft") {
+    auto draft_name = d.string("name");
+    auto draft = d.object_or_null("draft");
+    if (d.failure()) return failure(*d.failure());
+    return from(store_draft(app, *draft_name, *draft));
+  }
+  if (name == "load_drafts") {
+    auto r = load_drafts(app);
+    return r ? success(ordered_json(r.value())) : failure(r.error());
   }
   if (name == "parse_markdown") {
     auto content = d.string("content");

@@ -33,4 +33,6 @@ std::optional<std::filesystem::path> user_data_dir() { return xdg_dir("XDG_DATA_
 
 std::optional<std::filesystem::path> user_cache_dir() { return xdg_dir("XDG_CACHE_HOME", ".cache"); }
 
+std::optional<std::filesystem::path> user_state_dir() { return xdg_dir("XDG_STATE_HOME", ".local/state"); }
+
 }  // namespace quillory

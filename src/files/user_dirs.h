@@ -12,5 +12,7 @@ std::optional<std::filesystem::path> home_dir();
 std::optional<std::filesystem::path> user_data_dir();
 // $XDG_CACHE_HOME when absolute, else ~/.cache.
 std::optional<std::filesystem::path> user_cache_dir();
+// $XDG_STATE_HOME when absolute, else ~/.local/state.
+std::optional<std::filesystem::path> user_state_dir();
 
 }  // namespace quillory
