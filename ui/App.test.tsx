@@ -53,7 +53,13 @@ describe("App", () => {
     await waitFor(() => expect(invoke).toHaveBeenCalledWith("parse_markdown", { content: "hello world" }));
     await waitFor(() => expect(screen.getByTestId("preview")).toHaveTextContent("hello world"));
     await waitFor(() => expect(screen.getByTestId("status-bar")).toHaveTextContent("2 Words"));
-    await waitFor(() => expect(JSON.parse(localStorage.getItem("quillory-open-files")!)[1].content).toBe("hello world"));
+    await waitFor(() =>
+      expect(invoke).toHaveBeenCalledWith("store_draft", {
+        name: expect.stringMatching(/^untitled-/),
+        draft: expect.objectContaining({ content: "hello world", hasUnsavedChanges: true }),
+      }),
+    );
+    expect(localStorage.getItem("quillory-open-files")).not.toContain("hello world");
   });
 
   it("keeps keys typed right after opening a document in order", async () => {

@@ -4,23 +4,27 @@
 // and callbacks down; no other component holds application state.
 
 import { useEffect, useMemo, useRef, useState } from "react";
+import { invoke } from "./platform/bridge";
 import { contextMenu, dialog, window as appWindow } from "./platform/services";
 import { createStateWriter, readStoredState, TABS_NOT_KEPT_MESSAGE, TABS_NOT_KEPT_TITLE } from "./editor/persistence";
 import { planStartup, restoreRememberedFile } from "./editor/startup";
 import { useUserSettings } from "./panels/settings/useUserSettings";
 import { useWorkbench } from "./editor/useWorkbench";
 import { useDocumentFlows } from "./editor/useDocumentFlows";
+import { documentToSave } from "./editor/fileFlows";
 import { useOverlays } from "./editor/useOverlays";
 import { useFind } from "./editor/useFind";
 import { useShortcuts } from "./editor/shortcuts";
 import { useAutosave } from "./editor/useAutosave";
 import { useHostFileEvents } from "./editor/useHostFileEvents";
 import { useDiskWatch } from "./editor/useDiskWatch";
-import { diskFiles, UTF8 } from "./platform/diskFiles";
+import { diskFiles, readAnyText, UTF8 } from "./platform/diskFiles";
 import DiskNoticeBar from "./editor/DiskNoticeBar";
 import { useTextFieldContextMenu } from "./editor/useTextFieldContextMenu";
 import { useWindowTitle } from "./editor/windowTitle";
 import { usePersistedTabs } from "./editor/usePersistedTabs";
+import { useDrafts } from "./editor/useDrafts";
+import { restoreTabTexts, type DraftStore, type StoredDraft } from "./editor/drafts";
 import { useScrollToMatch } from "./editor/useScrollToMatch";
 import { useScrollSync } from "./editor/useScrollSync";
 import { isApplePlatform, type ActionId } from "./editor/keybindings";
@@ -58,6 +62,12 @@ function readBootState() {
   return { stored, writer, plan };
 }
 
+/** The backend's keeping of unsaved text (store_draft, load_drafts). */
+const draftStore: DraftStore = {
+  store: (name, draft) => invoke("store_draft", { name, draft }),
+  load: () => invoke<StoredDraft[]>("load_drafts"),
+};
+
 /** Tells the end-to-end harness that the first screen has been painted. */
 function useReadyFlag(): void {
   useEffect(() => {
@@ -82,8 +92,8 @@ export default function App() {
   const workbench = useWorkbench(boot.plan.tabs, {
     fontSize: () => fontSize,
     onLeaveDocument: (tab) => {
-      if (settings.autoSaveEnabled && tab.path && tab.hasUnsavedChanges && !diskWatch.isUnchecked(tab.path)) {
-        void flows.saveDocument({ id: tab.id, path: tab.path, text: tab.content }, true);
+      if (settings.autoSaveEnabled && tab.path && tab.hasUnsavedChanges && !tab.loading && !diskWatch.isUnchecked(tab.path)) {
+        void flows.saveDocument(documentToSave(tab, tab.content), "autosave");
       }
     },
   });
@@ -110,6 +120,7 @@ export default function App() {
       newDocument: workbench.newDocument,
       openDocuments: (path?: string, line?: number) => void flows.openDocuments(path, line),
       saveActiveDocument: () => void flows.saveActiveDocument(),
+      saveActiveDocumentAs: () => void flows.saveActiveDocumentAs(),
       closeTabAt: (index: number) => void flows.closeTabAt(index),
       closeActiveTab: () => void flows.closeTabAt(workbench.documents.tabs().activeFileIndex),
       closeTabs: flows.closeTabs,
@@ -158,6 +169,7 @@ export default function App() {
     newFile: actions.newDocument,
     openFile: () => actions.openDocuments(),
     saveFile: actions.saveActiveDocument,
+    saveFileAs: actions.saveActiveDocumentAs,
     closeTab: actions.closeActiveTab,
     togglePreview: actions.togglePreview,
     toggleToc: actions.toggleToc,
@@ -186,6 +198,16 @@ export default function App() {
     ],
   });
 
+  const drafts = useDrafts(draftStore, workbench.openFiles);
+  // Start-up: the texts of the restored documents, from their drafts and files.
+  useEffect(() => {
+    void restoreTabTexts(
+      { tabs: workbench.documents.tabs, commit: workbench.documents.commit, readFile: readAnyText },
+      draftStore,
+      drafts.adopt,
+    );
+  }, [workbench.documents, drafts.adopt]);
+
   // Start-up: the remembered single file, when no tabs were stored.
   useEffect(() => {
     const path = boot.plan.restorePath;
@@ -212,9 +234,9 @@ export default function App() {
       !flows.isClosing() &&
       !(editing.currentPath !== null && diskWatch.isUnchecked(editing.currentPath)) &&
       workbench.documents.editing().text !== editing.lastSavedText,
-    save: () => void flows.saveActiveDocument(true),
+    save: () => void flows.saveActiveDocument("autosave"),
   });
-  useHostFileEvents({ cliOpen: (path) => actions.openDocuments(path), drop: (paths) => void flows.openDroppedPaths(paths) });
+  useHostFileEvents({ cliOpen: (path) => void flows.openFromCommandLine(path), drop: (paths) => void flows.openDroppedPaths(paths) });
   useTextFieldContextMenu(contextMenu.popupEditMenu);
   useWindowTitle(editing.currentPath, editing.isDirty, appWindow.setTitle);
   usePersistedTabs(writer, workbench.openFiles, workbench.activeFileIndex);
@@ -283,6 +305,7 @@ export default function App() {
               fontSize={fontSize}
               showLineNumbers={settings.showLineNumbers && !settings.zenMode}
               activeLine={editing.activeLine}
+              readOnly={active?.loading === true}
               onCursorChange={workbench.onCursorChange}
               documentId={active?.id}
               searchTerm={find.searchTerm}
@@ -329,6 +352,7 @@ export default function App() {
             onOpenFile={() => actions.openDocuments()}
             onGlobalSearch={actions.openGlobalSearchTab}
             onSaveFile={actions.saveActiveDocument}
+            onSaveFileAs={actions.saveActiveDocumentAs}
             onTogglePreview={actions.togglePreview}
             onToggleToc={actions.toggleToc}
             onToggleStatusBar={actions.toggleStatusBar}

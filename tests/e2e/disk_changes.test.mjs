@@ -132,7 +132,7 @@ test("a tab without unsaved changes follows the file, its caret on the same line
 
 test("Ctrl+S over another program's change asks, and Overwrite writes mine", async () => {
   const home = makeHome();
-  const dialogs = withDialogs(home, [{ dialog: "ask", answer: true }]);
+  const dialogs = withDialogs(home, [{ dialog: "choose", answer: "Overwrite" }]);
   const path = documentIn(home, "race.md", "base\n");
   const app = await launch({ home, args: [path], env: dialogs.env });
   try {
@@ -147,6 +147,7 @@ test("Ctrl+S over another program's change asks, and Overwrite writes mine", asy
     assert.equal(readFileSync(path, "utf8"), "base\nmine");
     const question = dialogs.asked().find((d) => d.title === "Quillory - File Changed");
     assert.ok(question, "the file-changed question was asked");
+    assert.deepEqual(question.buttons, ["Overwrite", "Cancel"]);
   } finally {
     await app.quit();
   }

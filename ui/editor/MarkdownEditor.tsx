@@ -3,7 +3,7 @@ import { standardKeymap, insertNewline } from "@codemirror/commands";
 import { Annotation, Compartment, EditorSelection, EditorState, Prec, type ChangeSet } from "@codemirror/state";
 import { EditorView, keymap, lineNumbers, placeholder, type ViewUpdate } from "@codemirror/view";
 import { indentSelection, isFormatKey, wrapSelection, type EditResult } from "./editorCommands";
-import { activeLineGutter, findHighlights, setActiveLine, setFindQuery } from "./editorExtensions";
+import { activeLineGutter, findHighlights, replaceLoneSurrogates, setActiveLine, setFindQuery } from "./editorExtensions";
 import { createEditorHandle, type EditorHandle } from "./editorHandle";
 import { EditorHistory } from "./editorHistory";
 import type { Selection } from "./openFile";
@@ -22,6 +22,8 @@ export interface MarkdownEditorProps {
   fontSize: number;
   showLineNumbers: boolean;
   activeLine: number;
+  /** The text is shown but cannot be changed (a document still loading). */
+  readOnly?: boolean;
   /** Zero-based line of the caret after every caret move. */
   onCursorChange: (line: number) => void;
   /** Identity of the document shown; a new one starts a new undo history. */
@@ -71,6 +73,7 @@ function MarkdownEditor(props: MarkdownEditorProps) {
   const docTextRef = useRef(value);
   const documentRef = useRef(documentId);
   const gutterRef = useRef(new Compartment());
+  const readOnlyRef = useRef(new Compartment());
   const latest = useRef<Latest>({ ...props });
   useLayoutEffect(() => {
     latest.current = { ...props };
@@ -170,8 +173,10 @@ function MarkdownEditor(props: MarkdownEditorProps) {
           placeholder(EDITOR_PLACEHOLDER),
           EditorView.contentAttributes.of({ spellcheck: "false", autocorrect: "off", autocapitalize: "off" }),
           gutterRef.current.of([]),
+          readOnlyRef.current.of([]),
           activeLineGutter,
           findHighlights,
+          replaceLoneSurrogates,
           EditorView.updateListener.of(onUpdate),
         ],
       }),
@@ -224,6 +229,13 @@ function MarkdownEditor(props: MarkdownEditorProps) {
   useLayoutEffect(() => {
     viewRef.current!.dispatch({ effects: setActiveLine.of(activeLine) });
   }, [activeLine]);
+
+  const readOnly = props.readOnly === true;
+  useLayoutEffect(() => {
+    viewRef.current!.dispatch({
+      effects: readOnlyRef.current.reconfigure(readOnly ? [EditorState.readOnly.of(true), EditorView.editable.of(false)] : []),
+    });
+  }, [readOnly]);
 
   const { searchTerm, isSearchVisible, searchMatches, searchMatchIndex } = props;
   useLayoutEffect(() => {

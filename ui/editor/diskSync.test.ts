@@ -1,4 +1,4 @@
-import { diskNoticeText, keepMine, markGone, settleWithDisk, takeDiskVersion } from "./diskSync";
+import { diskNoticeText, keepMine, markGone, settleWithDisk, takeDiskVersion, editorFormOf } from "./diskSync";
 import { createFileDocument, type DiskVersion, type OpenFile } from "./openFile";
 
 const v = (hash: string): DiskVersion => ({ size: hash.length, modified: 1, hash });
@@ -28,7 +28,7 @@ describe("settleWithDisk", () => {
       { content: "old", diskNotice: "changed" },
     ],
   ])("%s", (_name, before, disk, kind, expected) => {
-    const outcome = settleWithDisk(before, { content: disk, version: v(disk) });
+    const outcome = settleWithDisk(before, editorFormOf({ content: disk, version: v(disk) }));
     expect(outcome.kind).toBe(kind);
     expect(outcome.tab).toMatchObject(expected);
     if (kind !== "notice") expect(outcome.tab).toMatchObject({ diskVersion: v(disk) });
@@ -50,7 +50,7 @@ describe("the bar's answers and a vanished file", () => {
   });
 
   it("Reload makes the disk text the saved text before the editor takes it", () => {
-    const taken = takeDiskVersion(tab("old", "mine", { diskNotice: "changed" }), { content: "new", version: v("new") });
+    const taken = takeDiskVersion(tab("old", "mine", { diskNotice: "changed" }), editorFormOf({ content: "new", version: v("new") }));
     expect(taken).toMatchObject({ content: "mine", lastSavedContent: "new", diskVersion: v("new") });
     expect(taken.diskNotice).toBeUndefined();
   });
@@ -60,5 +60,14 @@ describe("the bar's answers and a vanished file", () => {
     ["deleted", '"a.md" was deleted or moved.'],
   ] as const)("the %s bar says %s", (notice, text) => {
     expect(diskNoticeText(notice, "/n/a.md")).toBe(text);
+  });
+});
+
+describe("a file read in another form", () => {
+  it("is compared in the editor's form, and the tab takes the file's breaks and mark", () => {
+    const crlf = "\uFEFFa\r\nb\r\n";
+    const outcome = settleWithDisk(tab("a\nb\n"), editorFormOf({ content: crlf, version: v(crlf) }));
+    expect(outcome.kind).toBe("settled");
+    expect(outcome.tab).toMatchObject({ content: "a\nb\n", lineEnding: "\r\n", bom: true, hasUnsavedChanges: false });
   });
 });

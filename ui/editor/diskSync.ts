@@ -5,7 +5,20 @@
 
 import type { VersionedText } from "../platform/diskFiles";
 import { displayFileName } from "./fileName";
-import type { DiskNotice, OpenFile } from "./openFile";
+import { decodeText, type TextFormat } from "./lineEndings";
+import { withFormat, type DiskNotice, type DiskVersion, type OpenFile } from "./openFile";
+
+/** A file read from disk in the editor's form: line feeds only, no byte order mark, and the format to write it back in. */
+export interface DiskText {
+  content: string;
+  version: DiskVersion;
+  format: TextFormat;
+}
+
+export function editorFormOf(file: VersionedText): DiskText {
+  const { text, format } = decodeText(file.content);
+  return { content: text, version: file.version, format };
+}
 
 export function diskNoticeText(notice: DiskNotice, path: string | null): string {
   const name = displayFileName(path);
@@ -32,8 +45,10 @@ export type DiskOutcome =
   /** Unsaved changes meet another program's: the bar asks which to keep. */
   | { kind: "notice"; tab: OpenFile };
 
-export function settleWithDisk(tab: OpenFile, disk: VersionedText): DiskOutcome {
+export function settleWithDisk(current: OpenFile, disk: DiskText): DiskOutcome {
   const { content, version } = disk;
+  // The file's breaks and mark are taken as it has them now.
+  const tab = withFormat(current, disk.format);
   if (content === tab.content) {
     return {
       kind: "settled",
@@ -58,6 +73,6 @@ export function keepMine(tab: OpenFile): OpenFile {
 }
 
 /** "Reload", before the editor takes the disk text as one edit: the disk text is what is saved now. */
-export function takeDiskVersion(tab: OpenFile, disk: VersionedText): OpenFile {
-  return { ...withoutNotice(tab), lastSavedContent: disk.content, diskVersion: disk.version };
+export function takeDiskVersion(tab: OpenFile, disk: DiskText): OpenFile {
+  return withFormat({ ...withoutNotice(tab), lastSavedContent: disk.content, diskVersion: disk.version }, disk.format);
 }

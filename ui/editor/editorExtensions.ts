@@ -1,9 +1,10 @@
 // Pieces of the editor that follow application state: the find highlights
 // and the accent on the caret line's number. The application sets them with
 // effects; both are computed for the lines on screen only, so their cost does
-// not grow with the document.
+// not grow with the document. Beside them, the filter that keeps text the
+// file cannot hold out of the document.
 
-import { RangeSet, RangeSetBuilder, StateEffect, StateField, type EditorState } from "@codemirror/state";
+import { EditorState, RangeSet, RangeSetBuilder, StateEffect, StateField, type ChangeSpec } from "@codemirror/state";
 import { Decoration, GutterMarker, ViewPlugin, gutterLineClass, type DecorationSet, type EditorView, type ViewUpdate } from "@codemirror/view";
 import { highlightOffsets } from "./find";
 
@@ -100,3 +101,32 @@ function activeLineClass(state: EditorState): RangeSet<GutterMarker> {
 }
 
 export const activeLineGutter = [activeLine, gutterLineClass.compute([activeLine, "doc"], activeLineClass)];
+
+const LONE_SURROGATE = /[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/g;
+
+/**
+ * A lone UTF-16 surrogate typed or pasted (from a broken source) becomes
+ * U+FFFD, which is what the saved file and the preview get for it: UTF-8
+ * has no form for it. Only the inserted text and the characters either side
+ * of it are looked at, two more each way so that a pair across the edge of
+ * that stretch is seen whole.
+ */
+export const replaceLoneSurrogates = EditorState.transactionFilter.of((tr) => {
+  if (!tr.docChanged) return tr;
+  const fixes: ChangeSpec[] = [];
+  const fixed = new Set<number>();
+  const doc = tr.newDoc;
+  tr.changes.iterChangedRanges((_fromA, _toA, fromB, toB) => {
+    const first = Math.max(0, fromB - 1);
+    const last = Math.min(doc.length, toB + 1);
+    const sliceFrom = Math.max(0, first - 1);
+    const text = doc.sliceString(sliceFrom, Math.min(doc.length, last + 1));
+    for (const match of text.matchAll(LONE_SURROGATE)) {
+      const at = sliceFrom + match.index;
+      if (at < first || at >= last || fixed.has(at)) continue;
+      fixed.add(at);
+      fixes.push({ from: at, to: at + 1, insert: "\uFFFD" });
+    }
+  });
+  return fixes.length === 0 ? tr : [tr, { changes: fixes, sequential: true }];
+});

@@ -1,6 +1,9 @@
+import { CANNOT_OPEN_FILE_TITLE, SAVE_FAILED_TITLE } from "./fileMessages";
 import {
+  UNSAVED_CHANGES_BUTTONS,
   UNSAVED_CHANGES_TITLE,
   UNSUPPORTED_FILE_MESSAGE,
+  UNSUPPORTED_FILE_TITLE,
   applySave,
   chooseDefaultSavePath,
   closeTabAt,
@@ -9,6 +12,8 @@ import {
   openDocuments,
   openDroppedPaths,
   saveActiveDocument,
+  saveActiveDocumentAs,
+  saveDocument,
   type Caret,
   type FlowHost,
 } from "./fileFlows";
@@ -38,7 +43,8 @@ class FakeHost implements FlowHost {
   state: TabsState;
   disk = new Map<string, string>();
   failWrites = new Set<string>();
-  answers: boolean[] = [];
+  /** Answers to the close question, in order: a button's label, or null when dismissed. */
+  answers: (string | null)[] = [];
   saveAnswers: (string | null)[] = [];
   openAnswer: string[] | string | null = null;
   recent: string[] = [];
@@ -46,6 +52,8 @@ class FakeHost implements FlowHost {
   asked: string[] = [];
   messages: string[] = [];
   saveDefaults: (string | undefined)[] = [];
+  folders = new Set(["/", "/home/u/Documents"]);
+  autosaveFailuresShown = new Set<string>();
 
   constructor(openFiles: OpenFile[], activeFileIndex = 0) {
     this.state = { openFiles, activeFileIndex };
@@ -57,14 +65,14 @@ class FakeHost implements FlowHost {
       this.saveDefaults.push(options.defaultPath);
       return this.saveAnswers.shift() ?? null;
     },
-    ask: async (message, options) => {
-      expect(options).toEqual({ title: UNSAVED_CHANGES_TITLE, kind: "warning" });
+    choose: async <B extends string>(message: string, options: { buttons: readonly B[] }) => {
+      expect(options).toEqual({ title: UNSAVED_CHANGES_TITLE, kind: "warning", buttons: UNSAVED_CHANGES_BUTTONS });
       this.asked.push(`${message} [shown: ${this.activeId()}]`);
       const answer = this.answers.shift();
       if (answer === undefined) throw new Error("unexpected question");
-      return answer;
+      return answer as B | null;
     },
-    message: async (message) => void this.messages.push(message),
+    message: async (message, options) => void this.messages.push(options.title ? `${options.title}: ${message}` : message),
   };
   paths: FlowHost["paths"] = {
     documentDir: async () => "/home/u/Documents",
@@ -79,6 +87,7 @@ class FakeHost implements FlowHost {
     if (text === undefined) throw new Error("No such file or directory (os error 2)");
     return { content: text, version: versionOf(text) };
   });
+  folderExists = async (path: string) => this.folders.has(path);
   writeFile = async (path: string, content: string, expected: DiskVersion | null) => {
     if (this.failWrites.has(path)) throw new Error("Permission denied (os error 13)");
     // Files the tests never put on the fake disk count as the version the tab holds.
@@ -164,7 +173,7 @@ describe("openDocuments", () => {
 
   it("activates an open file without reading it again, keeping its edits", async () => {
     const host = new FakeHost([doc("/a.md", "a", true), doc("/b.md")], 1);
-    await openDocuments(host, "/a.md", 3);
+    await openDocuments(host, "/a.md", { line: 3 });
     expect(host.readFile).not.toHaveBeenCalled();
     expect(host.state.activeFileIndex).toBe(0);
     expect(host.state.openFiles[0].content).toBe("a+edit");
@@ -175,12 +184,12 @@ describe("openDocuments", () => {
   it("gives a new record the line of a search result", async () => {
     const host = new FakeHost([]);
     host.disk.set("/s.md", "one\ntwo");
-    await openDocuments(host, "/s.md", 40);
+    await openDocuments(host, "/s.md", { line: 40 });
     expect(host.state.openFiles[0].activeLine).toBe(39);
     expect(host.commits.at(-1)?.enter).toEqual({ line: 40 });
   });
 
-  it("abandons the whole batch when one file cannot be read", async () => {
+  it("abandons the whole batch when one file cannot be read, and says which and why", async () => {
     const host = new FakeHost([doc("/a.md")]);
     host.disk.set("/x.md", "x");
     host.openAnswer = ["/x.md", "/missing.md"];
@@ -188,7 +197,24 @@ describe("openDocuments", () => {
     expect(host.ids()).toEqual(["/a.md"]);
     expect(host.commits).toEqual([]);
     expect(host.recent).toEqual(["/x.md"]);
-    expect(console.error).toHaveBeenCalledWith("Failed to open files:", expect.any(Error));
+    expect(host.messages).toEqual([
+      `${CANNOT_OPEN_FILE_TITLE}: "/missing.md" could not be opened.\n\nNo such file or directory (os error 2)`,
+    ]);
+  });
+
+  it.each<[string, string, boolean, string[], string[]]>([
+    ["a missing file in an existing folder, from the command line, opens empty", "/home/u/Documents/new.md", true, ["/home/u/Documents/new.md"], []],
+    ["a missing file in a missing folder is refused", "/nowhere/new.md", true, [], [CANNOT_OPEN_FILE_TITLE]],
+    ["a missing file from elsewhere is refused", "/home/u/Documents/new.md", false, [], [CANNOT_OPEN_FILE_TITLE]],
+  ])("%s", async (_, path, missingIsNew, opened, titles) => {
+    const host = new FakeHost([]);
+    await openDocuments(host, path, { missingIsNew });
+    expect(host.ids()).toEqual(opened);
+    expect(host.messages.map((m) => m.split(":")[0])).toEqual(titles);
+    if (opened.length === 0) return;
+    expect(host.state.openFiles[0]).toMatchObject({ path, content: "", hasUnsavedChanges: false });
+    await saveActiveDocument(host);
+    expect(host.disk.get(path)).toBe("");
   });
 
   it("keeps edits made to other tabs while a file was being read", async () => {
@@ -208,6 +234,26 @@ describe("openDocuments", () => {
     await openDocuments(host, "/latin1.md");
     expect(host.state.openFiles[1]).toMatchObject({ path: "/latin1.md", content: "café", encoding: "ISO-8859-1" });
     expect(host.state.openFiles[0].encoding).toBeUndefined();
+  });
+});
+
+describe("line breaks and byte order mark", () => {
+  it.each<[string, string]>([
+    ["LF", "# T\n\nalpha\nbeta\n"],
+    ["CR LF", "# T\r\n\r\nalpha\r\nbeta\r\n"],
+    ["CR LF with a BOM", "\uFEFF# T\r\n\r\nalpha\r\nbeta\r\n"],
+  ])("a %s file opens with line feeds only and is written back in its own form", async (_, file) => {
+    const host = new FakeHost([]);
+    host.disk.set("/f.md", file);
+    await openDocuments(host, "/f.md");
+    const tab = host.state.openFiles[0];
+    expect(tab.content).toBe("# T\n\nalpha\nbeta\n");
+    const at = tab.content.indexOf("beta");
+    const edited = `${tab.content.slice(0, at)}NEW ${tab.content.slice(at)}`;
+    host.state = { ...host.state, openFiles: [{ ...tab, content: edited, hasUnsavedChanges: true }] };
+    await saveActiveDocument(host);
+    expect(host.disk.get("/f.md")).toBe(file.replace("beta", "NEW beta"));
+    expect(host.state.openFiles[0]).toMatchObject({ lastSavedContent: edited, hasUnsavedChanges: false });
   });
 });
 
@@ -289,7 +335,7 @@ describe("saving over a file another program changed", () => {
     if (disk === "as read") host.disk.set("/a.md", "a");
     if (overwrite !== undefined) host.overwriteAnswers.push(overwrite);
 
-    const result = await saveActiveDocument(host, automatic);
+    const result = await saveActiveDocument(host, automatic ? "autosave" : "user");
 
     expect(result).toBe(written ? "/a.md" : null);
     expect(host.disk.get("/a.md")).toBe(written ? "a+edit" : disk === "theirs" ? "theirs" : undefined);
@@ -299,6 +345,70 @@ describe("saving over a file another program changed", () => {
     expect(after.hasUnsavedChanges).toBe(!written);
     if (written) expect(after).toMatchObject({ diskVersion: versionOf("a+edit") });
     if (written) expect(after.diskNotice).toBeUndefined();
+  });
+});
+
+describe("failed saves", () => {
+  const failed = (path: string) =>
+    `${SAVE_FAILED_TITLE}: "${path}" could not be saved. Its changes are kept in the editor.\n\nPermission denied (os error 13)`;
+
+  it("every failed save the user asked for is shown, and the document stays unsaved", async () => {
+    const host = new FakeHost([doc("/ro.md", "r", true)]);
+    host.failWrites.add("/ro.md");
+    await saveActiveDocument(host);
+    await saveActiveDocument(host);
+    expect(host.messages).toEqual([failed("/ro.md"), failed("/ro.md")]);
+    expect(host.state.openFiles[0]).toMatchObject({ content: "r+edit", hasUnsavedChanges: true });
+  });
+
+  it("autosave failures are shown once per file until a save of it succeeds", async () => {
+    const host = new FakeHost([doc("/ro.md", "r", true), doc("/other.md", "o", true)]);
+    host.failWrites.add("/ro.md").add("/other.md");
+    const other = host.state.openFiles[1];
+    await saveActiveDocument(host, "autosave");
+    await saveActiveDocument(host, "autosave");
+    await saveDocument(host, { id: other.id, path: other.path, text: other.content, format: { lineEnding: "\n", bom: false } }, "autosave");
+    expect(host.messages).toEqual([failed("/ro.md"), failed("/other.md")]);
+    host.failWrites.delete("/ro.md");
+    await saveActiveDocument(host, "autosave");
+    host.failWrites.add("/ro.md");
+    await saveActiveDocument(host, "autosave");
+    expect(host.messages).toEqual([failed("/ro.md"), failed("/other.md"), failed("/ro.md")]);
+  });
+});
+
+describe("saveActiveDocumentAs", () => {
+  it.each<[string, OpenFile, string | undefined]>([
+    ["a named document, offering its own path", doc("/a.md", "a", true), "/a.md"],
+    ["an untitled one, offering Untitled.md", untitled(3, "draft"), "/home/u/Documents/Untitled.md"],
+  ])("saves %s under the chosen path, which the tab then belongs to", async (_, tab, offered) => {
+    const host = new FakeHost([tab]);
+    host.saveAnswers = ["/b.md"];
+    expect(await saveActiveDocumentAs(host)).toBe("/b.md");
+    expect(host.saveDefaults).toEqual([offered]);
+    expect(host.disk.get("/b.md")).toBe(tab.content);
+    expect(host.disk.has("/a.md")).toBe(false);
+    expect(host.state.openFiles[0]).toMatchObject({ id: "/b.md", path: "/b.md", hasUnsavedChanges: false });
+    expect(host.recent).toEqual(["/b.md"]);
+  });
+
+  it("keeps the CR LF breaks of the file it came from", async () => {
+    const host = new FakeHost([]);
+    host.disk.set("/w.md", "a\r\nb\r\n");
+    await openDocuments(host, "/w.md");
+    host.saveAnswers = ["/copy.md"];
+    await saveActiveDocumentAs(host);
+    expect(host.disk.get("/copy.md")).toBe("a\r\nb\r\n");
+  });
+
+  it("writes nothing when the dialog is cancelled or a special tab is active", async () => {
+    const host = new FakeHost([doc("/a.md", "a", true), createSpecialTab("settings")]);
+    host.saveAnswers = [null];
+    expect(await saveActiveDocumentAs(host)).toBeNull();
+    host.state = { ...host.state, activeFileIndex: 1 };
+    expect(await saveActiveDocumentAs(host)).toBeNull();
+    expect(host.disk.size).toBe(0);
+    expect(host.saveDefaults).toHaveLength(1);
   });
 });
 
@@ -326,19 +436,19 @@ describe("closeTabAt", () => {
     expect(host.commits.at(-1)?.enter).toBeUndefined();
   });
 
-  it("asks without switching; no discards the edits and leaves the file unchanged", async () => {
+  it("asks without switching; \"Don't Save\" discards the edits and leaves the file unchanged", async () => {
     const host = new FakeHost([doc("/a.md"), doc("/notes.md", "n", true)], 0);
     host.disk.set("/notes.md", "n");
-    host.answers = [false];
+    host.answers = ["Don't Save"];
     await closeTabAt(host, 1);
     expect(host.asked).toEqual(['File "notes.md" has unsaved changes. Save before closing? [shown: /a.md]']);
     expect(host.ids()).toEqual(["/a.md"]);
     expect(host.disk.get("/notes.md")).toBe("n");
   });
 
-  it("yes shows the tab, saves it, closes it and returns to the tab the user was on", async () => {
+  it('"Save" shows the tab, saves it, closes it and returns to the tab the user was on', async () => {
     const host = new FakeHost([doc("/a.md"), doc("/b.md", "b", true), doc("/c.md")], 2);
-    host.answers = [true];
+    host.answers = ["Save"];
     await closeTabAt(host, 1);
     expect(host.disk.get("/b.md")).toBe("b+edit");
     expect(host.commits[0].state.activeFileIndex).toBe(1);
@@ -347,9 +457,9 @@ describe("closeTabAt", () => {
     expect(host.commits.at(-1)?.enter).toBe("selection");
   });
 
-  it("closing the active unsaved untitled tab with yes saves under the chosen path and activates its left neighbour", async () => {
+  it('closing the active unsaved untitled tab with "Save" saves under the chosen path and activates its left neighbour', async () => {
     const host = new FakeHost([doc("/a.md"), untitled(5, "text")], 1);
-    host.answers = [true];
+    host.answers = ["Save"];
     host.saveAnswers = ["/new.md"];
     await closeTabAt(host, 1);
     expect(host.disk.get("/new.md")).toBe("text");
@@ -360,19 +470,28 @@ describe("closeTabAt", () => {
   it.each<[string, (h: FakeHost) => void]>([
     ["the save dialog is cancelled", (h) => (h.saveAnswers = [null])],
     ["the save fails", (h) => (h.saveAnswers = ["/ro.md"], h.failWrites.add("/ro.md"))],
-  ])("yes keeps the tab, its text and its unsaved mark when %s", async (_, arrange) => {
+  ])('"Save" keeps the tab, its text and its unsaved mark when %s', async (_, arrange) => {
     const host = new FakeHost([doc("/a.md"), untitled(5, "precious")], 0);
-    host.answers = [true];
+    host.answers = ["Save"];
     arrange(host);
     await closeTabAt(host, 1);
     expect(host.state.openFiles[1]).toMatchObject({ id: "untitled-5", content: "precious", hasUnsavedChanges: true });
     expect(host.activeId()).toBe("/a.md");
   });
 
-  it("keeps the tab when the question itself fails", async () => {
-    const host = new FakeHost([doc("/a.md", "a", true)]);
-    await closeTabAt(host, 0);
-    expect(host.ids()).toEqual(["/a.md"]);
+  it.each<[string, (h: FakeHost) => void]>([
+    ['"Cancel"', (h) => (h.answers = ["Cancel"])],
+    ["Escape or closing the question", (h) => (h.answers = [null])],
+    ["the question itself failing", () => undefined],
+  ])("%s keeps the tab, its text and its unsaved mark, and returns to the tab the user was on", async (_, arrange) => {
+    const host = new FakeHost([doc("/a.md"), doc("/b.md", "b", true)], 0);
+    host.disk.set("/b.md", "b");
+    arrange(host);
+    await closeTabAt(host, 1);
+    expect(host.ids()).toEqual(["/a.md", "/b.md"]);
+    expect(host.state.openFiles[1]).toMatchObject({ content: "b+edit", hasUnsavedChanges: true });
+    expect(host.activeId()).toBe("/a.md");
+    expect(host.disk.get("/b.md")).toBe("b");
   });
 
   it("closing the only tab leaves a fresh Welcome tab", async () => {
@@ -384,7 +503,7 @@ describe("closeTabAt", () => {
 
   it("never closes another tab that shares the saved path", async () => {
     const host = new FakeHost([doc("/p.md", "other", true), untitled(5, "mine")], 1);
-    host.answers = [true];
+    host.answers = ["Save"];
     host.saveAnswers = ["/p.md"];
     await closeTabAt(host, 1);
     expect(host.state.openFiles).toHaveLength(1);
@@ -395,7 +514,7 @@ describe("closeTabAt", () => {
 describe("closeTabs", () => {
   it('"all" with two modified documents asks twice, each shown, answered in order', async () => {
     const host = new FakeHost([doc("/a.md", "a", true), doc("/b.md"), doc("/c.md", "c", true)], 1);
-    host.answers = [false, true];
+    host.answers = ["Don't Save", "Save"];
     await closeTabs(host, "all", 0);
     expect(host.asked).toEqual([
       'File "a.md" has unsaved changes. Save before closing? [shown: /a.md]',
@@ -406,9 +525,22 @@ describe("closeTabs", () => {
     expect(host.state).toEqual({ openFiles: [createSpecialTab("welcome")], activeFileIndex: 0 });
   });
 
+  it.each<[string | null]>([["Cancel"], [null]])(
+    "answering %s to any question stops the whole close: every tab stays, the one the user was on shown",
+    async (answer) => {
+      const host = new FakeHost([doc("/a.md", "a", true), doc("/b.md"), doc("/c.md", "c", true), doc("/d.md")], 1);
+      host.answers = ["Don't Save", answer];
+      await closeTabs(host, "all", 0);
+      expect(host.asked).toHaveLength(2);
+      expect(host.ids()).toEqual(["/a.md", "/b.md", "/c.md", "/d.md"]);
+      expect(host.state.openFiles.map((t) => t.hasUnsavedChanges)).toEqual([true, false, true, false]);
+      expect(host.activeId()).toBe("/b.md");
+    },
+  );
+
   it("a tab whose save was cancelled stays and the rest go on", async () => {
     const host = new FakeHost([untitled(1, "keep me"), doc("/b.md"), untitled(2, "discard me")], 1);
-    host.answers = [true, false];
+    host.answers = ["Save", "Don't Save"];
     host.saveAnswers = [null];
     await closeTabs(host, "all", 0);
     expect(host.ids()).toEqual(["untitled-1"]);
@@ -442,7 +574,7 @@ describe("openDroppedPaths", () => {
   it.each<[string, string[], string[], string[]]>([
     ["opens a README.MD", ["/d/README.MD"], ["/d/README.MD"], []],
     ["opens only the first of two", ["/d/a.md", "/d/b.md"], ["/d/a.md"], []],
-    ["refuses a PNG with the message", ["/d/p.png", "/d/a.md"], [], [UNSUPPORTED_FILE_MESSAGE]],
+    ["refuses a PNG with the message", ["/d/p.png", "/d/a.md"], [], [`${UNSUPPORTED_FILE_TITLE}: ${UNSUPPORTED_FILE_MESSAGE}`]],
     ["does nothing for an empty drop", [], [], []],
   ])("%s", async (_, dropped, opened, messages) => {
     const host = new FakeHost([]);

@@ -7,7 +7,9 @@
 import type { DialogFilter } from "../platform/services";
 import { isFileChangedOnDisk, type VersionedText } from "../platform/diskFiles";
 import { displayFileName } from "./fileName";
-import { createFileDocument, isSpecialTab, type DiskNotice, type DiskVersion, type OpenFile } from "./openFile";
+import { CANNOT_OPEN_FILE_TITLE, SAVE_FAILED_TITLE, cannotOpenFileMessage, errorText, saveFailedMessage } from "./fileMessages";
+import { encodeText, type TextFormat } from "./lineEndings";
+import { createFileDocument, formatOf, isEditableDocument, type DiskNotice, type DiskVersion, type OpenFile } from "./openFile";
 import { closeTabRule, closeTabsRule, tabsToClose, type CloseMode, type TabsState } from "./tabModel";
 
 export const DOCUMENT_EXTENSIONS = ["md", "mkd", "mdwn", "mdown", "mdtxt", "mdtext", "markdown", "text", "txt"] as const;
@@ -17,7 +19,12 @@ export const DEFAULT_FILE_NAME = "Untitled.md";
 export const UNSUPPORTED_FILE_TITLE = "Unsupported File";
 export const UNSUPPORTED_FILE_MESSAGE = `Unsupported file type. Supported: ${DOCUMENT_EXTENSIONS.map((e) => `.${e}`).join(", ")}`;
 export const UNSAVED_CHANGES_TITLE = "Quillory - Unsaved Changes";
+/** The close question's answers, left to right; "Save" is the default. */
+export const UNSAVED_CHANGES_BUTTONS = ["Save", "Don't Save", "Cancel"] as const;
+
 export const FILE_CHANGED_TITLE = "Quillory - File Changed";
+/** The answers before replacing a file another program changed; "Overwrite" is the default. */
+export const FILE_CHANGED_BUTTONS = ["Overwrite", "Cancel"] as const;
 
 export function fileChangedMessage(name: string): string {
   return `"${name}" was changed by another program. Overwrite it with your version?`;
@@ -30,6 +37,10 @@ export function unsavedChangesMessage(name: string): string {
 export const OPEN_FAILED = "Failed to open files:";
 export const SAVE_FAILED = "Failed to save file:";
 export const ASK_FAILED = "Failed to ask about unsaved changes:";
+export const MESSAGE_FAILED = "Failed to show a message:";
+
+/** The error text of a file that does not exist ("No such file or directory (os error 2)"). */
+const NOT_FOUND = /\(os error 2\)$/;
 
 export function isSupportedDocument(path: string): boolean {
   const lower = path.toLowerCase();
@@ -49,7 +60,10 @@ export interface FlowHost {
   dialog: {
     open(options: { multiple?: boolean; directory?: boolean; filters?: DialogFilter[] }): Promise<string[] | string | null>;
     save(options: { filters?: DialogFilter[]; defaultPath?: string }): Promise<string | null>;
-    ask(message: string, options: { title?: string; kind?: "info" | "warning" | "error" }): Promise<boolean>;
+    choose<B extends string>(
+      message: string,
+      options: { title?: string; kind?: "info" | "warning" | "error"; buttons: readonly B[] },
+    ): Promise<B | null>;
     message(message: string, options: { title?: string; kind?: "info" | "warning" | "error" }): Promise<unknown>;
   };
   paths: {
@@ -64,6 +78,13 @@ export interface FlowHost {
   confirmOverwrite(name: string): Promise<boolean>;
   /** Shows the bar about the file on disk above the document `id`. */
   noteDisk(id: string, notice: DiskNotice): void;
+  /** Whether `path` names a folder that can be listed. */
+  folderExists(path: string): Promise<boolean>;
+  /**
+   * Paths whose failed autosave the user has been told about: autosave
+   * failures are shown once per file, until a save of it succeeds.
+   */
+  autosaveFailuresShown: Set<string>;
   /** The tab list and active index as they are now. */
   tabs(): TabsState;
   /** The text the editor holds now and the active document's path (`editorText`, `currentPath`). */
@@ -81,12 +102,37 @@ export interface FlowHost {
   addRecentFile(path: string): void;
 }
 
+/** Shows an error message; a message that cannot be shown is logged. */
+async function showError(host: FlowHost, message: string, title: string): Promise<void> {
+  try {
+    await host.dialog.message(message, { title, kind: "error" });
+  } catch (error) {
+    console.error(MESSAGE_FAILED, error);
+  }
+}
+
+function parentFolder(path: string): string {
+  const cut = path.lastIndexOf("/");
+  return cut <= 0 ? "/" : path.slice(0, cut);
+}
+
+export interface OpenOptions {
+  /** 1-based line for the caret when exactly one path is opened. */
+  line?: number;
+  /**
+   * A path that does not exist yet, in a folder that does, opens as a new
+   * empty document with that path; its first save creates the file.
+   */
+  missingIsNew?: boolean;
+}
+
 /**
  * Opens `path`, or the files chosen in the open dialog without one. A file
- * already open only has its tab activated. `line` (1-based) places the caret
- * when exactly one path is opened.
+ * already open only has its tab activated. When a file cannot be read the
+ * batch is abandoned and the user is told which file and why.
  */
-export async function openDocuments(host: FlowHost, path?: string, line?: number): Promise<void> {
+export async function openDocuments(host: FlowHost, path?: string, options: OpenOptions = {}): Promise<void> {
+  const { line } = options;
   let paths: string[];
   if (path !== undefined) {
     paths = [path];
@@ -98,16 +144,23 @@ export async function openDocuments(host: FlowHost, path?: string, line?: number
   if (paths.length === 0) return;
   const withLine = line !== undefined && paths.length === 1;
 
-  const read = new Map<string, VersionedText>();
-  try {
-    for (const p of paths) {
-      if (read.has(p) || host.tabs().openFiles.some((tab) => tab.path === p)) continue;
+  const read = new Map<string, VersionedText | null>();
+  for (const p of paths) {
+    if (read.has(p) || host.tabs().openFiles.some((tab) => tab.path === p)) continue;
+    try {
       read.set(p, await host.readFile(p));
-      host.addRecentFile(p);
+    } catch (error) {
+      if (options.missingIsNew && NOT_FOUND.test(errorText(error))) {
+        if (await host.folderExists(parentFolder(p))) {
+          read.set(p, null);
+          continue;
+        }
+      }
+      console.error(OPEN_FAILED, error);
+      await showError(host, cannotOpenFileMessage(p, error), CANNOT_OPEN_FILE_TITLE);
+      return;
     }
-  } catch (error) {
-    console.error(OPEN_FAILED, error);
-    return;
+    host.addRecentFile(p);
   }
 
   // Merge into the list as it is now: edits made while reading are kept.
@@ -121,7 +174,8 @@ export async function openDocuments(host: FlowHost, path?: string, line?: number
     }
     const file = read.get(p);
     if (file === undefined) continue;
-    openFiles.push(createFileDocument(p, file.content, withLine ? line - 1 : 0, file.version, file.encoding));
+    // A file still to be created has no version: its first save writes whatever is there.
+    openFiles.push(createFileDocument(p, file?.content ?? "", withLine ? line - 1 : 0, file?.version, file?.encoding));
     candidate = openFiles.length - 1;
   }
   if (candidate < 0) return;
@@ -143,27 +197,47 @@ export async function chooseDefaultSavePath(paths: FlowHost["paths"]): Promise<s
 export interface DocumentToSave {
   id: string;
   path: string | null;
+  /** The editor's text (line feeds only). */
   text: string;
+  /** How the file writes it: its line break and byte order mark. */
+  format: TextFormat;
 }
 
+/** What saving the document `tab` with the text `text` writes and how. */
+export function documentToSave(tab: OpenFile, text: string, path: string | null = tab.path): DocumentToSave {
+  return { id: tab.id, path, text, format: formatOf(tab) };
+}
+
+/** Who asked for a save: autosave failures are shown once per file. */
+export type SaveOrigin = "user" | "autosave";
+
 /**
- * Writes `doc.text`, asking for a path when the document has none. Resolves
- * to the path written (the document's id from then on), or null when the
- * dialog was cancelled or the write failed; the document then keeps its
- * unsaved changes.
+ * Writes `doc.text` in the file's format, asking for a path when the
+ * document has none. Resolves to the path written (the document's id from
+ * then on), or null when the dialog was cancelled or the write failed; the
+ * document then keeps its unsaved changes, and a failed write is shown.
  *
  * A file that another program changed since the tab last read or wrote it
  * is never replaced unasked: a save by the user asks first, an automatic
  * one leaves the file alone and shows the bar instead.
  */
-export async function saveDocument(host: FlowHost, doc: DocumentToSave, automatic = false): Promise<string | null> {
+export async function saveDocument(host: FlowHost, doc: DocumentToSave, origin: SaveOrigin = "user"): Promise<string | null> {
+  const automatic = origin === "autosave";
+  let path = doc.path;
   try {
-    let path = doc.path;
     if (!path) {
       if (automatic) return null;
       path = await host.dialog.save({ filters: [DOCUMENT_FILTER], defaultPath: await chooseDefaultSavePath(host.paths) });
       if (!path) return null;
     }
+  } catch (error) {
+    console.error(SAVE_FAILED, error);
+    return null;
+  }
+  const bytes = encodeText(doc.text, doc.format);
+  let version: DiskVersion;
+  try {
+    // Save As writes to a new path: the tab's version is that of its old file.
     const tab = host.tabs().openFiles.find((t) => t.id === doc.id && t.path === path);
     if (automatic && tab?.diskNotice) return null;
     let expected = tab?.diskVersion ?? null;
@@ -171,31 +245,57 @@ export async function saveDocument(host: FlowHost, doc: DocumentToSave, automati
       if (!(await host.confirmOverwrite(displayFileName(path)))) return null;
       expected = null;
     }
-    let version: DiskVersion;
     try {
-      version = await host.writeFile(path, doc.text, expected);
+      version = await host.writeFile(path, bytes, expected);
     } catch (error) {
       if (!isFileChangedOnDisk(error) || !tab) throw error;
       host.noteDisk(doc.id, "changed");
       if (automatic || !(await host.confirmOverwrite(displayFileName(path)))) return null;
-      version = await host.writeFile(path, doc.text, null);
+      version = await host.writeFile(path, bytes, null);
     }
-    host.saved(doc.id, path, doc.text, version);
-    host.addRecentFile(path);
-    return path;
+  } catch (error) {
+    console.error(SAVE_FAILED, error);
+    const shown = host.autosaveFailuresShown;
+    if (origin === "user" || !shown.has(path)) {
+      if (origin === "autosave") shown.add(path);
+      await showError(host, saveFailedMessage(path, error), SAVE_FAILED_TITLE);
+    }
+    return null;
+  }
+  host.autosaveFailuresShown.delete(path);
+  host.saved(doc.id, path, doc.text, version);
+  host.addRecentFile(path);
+  return path;
+}
+
+/** Saves the active document with the text the editor holds; a special tab has nothing to save. */
+export async function saveActiveDocument(host: FlowHost, origin: SaveOrigin = "user"): Promise<string | null> {
+  const { openFiles, activeFileIndex } = host.tabs();
+  const tab = openFiles[activeFileIndex];
+  if (!isEditableDocument(tab)) return null;
+  const { text, path } = host.editing();
+  return saveDocument(host, documentToSave(tab, text, path), origin);
+}
+
+/**
+ * Saves the active document, named or not, under a path chosen in the save
+ * dialog (offering its own path); the tab then belongs to the new path.
+ */
+export async function saveActiveDocumentAs(host: FlowHost): Promise<string | null> {
+  const { openFiles, activeFileIndex } = host.tabs();
+  const tab = openFiles[activeFileIndex];
+  if (!isEditableDocument(tab)) return null;
+  let chosen: string | null;
+  try {
+    const defaultPath = tab.path ?? (await chooseDefaultSavePath(host.paths));
+    chosen = await host.dialog.save({ filters: [DOCUMENT_FILTER], defaultPath });
   } catch (error) {
     console.error(SAVE_FAILED, error);
     return null;
   }
-}
-
-/** Saves the active document with the text the editor holds; a special tab has nothing to save. */
-export async function saveActiveDocument(host: FlowHost, automatic = false): Promise<string | null> {
-  const { openFiles, activeFileIndex } = host.tabs();
-  const tab = openFiles[activeFileIndex];
-  if (!tab || isSpecialTab(tab)) return null;
-  const { text, path } = host.editing();
-  return saveDocument(host, { id: tab.id, path, text }, automatic);
+  if (!chosen) return null;
+  const { text } = host.editing();
+  return saveDocument(host, documentToSave(tab, text, chosen));
 }
 
 /**
@@ -243,31 +343,39 @@ interface Closable {
   discard: boolean;
 }
 
+/** What the close question settled for one tab: close it, keep it open, or stop the whole close. */
+type Settled = Closable | "keep" | "cancel";
+
 /**
- * The unsaved-changes question for the tab `id` and, on yes, its save.
- * Resolves to the tab to close, or null when it must stay open: a cancelled
- * save dialog or a failed save keeps the text the user asked to keep.
+ * The unsaved-changes question for the tab `id` and, on "Save", its save.
+ * A cancelled save dialog or a failed save keeps the tab with the text the
+ * user asked to keep; "Cancel", Escape or closing the question stops the
+ * close.
  */
-async function settleUnsaved(host: FlowHost, id: string): Promise<Closable | null> {
+async function settleUnsaved(host: FlowHost, id: string): Promise<Settled> {
   const tab = host.tabs().openFiles.find(findById(id));
-  if (!tab) return null;
+  if (!tab) return "keep";
   if (!tab.hasUnsavedChanges) return { id, discard: false };
-  let yes: boolean;
+  // Its unsaved text is still being read back: nothing to save or discard yet.
+  if (tab.loading) return "keep";
+  let answer: (typeof UNSAVED_CHANGES_BUTTONS)[number] | null;
   try {
-    yes = await host.dialog.ask(unsavedChangesMessage(displayFileName(tab.path)), {
+    answer = await host.dialog.choose(unsavedChangesMessage(displayFileName(tab.path)), {
       title: UNSAVED_CHANGES_TITLE,
       kind: "warning",
+      buttons: UNSAVED_CHANGES_BUTTONS,
     });
   } catch (error) {
     console.error(ASK_FAILED, error);
-    return null;
+    return "cancel";
   }
-  if (!yes) return { id, discard: true };
-  if (!show(host, id)) return null;
+  if (answer === "Don't Save") return { id, discard: true };
+  if (answer !== "Save") return "cancel";
+  if (!show(host, id)) return "keep";
   const shown = host.tabs().openFiles.find(findById(id));
-  if (!shown) return null;
-  const path = await saveDocument(host, { id, path: shown.path, text: shown.content });
-  return path === null ? null : { id: path, discard: false };
+  if (!shown) return "keep";
+  const path = await saveDocument(host, documentToSave(shown, shown.content));
+  return path === null ? "keep" : { id: path, discard: false };
 }
 
 /** The records of `closables` in `openFiles`, each tab taken at most once. */
@@ -295,11 +403,11 @@ export async function closeTabAt(host: FlowHost, index: number): Promise<void> {
   if (!tab) return;
   const activeId = start.openFiles[start.activeFileIndex]?.id ?? null;
 
-  const closable = await settleUnsaved(host, tab.id);
+  const settled = await settleUnsaved(host, tab.id);
 
   const { openFiles } = host.tabs();
   const previousActive = activeId === null ? -1 : openFiles.findIndex(findById(activeId));
-  const [closing] = closable === null ? [] : resolve(openFiles, [closable]);
+  const [closing] = typeof settled === "string" ? [] : resolve(openFiles, [settled]);
   if (closing === undefined) {
     // Kept open: return to the tab the user was on.
     if (previousActive >= 0) commitAfterClose(host, { openFiles, activeFileIndex: previousActive });
@@ -309,7 +417,11 @@ export async function closeTabAt(host: FlowHost, index: number): Promise<void> {
   commitAfterClose(host, closeTabRule(openFiles, closingIndex, previousActive >= 0 ? previousActive : closingIndex));
 }
 
-/** Closes every tab ("all"), those left or right of `index`, or all but it, asking for each unsaved one in turn. */
+/**
+ * Closes every tab ("all"), those left or right of `index`, or all but it,
+ * asking for each unsaved one in turn. "Cancel" on any question stops the
+ * whole close: no tab is closed, and the tab the user was on is shown again.
+ */
 export async function closeTabs(host: FlowHost, mode: CloseMode, index: number): Promise<void> {
   const start = host.tabs();
   const targets = tabsToClose(start.openFiles, mode, index).map((tab) => tab.id);
@@ -321,8 +433,14 @@ export async function closeTabs(host: FlowHost, mode: CloseMode, index: number):
     const tab = host.tabs().openFiles.find(findById(id));
     if (!tab) continue;
     if (tab.hasUnsavedChanges && !show(host, id)) continue;
-    const closable = await settleUnsaved(host, id);
-    if (closable !== null) closables.push(closable);
+    const settled = await settleUnsaved(host, id);
+    if (settled === "cancel") {
+      const { openFiles } = host.tabs();
+      const previousActive = activeId === null ? -1 : openFiles.findIndex(findById(activeId));
+      if (previousActive >= 0) commitAfterClose(host, { openFiles, activeFileIndex: previousActive });
+      return;
+    }
+    if (settled !== "keep") closables.push(settled);
   }
 
   const { openFiles } = host.tabs();

@@ -14,9 +14,11 @@ function press(key: string, code: string, mods: Partial<Omit<KeyPress, "key" | "
 }
 
 describe("DEFAULT_KEYBINDINGS", () => {
-  it("has the seventeen actions in dispatch order", () => {
+  it("has the eighteen actions in dispatch order, Save As right after Save", () => {
     expect(Object.keys(DEFAULT_KEYBINDINGS)).toEqual([...ACTION_IDS]);
-    expect(ACTION_IDS).toHaveLength(17);
+    expect(ACTION_IDS).toHaveLength(18);
+    expect(ACTION_IDS.slice(2, 4)).toEqual(["saveFile", "saveFileAs"]);
+    expect(DEFAULT_KEYBINDINGS.saveFileAs).toEqual({ key: "s", mod: true, shift: true });
   });
 });
 

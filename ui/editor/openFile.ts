@@ -2,6 +2,8 @@
 // of the three special pages. The persisted tab list stores these records as
 // they are, so the field names are part of the stored format.
 
+import { decodeText, type TextFormat } from "./lineEndings";
+
 export interface Selection {
   start: number;
   end: number;
@@ -21,8 +23,9 @@ export interface OpenFile {
   /** A file's path, "untitled-<ms>" for a new document, or the special kind. Not guaranteed unique. */
   id: string;
   path: string | null;
-  /** The current text, unsaved edits included; always empty for special tabs. */
+  /** The current text, unsaved edits included, with line feeds only; always empty for special tabs. */
   content: string;
+  /** The text as last read or written, in the same form as `content`. */
   lastSavedContent: string;
   hasUnsavedChanges: boolean;
   /** Offsets in UTF-16 code units, as the text area counts them. */
@@ -43,6 +46,15 @@ export interface OpenFile {
    * name, for example "windows-1252" or "UTF-16LE"); absent for UTF-8.
    */
   encoding?: string;
+  /** The file's line break when it is not a line feed (absent: line feeds). */
+  lineEnding?: "\r\n" | "\r";
+  /** Present when the file starts with a byte order mark, which `content` leaves out. */
+  bom?: true;
+  /**
+   * Present while a tab restored at start waits for its text (its draft or
+   * its file): it is neither edited nor saved meanwhile. Never stored.
+   */
+  loading?: true;
   isSettings?: boolean;
   isWelcome?: boolean;
   isGlobalSearch?: boolean;
@@ -70,6 +82,11 @@ export function isSpecialTab(tab: OpenFile): boolean {
   return specialKindOf(tab) !== null;
 }
 
+/** A document whose text may be edited and saved: not a special tab, not still loading. */
+export function isEditableDocument(tab: OpenFile | undefined): tab is OpenFile {
+  return tab !== undefined && !isSpecialTab(tab) && tab.loading !== true;
+}
+
 export function createUntitledDocument(nowMs: number = Date.now()): OpenFile {
   return {
     id: `${UNTITLED_ID_PREFIX}${nowMs}`,
@@ -82,25 +99,46 @@ export function createUntitledDocument(nowMs: number = Date.now()): OpenFile {
   };
 }
 
-/** A document just read from `path`: its text is both the current and the saved text. */
+/** How the document's file writes its text. */
+export function formatOf(tab: Pick<OpenFile, "lineEnding" | "bom">): TextFormat {
+  return { lineEnding: tab.lineEnding ?? "\n", bom: tab.bom === true };
+}
+
+/** `tab` with the format fields of `format` (absent when plain). */
+export function withFormat<T extends OpenFile>(tab: T, format: TextFormat): T {
+  const next = { ...tab };
+  delete next.lineEnding;
+  delete next.bom;
+  if (format.lineEnding !== "\n") next.lineEnding = format.lineEnding;
+  if (format.bom) next.bom = true;
+  return next;
+}
+
+/**
+ * A document just read from `path`, given the file's text as read: the
+ * editor's form of it is both the current and the saved text, and the
+ * record keeps the file's line break and byte order mark.
+ */
 export function createFileDocument(
   path: string,
-  content: string,
+  fileText: string,
   activeLine = 0,
   diskVersion?: DiskVersion,
   encoding?: string,
 ): OpenFile {
-  return {
+  const { text, format } = decodeText(fileText);
+  const tab: OpenFile = {
     id: path,
     path,
-    content,
-    lastSavedContent: content,
+    content: text,
+    lastSavedContent: text,
     hasUnsavedChanges: false,
     selection: { start: 0, end: 0 },
     activeLine,
     ...(diskVersion ? { diskVersion } : {}),
     ...(encoding ? { encoding } : {}),
   };
+  return withFormat(tab, format);
 }
 
 export function sameDiskContent(a: DiskVersion | null | undefined, b: DiskVersion | null | undefined): boolean {

@@ -125,6 +125,20 @@ describe("readStoredState", () => {
   });
 });
 
+describe("tabs stored with a file's own line breaks", () => {
+  it("come back with line feeds only, keeping the file's break and mark to write it back", () => {
+    const stored = [
+      { id: "/c.md", path: "/c.md", content: "\uFEFF# T\r\nedit\r\n", lastSavedContent: "\uFEFF# T\r\n", hasUnsavedChanges: true },
+      { id: "/l.md", path: "/l.md", content: "# L\n", lastSavedContent: "# L\n", hasUnsavedChanges: false },
+    ];
+    const [crlf, lf] = readStoredState(storageOf({ "quillory-open-files": JSON.stringify(stored) })).openFiles;
+    expect(crlf).toMatchObject({ content: "# T\nedit\n", lastSavedContent: "# T\n", lineEnding: "\r\n", bom: true });
+    expect(lf).toMatchObject({ content: "# L\n", lastSavedContent: "# L\n" });
+    expect(lf).not.toHaveProperty("lineEnding");
+    expect(lf).not.toHaveProperty("bom");
+  });
+});
+
 describe("the scalar readers", () => {
   const key = STORAGE_KEYS.previewVisible;
   it.each<[string | undefined, boolean, boolean]>([

@@ -5,7 +5,11 @@
 
 import { DEFAULT_KEYBINDINGS } from "./keybindings";
 import { DEFAULT_USER_SETTINGS, mergeKeyBindings, migrateToggleToc, type UserSettings } from "../panels/settings/userSettings";
-import type { OpenFile } from "./openFile";
+import { decodeText, type TextFormat } from "./lineEndings";
+import { isSpecialTab, withFormat, type OpenFile } from "./openFile";
+
+/** A text still holding a carriage return or a byte order mark, as a file may. */
+const hasFileForm = (text: string) => text.includes("\r") || text.startsWith("\uFEFF");
 
 export const STORAGE_KEYS = {
   openFiles: "quillory-open-files",
@@ -84,14 +88,28 @@ export function readKeybindings(storage: Reader): UserSettings["keybindings"] {
 /**
  * One stored tab record, or null when it cannot be a tab. A record kept by
  * another version may lack fields; those get their empty values rather than
- * losing the tab and its text.
+ * losing the tab and its text. Records are stored without their texts (a
+ * document's text is in its file, its unsaved text in its draft): such a
+ * document comes back loading, to be filled in at start. A record of an
+ * earlier version that still holds its texts comes back whole.
  */
-function toOpenFile(value: unknown): OpenFile | null {
+export function toOpenFile(value: unknown): OpenFile | null {
   if (typeof value !== "object" || value === null) return null;
   const v = value as Record<string, unknown>;
   if (typeof v.id !== "string") return null;
-  const content = typeof v.content === "string" ? v.content : "";
-  const lastSavedContent = typeof v.lastSavedContent === "string" ? v.lastSavedContent : content;
+  const holdsText = typeof v.content === "string";
+  let content = holdsText ? (v.content as string) : "";
+  let lastSavedContent = typeof v.lastSavedContent === "string" ? v.lastSavedContent : content;
+  let format: TextFormat | null = null;
+  if (v.lineEnding === undefined && v.bom === undefined && (hasFileForm(content) || hasFileForm(lastSavedContent))) {
+    // Kept by a version that held a file's text with its own line breaks and
+    // mark: take them out, and keep them to write the file back the same way.
+    const saved = decodeText(lastSavedContent);
+    const current = decodeText(content);
+    format = lastSavedContent === "" ? current.format : saved.format;
+    content = current.text;
+    lastSavedContent = saved.text;
+  }
   const selection = v.selection as Record<string, unknown> | null | undefined;
   const offset = (x: unknown) => (typeof x === "number" && Number.isInteger(x) && x >= 0 ? x : 0);
   const tab: OpenFile = {
@@ -103,10 +121,24 @@ function toOpenFile(value: unknown): OpenFile | null {
     selection: { start: offset(selection?.start), end: offset(selection?.end) },
     activeLine: offset(v.activeLine),
   };
+  const version = v.diskVersion as Record<string, unknown> | null | undefined;
+  if (version === null) tab.diskVersion = null;
+  else if (typeof version?.size === "number" && typeof version.modified === "number" && typeof version.hash === "string")
+    tab.diskVersion = { size: version.size, modified: version.modified, hash: version.hash };
+  if (typeof v.encoding === "string") tab.encoding = v.encoding;
+  if (v.lineEnding === "\r\n" || v.lineEnding === "\r") tab.lineEnding = v.lineEnding;
+  if (v.bom === true) tab.bom = true;
   if (v.isSettings === true) tab.isSettings = true;
   if (v.isWelcome === true) tab.isWelcome = true;
   if (v.isGlobalSearch === true) tab.isGlobalSearch = true;
-  return tab;
+  if (!holdsText && !isSpecialTab(tab)) tab.loading = true;
+  return format === null ? tab : withFormat(tab, format);
+}
+
+/** What the tab list stores of a record: everything but its texts and its loading state. */
+export function storedRecord(tab: OpenFile): Omit<OpenFile, "content" | "lastSavedContent" | "loading"> {
+  const { content: _content, lastSavedContent: _saved, loading: _loading, ...rest } = tab;
+  return rest;
 }
 
 export function readOpenFiles(storage: Reader): OpenFile[] {

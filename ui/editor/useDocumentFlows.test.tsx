@@ -5,9 +5,9 @@ import type { TabsState } from "./tabModel";
 import { useDocumentFlows, type DocumentState } from "./useDocumentFlows";
 
 vi.mock("../platform/bridge", () => ({ invoke: vi.fn() }));
-let answer: (yes: boolean) => void = () => undefined;
+let answer: (label: string | null) => void = () => undefined;
 vi.mock("../platform/services", () => ({
-  dialog: { ask: () => new Promise<boolean>((resolve) => (answer = resolve)) },
+  dialog: { choose: () => new Promise<string | null>((resolve) => (answer = resolve)) },
   paths: {},
 }));
 
@@ -58,7 +58,7 @@ describe("useDocumentFlows", () => {
     const flows = renderHook(() => useDocumentFlows(state)).result.current;
     const closing = flows.closeTabAt(0);
     await vi.waitFor(() => expect(flows.isClosing()).toBe(true));
-    answer(false);
+    answer("Don't Save");
     await closing;
     expect(flows.isClosing()).toBe(false);
     expect(tabs.openFiles.map((t) => t.id)).toEqual(["welcome"]);

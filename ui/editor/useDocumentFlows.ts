@@ -4,7 +4,7 @@
 // always act on the latest state.
 
 import { useLayoutEffect, useMemo, useRef } from "react";
-import { readAnyText, writeText } from "../platform/diskFiles";
+import { diskFiles, readAnyText, writeText } from "../platform/diskFiles";
 import { writeInDocumentEncoding, type EncodedSaveHost } from "./encodedSave";
 import { dialog, paths } from "../platform/services";
 import {
@@ -13,12 +13,15 @@ import {
   openDocuments,
   openDroppedPaths,
   saveActiveDocument,
+  saveActiveDocumentAs,
   saveDocument,
   fileChangedMessage,
+  FILE_CHANGED_BUTTONS,
   FILE_CHANGED_TITLE,
   type Caret,
   type DocumentToSave,
   type FlowHost,
+  type SaveOrigin,
 } from "./fileFlows";
 import { withRecentFile } from "./recentFiles";
 import type { DiskNotice, DiskVersion } from "./openFile";
@@ -37,10 +40,13 @@ export interface DocumentState {
 
 export interface DocumentFlows {
   openDocuments(path?: string, line?: number): Promise<void>;
-  /** `automatic` for autosave: it never asks and never replaces a file changed on disk. */
-  saveActiveDocument(automatic?: boolean): Promise<string | null>;
+  /** Opens a path given on the command line; one that does not exist yet opens as a new document. */
+  openFromCommandLine(path: string): Promise<void>;
+  /** "autosave" never asks and never replaces a file changed on disk; its failures are shown once per file. */
+  saveActiveDocument(origin?: SaveOrigin): Promise<string | null>;
+  saveActiveDocumentAs(): Promise<string | null>;
   /** Saves a document that may not be the active one (autosave when leaving a tab). */
-  saveDocument(doc: DocumentToSave, automatic?: boolean): Promise<string | null>;
+  saveDocument(doc: DocumentToSave, origin?: SaveOrigin): Promise<string | null>;
   /** Resolves once the writes of `path` under way have finished. */
   writesSettled(path: string): Promise<void>;
   closeTabAt(index: number): Promise<void>;
@@ -99,8 +105,12 @@ export function useDocumentFlows(state: DocumentState): DocumentFlows {
         void settled.then(() => writing.get(path) === settled && writing.delete(path));
         return write;
       },
-      confirmOverwrite: (name) => dialog.ask(fileChangedMessage(name), { title: FILE_CHANGED_TITLE, kind: "warning" }),
+      confirmOverwrite: async (name) =>
+        (await dialog.choose(fileChangedMessage(name), { title: FILE_CHANGED_TITLE, kind: "warning", buttons: FILE_CHANGED_BUTTONS })) ===
+        "Overwrite",
       noteDisk: (id, notice) => latest.current.noteDisk(id, notice),
+      folderExists: diskFiles.folderExists,
+      autosaveFailuresShown: new Set(),
       tabs: () => latest.current.tabs(),
       editing: () => latest.current.editing(),
       commit: (s, enter) => latest.current.commit(s, enter),
@@ -108,9 +118,11 @@ export function useDocumentFlows(state: DocumentState): DocumentFlows {
       addRecentFile,
     };
     return {
-      openDocuments: (path, line) => openDocuments(host, path, line),
-      saveActiveDocument: (automatic) => saveActiveDocument(host, automatic),
-      saveDocument: (doc, automatic) => saveDocument(host, doc, automatic),
+      openDocuments: (path, line) => openDocuments(host, path, { line }),
+      openFromCommandLine: (path) => openDocuments(host, path, { missingIsNew: true }),
+      saveActiveDocument: (origin) => saveActiveDocument(host, origin),
+      saveActiveDocumentAs: () => saveActiveDocumentAs(host),
+      saveDocument: (doc, origin) => saveDocument(host, doc, origin),
       writesSettled: async (path) => {
         await writing.get(path);
       },

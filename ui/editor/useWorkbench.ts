@@ -8,10 +8,11 @@
 import { startTransition, useCallback, useEffect, useMemo, useRef, useState } from "react";
 import type { VersionedText } from "../platform/diskFiles";
 import { applySave, type Caret } from "./fileFlows";
-import { keepMine, markGone, settleWithDisk, takeDiskVersion } from "./diskSync";
+import { editorFormOf, keepMine, markGone, settleWithDisk, takeDiskVersion } from "./diskSync";
 import {
   createSpecialTab,
   createUntitledDocument,
+  isEditableDocument,
   isSpecialTab,
   type DiskNotice,
   type DiskVersion,
@@ -216,7 +217,7 @@ export function useWorkbench(initial: TabsState, options: WorkbenchOptions) {
     (text: string) => {
       const state = tabsRef.current;
       const tab = state.openFiles[state.activeFileIndex];
-      if (!tab || isSpecialTab(tab)) return;
+      if (!isEditableDocument(tab)) return;
       // Lengths first: comparing a long text character by character is the exception.
       const changed = (t: OpenFile) => text.length !== t.lastSavedContent.length || text !== t.lastSavedContent;
       setTabs(withRecord(state, (t) => ({ ...t, content: text, hasUnsavedChanges: changed(t) })));
@@ -294,7 +295,7 @@ export function useWorkbench(initial: TabsState, options: WorkbenchOptions) {
     [updateTabs],
   );
 
-  const diskGone = useCallback((path: string) => updateTabs((tab) => tab.path === path, markGone), [updateTabs]);
+  const diskGone = useCallback((path: string) => updateTabs((tab) => tab.path === path && !tab.loading, markGone), [updateTabs]);
 
   /**
    * The file as read now. A tab without unsaved changes takes the new text
@@ -302,10 +303,11 @@ export function useWorkbench(initial: TabsState, options: WorkbenchOptions) {
    * position too.
    */
   const diskSettle = useCallback(
-    (path: string, disk: VersionedText) => {
+    (path: string, file: VersionedText) => {
+      const disk = editorFormOf(file);
       let shownReload = false;
       updateTabs(
-        (tab) => tab.path === path,
+        (tab) => tab.path === path && !tab.loading,
         (tab, index) => {
           const outcome = settleWithDisk(tab, disk);
           if (outcome.kind !== "reload") return outcome.tab;
@@ -332,7 +334,8 @@ export function useWorkbench(initial: TabsState, options: WorkbenchOptions) {
 
   /** "Reload" on the active tab: the disk text replaces the user's as one edit, so one undo brings it back. */
   const reloadFromDisk = useCallback(
-    (disk: VersionedText) => {
+    (file: VersionedText) => {
+      const disk = editorFormOf(file);
       const state = tabsRef.current;
       const tab = state.openFiles[state.activeFileIndex];
       if (!tab || isSpecialTab(tab)) return;

@@ -1,4 +1,4 @@
-import { invoke, listen } from "./bridge";
+import { invoke, listen, requestJson } from "./bridge";
 import { BRIDGE_EVENT, BRIDGE_REPLY, BRIDGE_REQUEST } from "./bridgeEvents";
 
 // Stands in for the host's relay: answers each request through `answer`.
@@ -20,6 +20,20 @@ describe("invoke", () => {
     await expect(invoke("open_file", { path: "/a.md" })).resolves.toBe("text of /a.md");
     await expect(invoke("nope")).rejects.toThrow("Command nope not found");
     stop();
+  });
+});
+
+describe("requestJson", () => {
+  it.each<[string, string, string]>([
+    ["a lone high surrogate", "a\uD800b", "a\uFFFDb"],
+    ["a lone low surrogate at the end", "ab\uDC00", "ab\uFFFD"],
+    ["a high surrogate before a non-surrogate and a reversed pair", "\uD83Dx\uDE00\uD83D", "\uFFFDx\uFFFD\uFFFD"],
+    ["a pair, which stays", "smile \uD83D\uDE00", "smile \uD83D\uDE00"],
+    ["the text of an escape, which stays", "\\ud800 and \\\\ud800", "\\ud800 and \\\\ud800"],
+    ["a backslash right before a lone surrogate", "\\\uD800", "\\\uFFFD"],
+  ])("%s", (_, text, sent) => {
+    const json = requestJson({ args: { content: text } });
+    expect(JSON.parse(json).args.content).toBe(sent);
   });
 });
 

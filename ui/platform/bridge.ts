@@ -41,13 +41,28 @@ function install(): void {
   });
 }
 
+/**
+ * A lone UTF-16 surrogate (pasted from a broken source) has no UTF-8 form,
+ * and the host refuses a request holding one. JSON.stringify writes a lone
+ * surrogate, and only a lone one, as an escape from \ud800 to \udfff; an
+ * escape not itself escaped (an even run of backslashes before it) becomes
+ * U+FFFD, which takes the same one code unit in the text.
+ */
+const LONE_SURROGATE_ESCAPE = /(?<!\\)((?:\\\\)*)\\ud[89a-f][0-9a-f]{2}/g;
+
+/** The JSON of `value` as the host accepts it: lone surrogates replaced by U+FFFD. */
+export function requestJson(value: unknown): string {
+  const json = JSON.stringify(value);
+  return json.includes("\\ud") ? json.replace(LONE_SURROGATE_ESCAPE, "$1\\ufffd") : json;
+}
+
 /** Calls a backend command or host service by name. Rejects with the host's error text. */
 export function invoke<T>(cmd: string, args: InvokeArgs = {}): Promise<T> {
   install();
   const id = nextId++;
   return new Promise<T>((resolve, reject) => {
     pending.set(id, { resolve: resolve as (v: unknown) => void, reject });
-    document.dispatchEvent(new CustomEvent(BRIDGE_REQUEST, { detail: JSON.stringify({ id, cmd, args }) }));
+    document.dispatchEvent(new CustomEvent(BRIDGE_REQUEST, { detail: requestJson({ id, cmd, args }) }));
   });
 }
 

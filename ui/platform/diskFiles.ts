@@ -51,6 +51,12 @@ export const diskFiles = {
     invoke<DiskVersion>("write_document", { path, content, expected_version: expected }),
   /** The version on disk now; null when the file is gone. */
   version: (path: string) => invoke<DiskVersion | null>("file_version", { path }),
+  /** Whether `path` names a folder that can be listed. */
+  folderExists: (path: string) =>
+    invoke("read_dir", { path }).then(
+      () => true,
+      () => false,
+    ),
   watch: (path: string) => invoke<null>("plugin:files|watch", { path }),
   unwatch: (path: string) => invoke<null>("plugin:files|unwatch", { path }),
 };

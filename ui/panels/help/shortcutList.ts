@@ -28,6 +28,7 @@ export const HELP_SECTIONS: readonly HelpSection[] = [
       { description: "New File", keys: ["⌘", "N"] },
       { description: "Open File", keys: ["⌘", "O"] },
       { description: "Save File", keys: ["⌘", "S"] },
+      { description: "Save As", keys: ["⌘", "⇧", "S"] },
       { description: "Global Search", keys: ["⌘", "⇧", "F"] },
     ],
   },

@@ -29,7 +29,7 @@ describe("CommandPalette list", () => {
   it("lists every command in table order for an empty query", () => {
     setup();
     expect(shown()).toEqual([
-      ["File", ["New File", "Open File...", "Global Search", "Save File"]],
+      ["File", ["New File", "Open File...", "Global Search", "Save File", "Save As..."]],
       ["View & UI", ["Toggle Preview", "Toggle Table Of Contents", "Toggle Status Bar", "Toggle Zen Mode"]],
       ["Preferences", ["Settings", "Check for Updates..."]],
     ]);
@@ -39,15 +39,15 @@ describe("CommandPalette list", () => {
   it("moves the best group up, selects the first shown command, and returns to table order", () => {
     const { type } = setup();
     type("cmd");
-    expect(shown()[0]).toEqual(["File", ["Open File...", "New File", "Global Search", "Save File"]]);
+    expect(shown()[0]).toEqual(["File", ["Open File...", "Save As...", "New File", "Global Search", "Save File"]]);
     expect(selected()).toBe("Open File...");
     type("");
-    expect(shown()[0]).toEqual(["File", ["New File", "Open File...", "Global Search", "Save File"]]);
+    expect(shown()[0]).toEqual(["File", ["New File", "Open File...", "Global Search", "Save File", "Save As..."]]);
     expect(selected()).toBe("New File");
     type("set");
     expect(shown()).toEqual([
       ["Preferences", ["Settings"]],
-      ["File", ["Global Search"]],
+      ["File", ["Global Search", "Save As..."]],
     ]);
     expect(selected()).toBe("Settings");
   });
@@ -79,7 +79,7 @@ describe("CommandPalette keys and pointer", () => {
     key({ key: "ArrowDown", altKey: true });
     expect(selected()).toBe("Toggle Preview");
     key({ key: "k", ctrlKey: true });
-    expect(selected()).toBe("Save File");
+    expect(selected()).toBe("Save As...");
     key({ key: "ArrowDown", metaKey: true });
     expect(selected()).toBe("Check for Updates...");
     key({ key: "ArrowDown" });

@@ -8,6 +8,7 @@ export type PaletteOperation =
   | "onOpenFile"
   | "onGlobalSearch"
   | "onSaveFile"
+  | "onSaveFileAs"
   | "onTogglePreview"
   | "onToggleToc"
   | "onToggleStatusBar"
@@ -33,6 +34,7 @@ export const PALETTE_COMMANDS: readonly PaletteCommand[] = [
   { group: "File", icon: "fileUp", label: "Open File...", shortcut: "Cmd+O", operation: "onOpenFile" },
   { group: "File", icon: "search", label: "Global Search", shortcut: "Cmd+Shift+F", operation: "onGlobalSearch" },
   { group: "File", icon: "fileDown", label: "Save File", shortcut: "Cmd+S", operation: "onSaveFile" },
+  { group: "File", icon: "fileDown", label: "Save As...", shortcut: "Cmd+Shift+S", operation: "onSaveFileAs" },
   { group: "View & UI", icon: "columns", label: "Toggle Preview", shortcut: "Cmd+P", operation: "onTogglePreview" },
   { group: "View & UI", icon: "columns", label: "Toggle Table Of Contents", shortcut: "Cmd+Shift+E", operation: "onToggleToc" },
   { group: "View & UI", icon: "columns", label: "Toggle Status Bar", shortcut: "Cmd+J", operation: "onToggleStatusBar" },

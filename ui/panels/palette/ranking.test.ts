@@ -12,13 +12,13 @@ describe("rankPalette", () => {
       "set",
       [
         ["Preferences", ["Settings"]],
-        ["File", ["Global Search"]],
+        ["File", ["Global Search", "Save As..."]],
       ],
     ],
     [
       "cmd",
       [
-        ["File", ["Open File...", "New File", "Global Search", "Save File"]],
+        ["File", ["Open File...", "Save As...", "New File", "Global Search", "Save File"]],
         ["View & UI", ["Toggle Preview", "Toggle Table Of Contents", "Toggle Status Bar", "Toggle Zen Mode"]],
         ["Preferences", ["Settings"]],
       ],

@@ -1,0 +1,77 @@
+import { draftOf, restoreTabTexts, restoreTexts, type StoredDraft } from "./drafts";
+import { createFileDocument, createSpecialTab, createUntitledDocument, type OpenFile } from "./openFile";
+import type { TabsState } from "./tabModel";
+
+const loading = (tab: OpenFile): OpenFile => ({ ...tab, content: "", lastSavedContent: "", loading: true });
+const draft = (tab: OpenFile): StoredDraft => ({ name: tab.id, draft: JSON.parse(JSON.stringify(draftOf(tab))) });
+
+const version = (text: string) => ({ size: text.length, modified: 1, hash: `h:${text}` });
+
+function disk(files: Record<string, string>) {
+  return async (path: string) => {
+    if (!(path in files)) throw new Error("No such file or directory (os error 2)");
+    return { content: files[path], version: version(files[path]) };
+  };
+}
+
+describe("restoreTexts", () => {
+  const clean = createFileDocument("/clean.md", "# Clean\r\nfrom disk\r\n");
+  const dirty = { ...createFileDocument("/dirty.md", "saved"), content: "saved and unsaved", hasUnsavedChanges: true, selection: { start: 5, end: 5 } };
+  const untitled = { ...createUntitledDocument(9), content: "never saved", hasUnsavedChanges: true };
+
+  it.each<[string, OpenFile, StoredDraft[], Record<string, string>, Partial<OpenFile>]>([
+    ["a clean document is read from its file, breaks and mark kept", clean, [], { "/clean.md": "# Clean\r\nfrom disk\r\n" },
+      { content: "# Clean\nfrom disk\n", lastSavedContent: "# Clean\nfrom disk\n", hasUnsavedChanges: false, lineEnding: "\r\n" }],
+    ["an unsaved document takes its draft over its file", dirty, [draft(dirty)], { "/dirty.md": "saved" },
+      { content: "saved and unsaved", lastSavedContent: "saved", hasUnsavedChanges: true, selection: { start: 5, end: 5 } }],
+    ["an untitled document comes back from its draft alone", untitled, [draft(untitled)], {},
+      { content: "never saved", lastSavedContent: "", hasUnsavedChanges: true }],
+    ["a document whose file is gone keeps its draft, unsaved", dirty, [draft(dirty)], {},
+      { content: "saved and unsaved", lastSavedContent: "", hasUnsavedChanges: true }],
+  ])("%s", async (_, tab, drafts, files, expected) => {
+    const { restored, recovered } = await restoreTexts([loading(tab), createSpecialTab("welcome")], drafts, disk(files));
+    expect(restored.size).toBe(1);
+    expect(restored.get(tab.id)).toMatchObject(expected);
+    expect(restored.get(tab.id)).not.toHaveProperty("loading");
+    expect(recovered).toEqual([]);
+  });
+
+  it("turns a draft no stored tab names into a tab, and skips drafts that are not documents", async () => {
+    const { restored, recovered, drafts } = await restoreTexts(
+      [],
+      [draft(untitled), { name: "settings", draft: createSpecialTab("settings") }, { name: "x", draft: "junk" }, { name: "other", draft: draftOf(dirty) }],
+      disk({}),
+    );
+    expect(restored.size).toBe(0);
+    expect(recovered).toEqual([{ ...untitled, lastSavedContent: "" }]);
+    expect([...drafts.keys()]).toEqual([untitled.id]);
+  });
+});
+
+describe("restoreTabTexts", () => {
+  it("fills in the list as it is once the texts are in, showing the active tab again", async () => {
+    const a = createFileDocument("/a.md", "A");
+    let state: TabsState = { openFiles: [loading(a)], activeFileIndex: 0 };
+    const commits: (string | undefined)[] = [];
+    const opened = createFileDocument("/opened.md", "meanwhile");
+    const adopt = vi.fn();
+    await restoreTabTexts(
+      {
+        tabs: () => state,
+        commit: (next, enter) => {
+          state = next;
+          commits.push(enter as string | undefined);
+        },
+        readFile: async () => {
+          state = { ...state, openFiles: [...state.openFiles, opened] };
+          return { content: "A", version: version("A") };
+        },
+      },
+      { store: async () => null, load: async () => [] },
+      adopt,
+    );
+    expect(state.openFiles).toEqual([{ ...a, diskVersion: version("A") }, opened]);
+    expect(commits).toEqual(["selection"]);
+    expect(adopt).toHaveBeenCalledWith(new Map());
+  });
+});
