@@ -7,6 +7,7 @@ import assert from "node:assert/strict";
 import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { documentIn, launch, makeHome, sleep } from "./harness.mjs";
+import { draftTexts } from "./documents.mjs";
 
 const CTRL = "\uE009";
 const SHIFT = "\uE008";
@@ -107,7 +108,9 @@ test("unsaved text survives a killed process and comes back marked unsaved", asy
     await app.waitForEditorText("saved line\n");
     await typeAtEnd(app, "unsaved edit");
     await app.waitFor(`() => document.querySelectorAll('[data-testid="unsaved-dot"]').length === 2`, { message: "two marks" });
-    await app.waitFor(`() => localStorage.getItem("quillory-open-files").includes("unsaved edit")`, { message: "storage" });
+    const end = Date.now() + 10000;
+    while (Date.now() < end && !draftTexts(home).some((t) => t.includes("unsaved edit"))) await sleep(50);
+    assert.ok(draftTexts(home).some((t) => t.includes("unsaved edit")), "the unsaved edit kept on disk");
     process.kill(app.appPid(), "SIGKILL");
   } finally {
     await app.quit();
@@ -214,21 +217,22 @@ test("the title gains \" •\" with an edit and loses it on save", async () => {
   }
 });
 
-test("closing a modified file and answering no leaves the file on disk unchanged", async () => {
+test("closing a modified file and answering \"Don't Save\" leaves the file on disk unchanged", async () => {
   const home = makeHome();
   mkdirSync(join(home.data, "app.quillory"), { recursive: true });
   writeFileSync(join(home.data, "app.quillory", "settings.json"), JSON.stringify({ autoSaveInterval: 1 }));
-  const dialogs = withDialogs(home, [{ dialog: "ask", answer: false }]);
+  const dialogs = withDialogs(home, [{ dialog: "choose", answer: "Don't Save" }]);
   const path = documentIn(home, "keep.md", "original");
   const app = await launch({ home, args: [path], env: dialogs.env });
   try {
     await app.waitForEditorText("original");
     await typeAtEnd(app, " changed");
     await app.chord([CTRL, "w"]);
-    const question = await waitForDialog(dialogs, "ask");
+    const question = await waitForDialog(dialogs, "choose");
     assert.equal(question.message, 'File "keep.md" has unsaved changes. Save before closing?');
     assert.equal(question.title, "Quillory - Unsaved Changes");
     assert.equal(question.kind, "warning");
+    assert.deepEqual(question.buttons, ["Save", "Don't Save", "Cancel"]);
     await waitForTabs(app, ["*Welcome"]);
     await sleep(1500);
     assert.equal(readFileSync(path, "utf8"), "original");
@@ -237,10 +241,10 @@ test("closing a modified file and answering no leaves the file on disk unchanged
   }
 });
 
-test("answering yes and cancelling the save dialog keeps the untitled tab and its text", async () => {
+test("answering \"Save\" and cancelling the save dialog keeps the untitled tab and its text", async () => {
   const home = makeHome();
   const dialogs = withDialogs(home, [
-    { dialog: "ask", answer: true },
+    { dialog: "choose", answer: "Save" },
     { dialog: "save", answer: null },
   ]);
   const app = await launch({ home, env: dialogs.env });

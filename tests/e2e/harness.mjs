@@ -28,12 +28,13 @@ async function freePort() {
 /** A fresh home for one launch: XDG folders and a working folder. */
 export function makeHome() {
   const home = mkdtempSync(join(tmpdir(), "quillory-e2e-"));
-  for (const d of ["data", "config", "cache", "work", "documents"]) mkdirSync(join(home, d), { recursive: true });
+  for (const d of ["data", "config", "cache", "state", "work", "documents"]) mkdirSync(join(home, d), { recursive: true });
   return {
     root: home,
     data: join(home, "data"),
     config: join(home, "config"),
     cache: join(home, "cache"),
+    state: join(home, "state"),
     work: join(home, "work"),
     documents: join(home, "documents"),
   };
@@ -117,15 +118,11 @@ export class App {
   }
 
   /**
-   * The active document's text, read from the stored tab list (the editor
-   * itself draws only the lines near its viewport). Edits reach the list
-   * once typing pauses, so compare with `waitForEditorText`.
+   * The active document's text as the editor holds it (the editor draws only
+   * the lines near its viewport, so the page's text is not enough).
    */
   editorText() {
-    return this.exec(`() => {
-      const tabs = JSON.parse(localStorage.getItem("quillory-open-files") || "[]");
-      return tabs[Number(localStorage.getItem("quillory-active-file-index"))]?.content ?? null;
-    }`);
+    return this.exec(`() => document.querySelector(".cm-content")?.cmTile?.root?.view?.state.doc.toString() ?? null`);
   }
 
   /** Waits until the active document's text is `expected`; fails with the last text seen. */
@@ -235,6 +232,7 @@ export async function launch({ args = [], env = {}, home = makeHome(), cwd, wait
     XDG_DATA_HOME: home.data,
     XDG_CONFIG_HOME: home.config,
     XDG_CACHE_HOME: home.cache,
+    XDG_STATE_HOME: home.state,
     XDG_DOCUMENTS_DIR: home.documents,
     ...env,
   };

@@ -1,0 +1,145 @@
+// Helpers for flows on documents: the tab strip as text, scripted and logged
+// native dialogs, real GTK dialogs found by title, and file contents waited
+// for. Every wait is bounded.
+
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { existsSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { sleep } from "./harness.mjs";
+
+export const CTRL = "\uE009";
+export const SHIFT = "\uE008";
+export const ESCAPE = "\uE00C";
+export const HOME = "\uE011";
+export const END = "\uE010";
+export const DOWN = "\uE015";
+export const EDITOR = ".cm-content";
+
+const tabs = (app) =>
+  app.exec(`() => [...document.querySelectorAll('[role="tab"]')].map((t) =>
+    (t.getAttribute("aria-selected") === "true" ? "*" : "") + t.textContent.trim() +
+    (t.querySelector('[data-testid="unsaved-dot"]') ? " •" : ""))`);
+
+/** Waits until the tab strip reads `expected` ("*" marks the active tab, " •" an unsaved one). */
+export async function waitForTabs(app, expected) {
+  const end = Date.now() + 10000;
+  let seen;
+  while (Date.now() < end) {
+    seen = await tabs(app);
+    if (JSON.stringify(seen) === JSON.stringify(expected)) return;
+    await sleep(50);
+  }
+  assert.deepEqual(seen, expected, "the tab strip");
+}
+
+export const waitForEditorFocus = (app) =>
+  app.waitFor(`(css) => document.activeElement?.closest(css)`, { args: [EDITOR], message: "the editor's focus" });
+
+/** Waits until the file at `path` holds `expected` (a string, or a Buffer for exact bytes). */
+export async function waitForFile(path, expected, timeout = 10000) {
+  const end = Date.now() + timeout;
+  const read = () => (Buffer.isBuffer(expected) ? readFileSync(path) : readFileSync(path, "utf8"));
+  let seen;
+  while (Date.now() < end) {
+    try {
+      seen = read();
+      if (Buffer.isBuffer(expected) ? expected.equals(seen) : seen === expected) return;
+    } catch {
+      // not written yet
+    }
+    await sleep(50);
+  }
+  assert.deepEqual(seen, expected, `contents of ${path}`);
+}
+
+/** A launch environment whose native dialogs answer from `answers`, and what the app asked. */
+export function withDialogs(home, answers) {
+  const script = join(home.root, "dialogs.json");
+  const log = join(home.root, "dialogs.log");
+  writeFileSync(script, JSON.stringify(answers));
+  writeFileSync(log, "");
+  return {
+    env: { QUILLORY_TEST_DIALOG_RESPONSES: script, QUILLORY_TEST_DIALOG_LOG: log },
+    asked: () =>
+      readFileSync(log, "utf8")
+        .split("\n")
+        .filter(Boolean)
+        .map((line) => JSON.parse(line)),
+  };
+}
+
+/** Waits for the `n`-th (from 1) dialog of `kind` the app asked for; returns its request. */
+export async function waitForDialog(dialogs, kind, n = 1) {
+  const end = Date.now() + 10000;
+  while (Date.now() < end) {
+    const found = dialogs.asked().filter((d) => d.dialog === kind);
+    if (found.length >= n) return found[n - 1];
+    await sleep(50);
+  }
+  assert.fail(`no dialog ${kind} number ${n} was shown`);
+}
+
+export function xdotool(...args) {
+  return execFileSync("xdotool", args, { encoding: "utf8" }).trim();
+}
+
+/** Waits for a visible top-level window with exactly this title; returns its id. */
+export async function windowNamed(title, timeout = 10000) {
+  const end = Date.now() + timeout;
+  while (Date.now() < end) {
+    try {
+      const ids = xdotool("search", "--onlyvisible", "--name", `^${title}$`).split("\n").filter(Boolean);
+      if (ids.length) return ids[ids.length - 1];
+    } catch {
+      // not shown yet
+    }
+    await sleep(100);
+  }
+  throw new Error(`no window titled ${title}`);
+}
+
+/** The text the editor holds (line feeds between lines). */
+export const editorDocument = (app) => app.editorText();
+
+/** Waits until the editor holds `expected`; fails with the last text seen. */
+export const waitForEditorDocument = (app, expected, timeout = 10000) => app.waitForEditorText(expected, timeout);
+
+/** Kills every process of the app at once, as a crash would: the app and the web engine's processes. */
+export function killAll(app) {
+  const pid = app.appPid();
+  let children = [];
+  try {
+    children = execFileSync("pgrep", ["-P", String(pid)], { encoding: "utf8" }).trim().split("\n").filter(Boolean);
+  } catch {
+    // no child processes
+  }
+  for (const p of [pid, ...children.map(Number)]) {
+    try {
+      process.kill(p, "SIGKILL");
+    } catch {
+      // already gone
+    }
+  }
+}
+
+/** Opens `path` as a file dropped on the window would be. */
+export const dropFile = (app, path) =>
+  app.exec(
+    `(path) => document.dispatchEvent(new CustomEvent("quillory-bridge-event", {
+      detail: JSON.stringify({ event: "quillory://drag-drop", payload: { paths: [path] } }) }))`,
+    path,
+  );
+
+/** The unsaved texts the backend keeps for the app of `home`, as the drafts on disk hold them. */
+export function draftTexts(home) {
+  const folder = join(home.state, "app.quillory", "drafts");
+  if (!existsSync(folder)) return [];
+  return readdirSync(folder).flatMap((name) => {
+    try {
+      return [JSON.parse(readFileSync(join(folder, name), "utf8")).draft.content];
+    } catch {
+      return [];
+    }
+  });
+}
