@@ -1,4 +1,4 @@
-// The backend's command table: the nine commands the interface calls by
+// The backend's command table: the commands the interface calls by
 // name. Decodes a call's arguments in table order, runs the command and
 // encodes its answer as one JSON value. Holds no state; the webview bridge
 // and quillory-invoke both call through here.

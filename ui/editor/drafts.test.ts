@@ -26,8 +26,10 @@ describe("restoreTexts", () => {
       { content: "saved and unsaved", lastSavedContent: "saved", hasUnsavedChanges: true, selection: { start: 5, end: 5 } }],
     ["an untitled document comes back from its draft alone", untitled, [draft(untitled)], {},
       { content: "never saved", lastSavedContent: "", hasUnsavedChanges: true }],
-    ["a document whose file is gone keeps its draft, unsaved", dirty, [draft(dirty)], {},
-      { content: "saved and unsaved", lastSavedContent: "", hasUnsavedChanges: true }],
+    ["a document whose file is gone keeps its draft, unsaved, and says so", dirty, [draft(dirty)], {},
+      { content: "saved and unsaved", lastSavedContent: "saved", hasUnsavedChanges: true, diskNotice: "deleted" }],
+    ["an unsaved document whose file another program changed keeps its draft and shows the bar", dirty, [draft(dirty)], { "/dirty.md": "theirs" },
+      { content: "saved and unsaved", lastSavedContent: "saved", hasUnsavedChanges: true, diskNotice: "changed" }],
   ])("%s", async (_, tab, drafts, files, expected) => {
     const { restored, recovered } = await restoreTexts([loading(tab), createSpecialTab("welcome")], drafts, disk(files));
     expect(restored.size).toBe(1);
