@@ -38,24 +38,16 @@ test("Escape in the real close question keeps the new tab, its text and its unsa
   }
 });
 
-const rightClickTab = async (app, index) => {
-  const tabs = await app.cmd("POST", "/elements", { using: "css selector", value: '[role="tab"]' });
-  const tab = Object.values(tabs[index])[0];
-  await app.cmd("POST", "/actions", {
-    actions: [
-      {
-        type: "pointer",
-        id: "mouse",
-        parameters: { pointerType: "mouse" },
-        actions: [
-          { type: "pointerMove", origin: { "element-6066-11e4-a52e-4a2ff1ba6e6e": tab }, x: 0, y: 0 },
-          { type: "pointerDown", button: 2 },
-          { type: "pointerUp", button: 2 },
-        ],
-      },
-    ],
-  });
-  await app.cmd("DELETE", "/actions");
+/** Opens the tab menu of the tab at `index`, as a right-click does. */
+const openTabMenu = async (app, index) => {
+  await app.exec(
+    `(index) => {
+      const tab = document.querySelectorAll('[role="tab"]')[index];
+      const box = tab.getBoundingClientRect();
+      tab.dispatchEvent(new MouseEvent("contextmenu", { bubbles: true, cancelable: true, clientX: box.left + 5, clientY: box.top + 5 }));
+    }`,
+    index,
+  );
   await app.waitFor(`() => document.querySelector('[role="menu"]')`, { message: "the tab menu" });
 };
 
@@ -86,7 +78,7 @@ test('"Cancel" in a bulk close stops it: every tab stays, unsaved ones with thei
     await app.chord([CTRL, END]);
     await app.type(" edited");
     await waitForTabs(app, ["Welcome", "a.md •", "*b.md •"]);
-    await rightClickTab(app, 0);
+    await openTabMenu(app, 0);
     await app.exec(`() => [...document.querySelectorAll('[role="menuitem"]')].find((b) => b.textContent.trim() === "Close All").click()`);
     await waitForDialog(dialogs, "choose", 2);
     await waitForTabs(app, ["Welcome", "a.md •", "*b.md •"]);

@@ -5,7 +5,8 @@
 
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { readFileSync } from "node:fs";
+import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
 import { documentIn, launch, makeHome, sleep } from "./harness.mjs";
 import { CTRL, EDITOR, END, killAll, waitForEditorDocument, waitForEditorFocus, waitForTabs, withDialogs } from "./documents.mjs";
 
@@ -76,6 +77,12 @@ test("tabs stored by the previous version, texts included, come back once and ar
   const home = makeHome();
   const clean = documentIn(home, "clean.md", "clean on disk");
   const dirty = documentIn(home, "dirty.md", "line one\r\n");
+  // Without autosave, so that switching tabs leaves the file as it is, and without the Welcome tab.
+  mkdirSync(join(home.data, "app.quillory"), { recursive: true });
+  writeFileSync(
+    join(home.data, "app.quillory", "settings.json"),
+    JSON.stringify({ autoSaveEnabled: false, showWelcomeOnStartup: false }),
+  );
   let app = await launch({ home });
   try {
     await app.exec(
@@ -104,7 +111,7 @@ test("tabs stored by the previous version, texts included, come back once and ar
       await waitForEditorDocument(app, "clean on disk");
       await app.chord([CTRL, "]"]);
       await waitForEditorDocument(app, "line one\nunsaved\n");
-      await sleep(1500);
+      assert.equal(readFileSync(dirty, "utf8"), "line one\r\n");
     } finally {
       await app.quit();
     }

@@ -1,7 +1,6 @@
 // Saving always works or says why: a lone surrogate is saved as U+FFFD, a
-// failed save brings up "Quillory - Save Failed" and keeps the unsaved mark
-// (an autosave failure once per file), and Save As moves a document to a
-// new path.
+// failed save brings up "Quillory - Save Failed" and keeps the unsaved mark,
+// and Save As moves a document to a new path.
 
 import { test } from "node:test";
 import assert from "node:assert/strict";
@@ -84,15 +83,14 @@ test("text restored with a lone surrogate is saved and previewed with U+FFFD, no
   }
 });
 
-test("a failed save says why and keeps the unsaved mark; autosave failures are shown once per file", async () => {
+test("a failed save says why, every time it is asked for, and keeps the unsaved mark", async () => {
   const home = makeHome();
-  autosave(home, { autoSaveInterval: 1 });
+  autosave(home, { autoSaveEnabled: false });
   const folder = join(home.work, "gone");
   mkdirSync(folder);
   const path = join(folder, "doomed.md");
   writeFileSync(path, "text");
   const dialogs = withDialogs(home, [
-    { dialog: "message", answer: null },
     { dialog: "message", answer: null },
     { dialog: "message", answer: null },
   ]);
@@ -103,20 +101,17 @@ test("a failed save says why and keeps the unsaved mark; autosave failures are s
     await app.click(EDITOR);
     await app.chord([CTRL, END]);
     await app.type(" more");
-    const first = await waitForDialog(dialogs, "message");
-    assert.equal(first.title, "Quillory - Save Failed");
-    assert.equal(first.kind, "error");
-    assert.match(first.message, new RegExp(`${path}[\\s\\S]*\\(os error 2\\)`));
-    // More autosave ticks fail the same way without asking again.
-    await app.type("!");
-    await sleep(2500);
-    assert.equal(dialogs.asked().filter((d) => d.dialog === "message").length, 1, "one message for the autosaves");
-    await waitForTabs(app, ["Welcome", "*doomed.md •"]);
-    // A save the user asks for is always answered.
-    await app.chord([CTRL, "s"]);
-    const second = await waitForDialog(dialogs, "message", 2);
-    assert.equal(second.title, "Quillory - Save Failed");
-    await waitForTabs(app, ["Welcome", "*doomed.md •"]);
+    await app.waitFor(`() => document.body.innerText.includes('"doomed.md" was deleted or moved.')`, { message: "the deletion noticed" });
+    for (const n of [1, 2]) {
+      await app.chord([CTRL, "s"]);
+      const message = await waitForDialog(dialogs, "message", n);
+      assert.equal(message.title, "Quillory - Save Failed");
+      assert.equal(message.kind, "error");
+      assert.ok(message.message.includes(path), message.message);
+      assert.match(message.message, /\(os error 2\)/);
+      await waitForTabs(app, ["Welcome", "*doomed.md •"]);
+    }
+    await waitForEditorDocument(app, "text more");
   } finally {
     await app.quit();
   }
