@@ -5,7 +5,7 @@
 
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { mkdirSync, writeFileSync } from "node:fs";
+import { mkdirSync } from "node:fs";
 import { join } from "node:path";
 import { documentIn, launch, makeHome } from "./harness.mjs";
 import { CTRL, dropFile, waitForDialog, waitForEditorDocument, waitForFile, waitForTabs, withDialogs } from "./documents.mjs";
@@ -27,8 +27,9 @@ test("a command-line path that does not exist yet opens empty and is created by 
 test("files that cannot be opened from the command line, a drop or the recent list say so", async () => {
   const home = makeHome();
   const missingFolder = join(home.work, "nowhere", "lost.md");
-  const latin1 = join(home.work, "latin1.md");
-  writeFileSync(latin1, Buffer.from([0x63, 0x61, 0x66, 0xe9]));
+  // A folder with a document's name: reading it fails with EISDIR.
+  const folderNamedMd = join(home.work, "folder.md");
+  mkdirSync(folderNamedMd);
   const recent = documentIn(home, "recent.md", "soon gone");
   const dialogs = withDialogs(home, [
     { dialog: "message", answer: null },
@@ -43,11 +44,11 @@ test("files that cannot be opened from the command line, a drop or the recent li
     assert.ok(fromCli.message.includes(missingFolder), fromCli.message);
     assert.match(fromCli.message, /\(os error 2\)/);
 
-    await dropFile(app, latin1);
+    await dropFile(app, folderNamedMd);
     const fromDrop = await waitForDialog(dialogs, "message", 2);
     assert.equal(fromDrop.title, "Quillory - Cannot Open File");
-    assert.ok(fromDrop.message.includes(latin1), fromDrop.message);
-    assert.match(fromDrop.message, /stream did not contain valid UTF-8/);
+    assert.ok(fromDrop.message.includes(folderNamedMd), fromDrop.message);
+    assert.match(fromDrop.message, /\(os error 21\)/);
 
     await dropFile(app, recent);
     await waitForEditorDocument(app, "soon gone");
