@@ -50,6 +50,8 @@ std::string convert_alerts(std::string text) {
       kind = to_lower(*match.group(1));
     });
     if (starts_alert) {
+      // Alerts do not nest: a new one ends the one still open.
+      if (inside_alert) out.append(":::\n\n");
       out.append("::: ").append(kind).push_back('\n');
       inside_alert = true;
     } else if (!inside_alert) {

@@ -12,7 +12,8 @@ namespace quillory::markdown {
 // one <dd>, written as one raw HTML block.
 std::string build_definition_lists(std::string text);
 
-// "> [!KIND]" and the quoted lines after it become a "::: kind" container.
+// "> [!KIND]" and the quoted lines after it become a "::: kind" container;
+// a new "> [!KIND]" ends the open one, so alerts never nest.
 std::string convert_alerts(std::string text);
 
 // "::: kind" … ":::" become <div class="md-container md-container-kind">

@@ -1,7 +1,7 @@
 // The first rewrite steps, over the raw text: emoticons become emoji short
 // codes, short codes become emoji, and the marker pairs for superscript,
 // subscript, inserted and marked text become HTML tags. They know nothing of
-// Markdown structure, so they also act inside code.
+// Markdown structure; the caller keeps code out of their reach.
 #pragma once
 
 #include <string>

@@ -147,17 +147,6 @@ std::set<std::string, std::less<>> definition_like_labels(std::string_view text)
   return labels;
 }
 
-// Offsets where the text's lines start, counted as the library counts
-// them: LF, CR LF and a lone CR each end a line.
-std::vector<std::size_t> line_starts(std::string_view text) {
-  std::vector<std::size_t> starts{0};
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    if (text[i] == '\n' || text[i] == '\r') starts.push_back(i + 1);
-  }
-  return starts;
-}
-
 // A definition's node records where its content starts, after
 // "[^label]:" and the blanks that follow; the label is read back from the
 // text there. Only ">" of an enclosing block quote can stand right before
@@ -274,6 +263,15 @@ void trim_heading_end(cmark_node* heading) {
 
 }  // namespace
 
+std::vector<std::size_t> line_starts(std::string_view text) {
+  std::vector<std::size_t> starts{0};
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    if (text[i] == '\n' || text[i] == '\r') starts.push_back(i + 1);
+  }
+  return starts;
+}
+
 ExtensionKind MarkdownTree::extension_kind(cmark_node* node) {
   const cmark_syntax_extension* extension = cmark_node_get_syntax_extension(node);
   if (extension == nullptr) return ExtensionKind::kNone;
@@ -288,6 +286,12 @@ ExtensionKind MarkdownTree::extension_kind(cmark_node* node) {
     return ExtensionKind::kTableRow;
   }
   return ExtensionKind::kNone;
+}
+
+MarkdownTree MarkdownTree::parse_unchanged(std::string_view text) {
+  MarkdownTree tree;
+  tree.root_.reset(parse_with_library(text));
+  return tree;
 }
 
 MarkdownTree MarkdownTree::parse(std::string_view text) {

@@ -12,10 +12,15 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "markdown/heading_attributes.h"
 
 namespace quillory::markdown {
+
+// Offsets where the lines of `text` start, counted as the library counts
+// them for source positions: LF, CR LF and a lone CR each end a line.
+std::vector<std::size_t> line_starts(std::string_view text);
 
 // Node kinds beyond cmark-gfm's own enumeration.
 enum class ExtensionKind { kNone, kTable, kTableRow, kTableCell, kStrikethrough, kTaskItem, kAttributeBlock };
@@ -25,6 +30,12 @@ class MarkdownTree {
   // Parses `text`, which must be valid UTF-8. Never fails. Safe to call from
   // several threads; the parse itself is serialized (see the .cpp).
   static MarkdownTree parse(std::string_view text);
+
+  // The library's own tree of `text`, without the changes above: footnote
+  // definitions never referenced are gone, the others moved to the end.
+  // Its source positions count lines as the library does (LF, CR LF or a
+  // lone CR end a line). Same threading as parse().
+  static MarkdownTree parse_unchanged(std::string_view text);
 
   cmark_node* root() const { return root_.get(); }
 

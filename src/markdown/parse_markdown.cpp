@@ -2,6 +2,7 @@
 
 #include "markdown/abbreviations.h"
 #include "markdown/block_rewrites.h"
+#include "markdown/code_shield.h"
 #include "markdown/html_writer.h"
 #include "markdown/inline_footnotes.h"
 #include "markdown/inline_rewrites.h"
@@ -13,10 +14,12 @@
 namespace quillory {
 
 // The rewrites work on the raw text, each on what the one before left, in
-// this order; then the result is parsed and written as HTML.
+// this order, with the code covered so they cannot reach into it; then the
+// code is put back and the result is parsed and written as HTML.
 std::string parse_markdown(const std::string& content) {
   using namespace markdown;
-  std::string text = to_utf8_lossy(content);
+  CodeShield shield;
+  std::string text = shield.cover(to_utf8_lossy(content));
   text = replace_emoticons(std::move(text));
   text = replace_emoji_short_codes(std::move(text));
   text = replace_inline_markers(std::move(text));
@@ -25,7 +28,7 @@ std::string parse_markdown(const std::string& content) {
   text = move_inline_footnotes(std::move(text));
   text = build_definition_lists(std::move(text));
   text = convert_alerts(std::move(text));
-  text = build_containers(std::move(text));
+  text = shield.uncover(build_containers(std::move(text)));
   bound_table_padding(text);
   // HTML tags make the output longer than the text; twice is a fair guess.
   return write_html(MarkdownTree::parse(skip_metadata_block(text)), 2 * text.size());

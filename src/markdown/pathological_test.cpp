@@ -50,6 +50,16 @@ TEST(PathologicalTest, ShortTextOfBracketedAbbreviationsStaysShort) {
   EXPECT_LT(html.size(), std::size_t{1} << 20);
 }
 
+// Code is found in the text before the rewrites: many code spans on one
+// line, and backtick runs of many lengths that mostly close nothing.
+TEST(PathologicalTest, ManyCodeSpansAndUnmatchedBacktickRuns) {
+  const std::string spans = parse_markdown(repeat("a `b;)` ", 100000));
+  EXPECT_EQ(count(spans, "<code>b;)</code>"), 100000u);
+  std::string runs;
+  for (std::size_t i = 0; i < 40000; ++i) runs.append(std::string(i % 50 + 1, '`')).append("a ;) ");
+  EXPECT_GT(parse_markdown(runs).size(), runs.size() / 2);
+}
+
 TEST(PathologicalTest, ManyAbbreviationsWhoseTermsDoNotOccur) {
   std::string text;
   for (int i = 0; i < 1000; ++i) text += "*[TERM" + std::to_string(i) + "X]: title\n";
