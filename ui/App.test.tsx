@@ -1,6 +1,7 @@
 import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { EditorView } from "@codemirror/view";
 import App from "./App";
+import { previewDocument } from "./preview/documentRoot";
 import { UPDATE_TEXT } from "./update/texts";
 
 const invoke = vi.fn();
@@ -51,7 +52,7 @@ describe("App", () => {
     const tab = screen.getAllByRole("tab")[1];
     expect(within(tab).getByTestId("unsaved-dot")).toBeInTheDocument();
     await waitFor(() => expect(invoke).toHaveBeenCalledWith("parse_markdown", { content: "hello world" }));
-    await waitFor(() => expect(screen.getByTestId("preview")).toHaveTextContent("hello world"));
+    await waitFor(() => expect(previewDocument(screen.getByTestId("preview"))).toHaveTextContent("hello world"));
     await waitFor(() => expect(screen.getByTestId("status-bar")).toHaveTextContent("2 Words"));
     await waitFor(() =>
       expect(invoke).toHaveBeenCalledWith("store_draft", {

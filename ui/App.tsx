@@ -39,6 +39,8 @@ import OutlinePanel from "./editor/OutlinePanel";
 import FindBar from "./editor/FindBar";
 import SearchMarkers from "./editor/SearchMarkers";
 import PreviewPane from "./preview/PreviewPane";
+import { previewDocument } from "./preview/documentRoot";
+import { usePreviewLinks } from "./editor/usePreviewLinks";
 import CommandPalette from "./panels/palette/CommandPalette";
 import ShortcutHelp from "./panels/help/ShortcutHelp";
 import HomeScreen from "./panels/home/HomeScreen";
@@ -110,6 +112,7 @@ export default function App() {
   const find = useFind(editing.editorText);
   const previewRef = useRef<HTMLDivElement>(null);
   const { onEditorScroll, onPreviewScroll } = useScrollSync(editorRef, previewRef);
+  const previewLinks = usePreviewLinks(flows.openLinkedDocument);
 
   // Everything a key, a menu, a button or the palette can do.
   const actions = useMemo(() => {
@@ -148,7 +151,8 @@ export default function App() {
       jumpToHeading: (id: string, lineIndex: number) => {
         workbench.moveCaretToLine(lineIndex);
         const position = outlinePosition(id);
-        if (position !== null && previewRef.current) scrollPreviewToHeading(previewRef.current, position);
+        const previewContent = previewDocument(previewRef.current);
+        if (position !== null && previewContent) scrollPreviewToHeading(previewContent, position);
       },
       ...overlays,
       openFind: find.openFind,
@@ -318,7 +322,16 @@ export default function App() {
           </div>
         </div>
       }
-      preview={<PreviewPane htmlContent={workbench.previewHtml} previewRef={previewRef} onScroll={onPreviewScroll} />}
+      preview={
+        <PreviewPane
+          htmlContent={workbench.previewHtml}
+          documentPath={workbench.previewPath}
+          remoteImages={settings.loadRemoteImages}
+          previewRef={previewRef}
+          onScroll={onPreviewScroll}
+          {...previewLinks}
+        />
+      }
       statusBar={
         <StatusBar
           markdown={workbench.debouncedText}

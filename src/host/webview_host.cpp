@@ -13,6 +13,7 @@
 #include "host/bridge_protocol.h"
 #include "host/view_stopped_page.h"
 #include "files/user_dirs.h"
+#include "host/image_files.h"
 
 namespace quillory {
 namespace {
@@ -23,13 +24,86 @@ using nlohmann::json;
 // images from anywhere but can never load or run code or frames.
 constexpr const char* kContentSecurityPolicy =
     "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; "
-    "img-src 'self' data: blob: https: http:; font-src 'self' data:; connect-src 'self'; "
+    "img-src 'self' data: blob: https: http: local-image:; font-src 'self' data:; connect-src 'self'; "
     "frame-src 'none'; child-src 'none'; object-src 'none'; base-uri 'none'; form-action 'none'";
 
 bool on_app_origin(const char* uri) {
   if (!uri) return false;
   const std::string prefix = std::string(bridge_protocol::kOrigin) + "/";
   return std::strncmp(uri, prefix.c_str(), prefix.size()) == 0;
+}
+
+// A picture is shown, never run: an SVG answered here may load nothing and
+// run no script even if something were to open it as a page.
+constexpr const char* kImagePolicy = "default-src 'none'; style-src 'unsafe-inline'; img-src data:; sandbox";
+
+void finish_with_error(WebKitURISchemeRequest* request, GIOErrorEnum code, const char* message) {
+  GError* error = g_error_new_literal(G_IO_ERROR, code, message);
+  webkit_uri_scheme_request_finish_error(request, error);
+  g_error_free(error);
+}
+
+void finish_with_bytes(WebKitURISchemeRequest* request, std::string body_bytes, const std::string& content_type,
+                       const char* policy, bool cacheable) {
+  auto* body = new std::string(std::move(body_bytes));
+  GBytes* bytes = g_bytes_new_with_free_func(body->data(), body->size(),
+                                             [](gpointer p) { delete static_cast<std::string*>(p); }, body);
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
+  webkit_uri_scheme_response_set_status(response, 200, "OK");
+  webkit_uri_scheme_response_set_content_type(response, content_type.c_str());
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  // Once headers are set they replace the content type given above, and with
+  // nosniff a style sheet without its type is refused.
+  soup_message_headers_append(headers, "Content-Type", content_type.c_str());
+  soup_message_headers_append(headers, "Content-Security-Policy", policy);
+  soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
+  if (!cacheable) soup_message_headers_append(headers, "Cache-Control", "no-store");
+  webkit_uri_scheme_response_set_http_headers(response, headers);
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+  g_object_unref(stream);
+  g_bytes_unref(bytes);
+}
+
+// The path a request on one of the app's schemes names, when its host is the
+// app's own; the path stays percent-encoded.
+std::optional<std::string> own_path(WebKitURISchemeRequest* request) {
+  GUri* uri = g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_ENCODED, nullptr);
+  if (!uri) return std::nullopt;
+  std::optional<std::string> path;
+  if (g_strcmp0(g_uri_get_host(uri), "localhost") == 0) path = g_uri_get_path(uri);
+  g_uri_unref(uri);
+  return path;
+}
+
+// Reads a picture on a worker thread, so a large file never stalls the
+// window, and answers on the main thread.
+void read_image_in_thread(GTask* task, gpointer, gpointer path, GCancellable*) {
+  try {
+    auto* image = new Result<ImageFile>(read_image_file(*static_cast<std::string*>(path)));
+    g_task_return_pointer(task, image, [](gpointer p) { delete static_cast<Result<ImageFile>*>(p); });
+  } catch (const std::exception& error) {
+    g_task_return_new_error(task, G_IO_ERROR, G_IO_ERROR_FAILED, "%s", error.what());
+  }
+}
+
+void on_image_read(GObject*, GAsyncResult* result, gpointer request_ptr) {
+  auto* request = static_cast<WebKitURISchemeRequest*>(request_ptr);
+  GError* error = nullptr;
+  auto* image = static_cast<Result<ImageFile>*>(g_task_propagate_pointer(G_TASK(result), &error));
+  if (!image) {
+    finish_with_error(request, G_IO_ERROR_FAILED, error ? error->message : "not an image");
+    if (error) g_error_free(error);
+  } else if (!image->ok()) {
+    finish_with_error(request, G_IO_ERROR_NOT_FOUND, image->error().c_str());
+  } else {
+    ImageFile file = std::move(*image).value();
+    // Not kept: a picture changed on disk is read again at the next render.
+    finish_with_bytes(request, std::move(file.bytes), file.content_type, kImagePolicy, false);
+  }
+  delete image;
+  g_object_unref(request);
 }
 
 // A request whose parts were checked: a command name and its arguments.
@@ -147,9 +221,12 @@ void WebviewHost::start(std::function<std::string()> on_window) {
   g_object_unref(data_manager);
 
   webkit_web_context_register_uri_scheme(web_context_, bridge_protocol::kScheme, on_scheme_request, this, nullptr);
+  const std::string image_scheme(kImageScheme);
+  webkit_web_context_register_uri_scheme(web_context_, image_scheme.c_str(), on_image_request, this, nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context_);
   webkit_security_manager_register_uri_scheme_as_secure(security, bridge_protocol::kScheme);
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, bridge_protocol::kScheme);
+  webkit_security_manager_register_uri_scheme_as_secure(security, image_scheme.c_str());
 
   // The bridge handler exists only in an isolated world, reached through a
   // relay injected into the top frame of the app's origin: frames, data:,
@@ -228,44 +305,34 @@ void WebviewHost::on_scheme_request(WebKitURISchemeRequest* request, gpointer se
   auto* self = static_cast<WebviewHost*>(self_ptr);
   // Only the app's own host is served; anything else is an error, never a
   // file of the interface under another origin.
-  GUri* uri = g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_ENCODED, nullptr);
-  const bool own_host = uri && g_strcmp0(g_uri_get_host(uri), "localhost") == 0;
-  const std::string raw_path = uri ? g_uri_get_path(uri) : "";
-  if (uri) g_uri_unref(uri);
-  if (!own_host) {
-    GError* error = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "unknown host");
-    webkit_uri_scheme_request_finish_error(request, error);
-    g_error_free(error);
+  const std::optional<std::string> raw_path = own_path(request);
+  if (!raw_path) {
+    finish_with_error(request, G_IO_ERROR_NOT_FOUND, "unknown host");
     return;
   }
-
-  Result<Asset> asset = self->ctx_.assets->serve(raw_path);
+  Result<Asset> asset = self->ctx_.assets->serve(*raw_path);
   if (!asset.ok()) {
-    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, asset.error().c_str());
-    webkit_uri_scheme_request_finish_error(request, error);
-    g_error_free(error);
+    finish_with_error(request, G_IO_ERROR_NOT_FOUND, asset.error().c_str());
     return;
   }
   Asset served = std::move(asset).value();
-  const std::string content_type = std::move(served.content_type);
-  auto* body = new std::string(std::move(served.bytes));
-  GBytes* bytes = g_bytes_new_with_free_func(body->data(), body->size(),
-                                             [](gpointer p) { delete static_cast<std::string*>(p); }, body);
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
-  webkit_uri_scheme_response_set_status(response, 200, "OK");
-  webkit_uri_scheme_response_set_content_type(response, content_type.c_str());
-  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  // Once headers are set they replace the content type given above, and with
-  // nosniff a style sheet without its type is refused.
-  soup_message_headers_append(headers, "Content-Type", content_type.c_str());
-  soup_message_headers_append(headers, "Content-Security-Policy", kContentSecurityPolicy);
-  soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
-  webkit_uri_scheme_response_set_http_headers(response, headers);
-  webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
-  g_object_unref(stream);
-  g_bytes_unref(bytes);
+  finish_with_bytes(request, std::move(served.bytes), served.content_type, kContentSecurityPolicy, true);
+}
+
+void WebviewHost::on_image_request(WebKitURISchemeRequest* request, gpointer) {
+  // The path is the picture's absolute path; whether it is a picture is
+  // decided by its bytes (image_files.h), so no other file can be read here.
+  const std::optional<std::string> raw_path = own_path(request);
+  char* path = raw_path ? g_uri_unescape_string(raw_path->c_str(), nullptr) : nullptr;
+  if (!path) {
+    finish_with_error(request, G_IO_ERROR_NOT_FOUND, "not an image");
+    return;
+  }
+  GTask* task = g_task_new(nullptr, nullptr, on_image_read, g_object_ref(request));
+  g_task_set_task_data(task, new std::string(path), [](gpointer p) { delete static_cast<std::string*>(p); });
+  g_free(path);
+  g_task_run_in_thread(task, read_image_in_thread);
+  g_object_unref(task);
 }
 
 gboolean WebviewHost::on_script_message_with_reply(WebKitUserContentManager*, JSCValue* message,
@@ -318,9 +385,15 @@ gboolean WebviewHost::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* dec
   WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(nav);
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
 
-  // The view stays on the app's origin. A link the user follows to a web,
-  // mail or phone address opens in the system's handler instead.
-  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && on_app_origin(uri)) {
+  // The view loads the interface once and never navigates again: a link in a
+  // document that names a path on the app's origin would otherwise reload
+  // the whole interface. Only a reload of the interface itself is let
+  // through. A link the user follows to a web, mail or phone address opens
+  // in the system's handler instead.
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && on_app_origin(uri) &&
+      (!self->interface_loaded_ ||
+       webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_RELOAD)) {
+    self->interface_loaded_ = true;
     webkit_policy_decision_use(decision);
     return TRUE;
   }

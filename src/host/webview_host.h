@@ -43,6 +43,7 @@ class WebviewHost {
   void on_script_message(JSCValue* value, WebKitScriptMessageReply* reply);
 
   static void on_scheme_request(WebKitURISchemeRequest* request, gpointer self);
+  static void on_image_request(WebKitURISchemeRequest* request, gpointer self);
   static gboolean on_script_message_with_reply(WebKitUserContentManager*, JSCValue* message,
                                                WebKitScriptMessageReply* reply, gpointer self);
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
@@ -63,6 +64,8 @@ class WebviewHost {
   GtkWindow* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   GThreadPool* workers_ = nullptr;
+  // Set by the first navigation of the view, the interface's own load.
+  bool interface_loaded_ = false;
   EventHub events_;
   // Set while the page that replaces a stopped web process loads.
   bool showing_view_stopped_ = false;

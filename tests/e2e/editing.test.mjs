@@ -6,7 +6,7 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { existsSync } from "node:fs";
 import { join } from "node:path";
-import { documentIn, launch, makeHome, sleep } from "./harness.mjs";
+import { PREVIEW_DOC, documentIn, launch, makeHome, sleep } from "./harness.mjs";
 
 const CTRL = "\uE009";
 const SHIFT = "\uE008";
@@ -98,14 +98,14 @@ test("typing shows a formula and a diagram in the preview", async () => {
     await app.chord([CTRL, "n"]);
     await app.waitFor(`() => document.activeElement?.classList.contains("cm-content")`, { message: "the editor's focus" });
     await typeLines(app, ["# Energy", "", "Famous: $E = mc^2$", "", "```mermaid", "graph LR; A-->B", "```"]);
-    await app.waitFor(`() => document.querySelector(".prose-custom .katex") && document.querySelector(".prose-custom .mermaid-rendered svg")`, {
+    await app.waitFor(`() => ${PREVIEW_DOC}?.querySelector(".katex") && ${PREVIEW_DOC}?.querySelector(".mermaid-rendered svg")`, {
       message: "the typeset formula and the drawn diagram",
       timeout: 20000,
     });
     assert.equal(await app.exec(EDITOR_TEXT), "# Energy\n\nFamous: $E = mc^2$\n\n```mermaid\ngraph LR; A-->B\n```");
-    assert.equal(await app.exec(`() => document.querySelector(".prose-custom h1").textContent`), "Energy");
-    assert.match(await app.exec(`() => document.querySelector(".prose-custom annotation").textContent`), /E = mc\^2/);
-    assert.equal(await app.exec(`() => document.querySelector(".prose-custom pre code.language-mermaid")`), null);
+    assert.equal(await app.exec(`() => ${PREVIEW_DOC}?.querySelector("h1").textContent`), "Energy");
+    assert.match(await app.exec(`() => ${PREVIEW_DOC}?.querySelector("annotation").textContent`), /E = mc\^2/);
+    assert.equal(await app.exec(`() => ${PREVIEW_DOC}?.querySelector("pre code.language-mermaid")`), null);
   } finally {
     await app.quit();
   }
@@ -154,7 +154,7 @@ test("zen mode keeps only the centred editor, and Escape leaves it", async () =>
   const path = documentIn(home, "zen.md", "# Quiet\n\nJust the text.\n");
   const app = await launch({ home, args: [path] });
   try {
-    await app.waitFor(`() => document.querySelector(".prose-custom h1")`, { message: "the preview" });
+    await app.waitFor(`() => ${PREVIEW_DOC}?.querySelector("h1")`, { message: "the preview" });
     await app.chord([CTRL, ALT, "z"]);
     await app.waitFor(`() => !document.querySelector('[role="tablist"]')`, { message: "zen mode" });
     const zen = await app.exec(`() => ({
@@ -180,7 +180,7 @@ test("scrolling the editor to its middle scrolls the preview to its middle", asy
   const path = documentIn(home, "long.md", sections.join("\n"));
   const app = await launch({ home, args: [path] });
   try {
-    await app.waitFor(`() => document.querySelectorAll(".prose-custom h2").length === 120`, { message: "the preview", timeout: 20000 });
+    await app.waitFor(`() => ${PREVIEW_DOC}?.querySelectorAll("h2").length === 120`, { message: "the preview", timeout: 20000 });
     // Opening places the caret at the start a moment later, which scrolls the
     // editor back to the top: the scroll is repeated until the preview follows.
     const ratio = await app.waitFor(
@@ -232,14 +232,14 @@ test("documents that carry script never run it and never reach the bridge", asyn
   const path = documentIn(home, "hostile.md", payload);
   const app = await launch({ home, args: [path] });
   try {
-    await app.waitFor(`() => document.querySelector(".prose-custom .mermaid-rendered svg") && document.querySelector(".prose-custom .katex")`, {
+    await app.waitFor(`() => ${PREVIEW_DOC}?.querySelector(".mermaid-rendered svg") && ${PREVIEW_DOC}?.querySelector(".katex")`, {
       message: "the rendered document",
       timeout: 20000,
     });
-    await app.exec(`() => { document.getElementById("js-link")?.click(); document.querySelector(".mermaid-rendered .node")?.dispatchEvent(new MouseEvent("click", { bubbles: true })); }`);
+    await app.exec(`() => { ${PREVIEW_DOC}?.querySelector("#js-link")?.click(); ${PREVIEW_DOC}?.querySelector(".mermaid-rendered .node")?.dispatchEvent(new MouseEvent("click", { bubbles: true })); }`);
     await sleep(1000);
     const page = await app.exec(`() => {
-      const preview = document.querySelector(".prose-custom");
+      const preview = ${PREVIEW_DOC};
       return {
         pwned: window.__pwned ?? null,
         scripts: preview.querySelectorAll("script, iframe").length,

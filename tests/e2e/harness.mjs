@@ -47,6 +47,13 @@ export function documentIn(home, name, text) {
   return path;
 }
 
+/**
+ * A page expression for the preview's rendered document: the content
+ * element inside the shadow root that keeps the document's styles away from
+ * the interface. Null while no document is shown.
+ */
+export const PREVIEW_DOC = `document.querySelector('[data-testid="preview-document"]')?.shadowRoot?.querySelector(".prose-custom")`;
+
 export class App {
   constructor(driver, port, sessionId, home, stderr, binary) {
     this.driver = driver;
@@ -141,7 +148,7 @@ export class App {
   waitForRichPreview() {
     return this.waitFor(
       `() => {
-        const preview = document.querySelector('[data-testid="preview"]');
+        const preview = ${PREVIEW_DOC};
         return preview && preview.querySelector(".katex") && preview.querySelector(".mermaid-rendered svg");
       }`,
       { message: "the rendered preview", timeout: 30000 },

@@ -6,7 +6,7 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { launch, makeHome } from "./harness.mjs";
+import { PREVIEW_DOC, launch, makeHome } from "./harness.mjs";
 
 const CTRL = "\uE009";
 const SHIFT = "\uE008";
@@ -65,7 +65,7 @@ test("a theme recolours the root, the page in place and the preview", async () =
 
     await app.chord([CTRL, "n"]);
     await app.type("# Colours\uE007\uE007Some *text*.", ".cm-content");
-    await app.waitFor(`() => document.querySelector('[data-testid="preview"] h1')`, { message: "the preview" });
+    await app.waitFor(`() => ${PREVIEW_DOC}?.querySelector("h1")`, { message: "the preview" });
     assert.equal(await backgroundOf(app, '[data-testid="preview"]'), "rgb(42, 26, 20)");
 
     await openSettings(app, "Layout & Appearance");
@@ -81,7 +81,7 @@ test("a theme recolours the root, the page in place and the preview", async () =
     assert.equal(await backgroundOf(app, "body"), "rgb(255, 255, 255)");
 
     await app.exec(`() => document.querySelector('[role="tab"][aria-selected="false"]:not([title="Welcome"])').click()`);
-    await app.waitFor(`() => document.querySelector('[data-testid="preview"] h1')`, { message: "the preview again" });
+    await app.waitFor(`() => ${PREVIEW_DOC}?.querySelector("h1")`, { message: "the preview again" });
     assert.equal(await backgroundOf(app, '[data-testid="preview"]'), "rgb(243, 244, 246)");
     await app.waitForEditorText("# Colours\n\nSome *text*.");
   } finally {
@@ -111,6 +111,7 @@ test("the font size reaches the settings file about a second after the change", 
       "autoSaveInterval",
       "showLineNumbers",
       "showWelcomeOnStartup",
+      "loadRemoteImages",
       "keybindings",
       "tocWidth",
       "editorWidthPct",

@@ -88,6 +88,12 @@ describe("MarkdownEditor", () => {
     expect(document.querySelector(".cm-lineNumbers")).toBeNull();
   });
 
+  it("lays out lines in Arabic or Hebrew right to left and leaves the others alone", () => {
+    setup({ initial: "plain\nمرحبا بالعالم\nשלום עולם\n" });
+    const lines = Array.from(document.querySelectorAll(".cm-line"), (line) => line.getAttribute("dir"));
+    expect(lines).toEqual([null, "auto", "auto", null]);
+  });
+
   it("hands typing to the application with the caret line and selection", () => {
     const view = setup({ initial: "" });
     typeText(view, "one\ntwo");

@@ -3,7 +3,7 @@ import { standardKeymap, insertNewline } from "@codemirror/commands";
 import { Annotation, Compartment, EditorSelection, EditorState, Prec, type ChangeSet } from "@codemirror/state";
 import { EditorView, keymap, lineNumbers, placeholder, type ViewUpdate } from "@codemirror/view";
 import { indentSelection, isFormatKey, wrapSelection, type EditResult } from "./editorCommands";
-import { activeLineGutter, findHighlights, replaceLoneSurrogates, setActiveLine, setFindQuery } from "./editorExtensions";
+import { activeLineGutter, findHighlights, lineTextDirection, replaceLoneSurrogates, setActiveLine, setFindQuery } from "./editorExtensions";
 import { createEditorHandle, type EditorHandle } from "./editorHandle";
 import { EditorHistory } from "./editorHistory";
 import type { Selection } from "./openFile";
@@ -170,6 +170,7 @@ function MarkdownEditor(props: MarkdownEditorProps) {
           Prec.highest(EditorView.domEventHandlers({ keydown: onKeyDown })),
           keymap.of([{ key: "Enter", run: insertNewline, shift: insertNewline }, ...standardKeymap]),
           EditorView.lineWrapping,
+          lineTextDirection,
           placeholder(EDITOR_PLACEHOLDER),
           EditorView.contentAttributes.of({ spellcheck: "false", autocorrect: "off", autocapitalize: "off" }),
           gutterRef.current.of([]),

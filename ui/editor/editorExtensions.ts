@@ -1,11 +1,12 @@
 // Pieces of the editor that follow application state: the find highlights
-// and the accent on the caret line's number. The application sets them with
-// effects; both are computed for the lines on screen only, so their cost does
-// not grow with the document. Beside them, the filter that keeps text the
-// file cannot hold out of the document.
+// and the accent on the caret line's number, which the application sets with
+// effects; and the direction of lines written in right-to-left scripts. All
+// are computed for the lines on screen only, so their cost does not grow
+// with the document. Beside them, the filter that keeps text the file cannot
+// hold out of the document.
 
 import { EditorState, RangeSet, RangeSetBuilder, StateEffect, StateField, type ChangeSpec } from "@codemirror/state";
-import { Decoration, GutterMarker, ViewPlugin, gutterLineClass, type DecorationSet, type EditorView, type ViewUpdate } from "@codemirror/view";
+import { Decoration, EditorView, GutterMarker, ViewPlugin, gutterLineClass, type DecorationSet, type ViewUpdate } from "@codemirror/view";
 import { highlightOffsets } from "./find";
 
 export interface FindQuery {
@@ -130,3 +131,40 @@ export const replaceLoneSurrogates = EditorState.transactionFilter.of((tr) => {
   });
   return fixes.length === 0 ? tr : [tr, { changes: fixes, sequential: true }];
 });
+
+/** Letters of the right-to-left scripts: Hebrew, Arabic, Syriac, Thaana, N'Ko and their presentation forms. */
+const RIGHT_TO_LEFT = /[\u0590-\u08ff\ufb1d-\ufdff\ufe70-\ufefc]/;
+const AUTO_DIRECTION = Decoration.line({ attributes: { dir: "auto" } });
+
+function lineDirections(view: EditorView): DecorationSet {
+  const builder = new RangeSetBuilder<Decoration>();
+  for (const { from, to } of visibleLines(view)) {
+    for (let pos = from; pos <= to; ) {
+      const line = view.state.doc.lineAt(pos);
+      if (RIGHT_TO_LEFT.test(line.text)) builder.add(line.from, line.from, AUTO_DIRECTION);
+      pos = line.to + 1;
+    }
+  }
+  return builder.finish();
+}
+
+/**
+ * A line holding right-to-left letters takes its direction from its first
+ * strong character, as `dir="auto"` does; the editor reads each line's
+ * direction for caret motion (perLineTextDirection).
+ */
+export const lineTextDirection = [
+  EditorView.perLineTextDirection.of(true),
+  ViewPlugin.fromClass(
+    class {
+      decorations: DecorationSet;
+      constructor(view: EditorView) {
+        this.decorations = lineDirections(view);
+      }
+      update(update: ViewUpdate) {
+        if (update.docChanged || update.viewportChanged) this.decorations = lineDirections(update.view);
+      }
+    },
+    { decorations: (plugin) => plugin.decorations },
+  ),
+];

@@ -6,6 +6,7 @@
 
 import type { DialogFilter } from "../platform/services";
 import { isFileChangedOnDisk, type VersionedText } from "../platform/diskFiles";
+import { CANNOT_OPEN_FILE_TITLE, cannotOpenFileMessage } from "./fileMessages";
 import { displayFileName } from "./fileName";
 import { CANNOT_OPEN_FILE_TITLE, SAVE_FAILED_TITLE, cannotOpenFileMessage, errorText, saveFailedMessage } from "./fileMessages";
 import { encodeText, type TextFormat } from "./lineEndings";
@@ -180,6 +181,23 @@ export async function openDocuments(host: FlowHost, path?: string, options: Open
   }
   if (candidate < 0) return;
   host.commit({ openFiles, activeFileIndex: candidate }, withLine ? { line } : "start");
+}
+
+/**
+ * Opens the document a link in the preview leads to, or switches to its tab.
+ * A file that cannot be read is reported to the user. True when it is shown.
+ */
+export async function openLinkedDocument(host: FlowHost, path: string): Promise<boolean> {
+  if (!host.tabs().openFiles.some((tab) => tab.path === path)) {
+    try {
+      await host.readFile(path);
+    } catch (error) {
+      await host.dialog.message(cannotOpenFileMessage(path, error), { title: CANNOT_OPEN_FILE_TITLE, kind: "error" });
+      return false;
+    }
+  }
+  await openDocuments(host, path);
+  return true;
 }
 
 /** Builds the save dialog's default: "Untitled.md" in the documents folder, else the home folder, else none. */

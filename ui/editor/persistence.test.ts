@@ -27,6 +27,7 @@ describe("readStoredState", () => {
         autoSaveInterval: 10,
         showLineNumbers: false,
         showWelcomeOnStartup: true,
+        loadRemoteImages: true,
         keybindings: DEFAULT_KEYBINDINGS,
         tocWidth: 256,
         editorWidthPct: 50,

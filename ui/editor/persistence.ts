@@ -26,6 +26,7 @@ export const STORAGE_KEYS = {
   autoSaveInterval: "quillory-autosave-interval",
   showLineNumbers: "quillory-line-numbers",
   showWelcomeOnStartup: "quillory-show-welcome",
+  loadRemoteImages: "quillory-remote-images",
   keybindings: "quillory-keybindings",
   currentFile: "quillory-current-file",
 } as const;
@@ -165,6 +166,7 @@ export function readStoredState(storage: Reader): StoredState {
       autoSaveInterval: interval >= 1 ? interval : d.autoSaveInterval,
       showLineNumbers: readBoolean(storage, STORAGE_KEYS.showLineNumbers, d.showLineNumbers),
       showWelcomeOnStartup: readBoolean(storage, STORAGE_KEYS.showWelcomeOnStartup, d.showWelcomeOnStartup),
+      loadRemoteImages: readBoolean(storage, STORAGE_KEYS.loadRemoteImages, d.loadRemoteImages),
       keybindings: readKeybindings(storage),
       tocWidth: readInteger(storage, STORAGE_KEYS.tocWidth, d.tocWidth),
       editorWidthPct: readDecimal(storage, STORAGE_KEYS.editorWidthPct, d.editorWidthPct),

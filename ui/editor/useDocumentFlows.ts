@@ -12,6 +12,7 @@ import {
   closeTabs,
   openDocuments,
   openDroppedPaths,
+  openLinkedDocument,
   saveActiveDocument,
   saveActiveDocumentAs,
   saveDocument,
@@ -52,6 +53,8 @@ export interface DocumentFlows {
   closeTabAt(index: number): Promise<void>;
   closeTabs(mode: CloseMode, index: number): Promise<void>;
   openDroppedPaths(paths: string[]): Promise<void>;
+  /** Opens the document a preview link leads to; false when it could not be read (the user was told). */
+  openLinkedDocument(path: string): Promise<boolean>;
   addRecentFile(path: string): void;
   clearRecentFiles(): void;
   /**
@@ -121,6 +124,7 @@ export function useDocumentFlows(state: DocumentState): DocumentFlows {
       openDocuments: (path, line) => openDocuments(host, path, { line }),
       openFromCommandLine: (path) => openDocuments(host, path, { missingIsNew: true }),
       saveActiveDocument: (origin) => saveActiveDocument(host, origin),
+      openLinkedDocument: (path) => openLinkedDocument(host, path),
       saveActiveDocumentAs: () => saveActiveDocumentAs(host),
       saveDocument: (doc, origin) => saveDocument(host, doc, origin),
       writesSettled: async (path) => {

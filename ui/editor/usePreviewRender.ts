@@ -17,13 +17,23 @@ export function renderErrorHtml(error: unknown): string {
   return `<div class="text-red-500">Error parsing markdown: ${escapeHtml(text)}</div>`;
 }
 
-export function usePreviewRender(): {
+const NO_PATH = () => null;
+
+/**
+ * `pathOf` names the file of the text being rendered, read when a render is
+ * requested; `previewPath` is the file of the text `previewHtml` shows, so
+ * the two always change together.
+ */
+export function usePreviewRender(pathOf: () => string | null = NO_PATH): {
   previewHtml: string;
+  previewPath: string | null;
   renderNow: (text: string) => void;
   renderSoon: (text: string) => void;
   renderAfterPaint: (text: string) => void;
 } {
-  const [previewHtml, setPreviewHtml] = useState("");
+  const [preview, setPreview] = useState<{ html: string; path: string | null }>({ html: "", path: null });
+  const pathOfRef = useRef(pathOf);
+  pathOfRef.current = pathOf;
   const latest = useRef(0);
   const timer = useRef<ReturnType<typeof setTimeout>>(undefined);
   const frame = useRef(0);
@@ -43,13 +53,14 @@ export function usePreviewRender(): {
   const renderNow = useCallback((text: string) => {
     cancelScheduled();
     const request = ++latest.current;
+    const path = pathOfRef.current();
     invoke<string>("parse_markdown", { content: text }).then(
       (html) => {
-        if (request === latest.current) setPreviewHtml(html);
+        if (request === latest.current) setPreview({ html, path });
       },
       (error: unknown) => {
         console.error(PARSE_FAILED, error);
-        if (request === latest.current) setPreviewHtml(renderErrorHtml(error));
+        if (request === latest.current) setPreview({ html: renderErrorHtml(error), path });
       },
     );
   }, []);
@@ -75,5 +86,5 @@ export function usePreviewRender(): {
     [renderNow],
   );
 
-  return { previewHtml, renderNow, renderSoon, renderAfterPaint };
+  return { previewHtml: preview.html, previewPath: preview.path, renderNow, renderSoon, renderAfterPaint };
 }

@@ -75,7 +75,9 @@ export function useWorkbench(initial: TabsState, options: WorkbenchOptions) {
   });
   const editorRef = useRef<EditorHandle | null>(null);
   const selectionRef = useRef<Selection>(initial.openFiles[initial.activeFileIndex]?.selection ?? { start: 0, end: 0 });
-  const { previewHtml, renderNow, renderSoon, renderAfterPaint } = usePreviewRender();
+  const { previewHtml, previewPath, renderNow, renderSoon, renderAfterPaint } = usePreviewRender(
+    () => editingOf(tabsRef.current.openFiles[tabsRef.current.activeFileIndex]).currentPath,
+  );
   const [debouncedText, setDebouncedText] = useState(() => editingOf(initial.openFiles[initial.activeFileIndex]).editorText);
   const [breadcrumbs, setBreadcrumbs] = useState<string[]>([]);
   const timers = useRef<Record<"debounce" | "breadcrumbs" | "focus", ReturnType<typeof setTimeout> | undefined>>({
@@ -366,6 +368,7 @@ export function useWorkbench(initial: TabsState, options: WorkbenchOptions) {
     editing,
     debouncedText,
     previewHtml,
+    previewPath,
     breadcrumbs,
     editorRef,
     selectionRef,

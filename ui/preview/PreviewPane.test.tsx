@@ -1,6 +1,7 @@
-import { render, screen, waitFor } from "@testing-library/react";
+import { fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { createRef } from "react";
-import PreviewPane from "./PreviewPane";
+import PreviewPane, { type PreviewPaneProps } from "./PreviewPane";
+import { previewDocument } from "./documentRoot";
 
 let releaseDiagram: () => void = () => undefined;
 vi.mock("mermaid", () => ({
@@ -14,39 +15,96 @@ vi.mock("mermaid", () => ({
 }));
 
 function content() {
-  return screen.getByTestId("preview").querySelector(".prose-custom")!;
+  return previewDocument(screen.getByTestId("preview"))!;
+}
+
+function pane(props: Partial<PreviewPaneProps> & { htmlContent: string }) {
+  return <PreviewPane previewRef={createRef<HTMLDivElement>()} {...props} />;
 }
 
 describe("PreviewPane", () => {
-  it("fills the preview ref with its scrolling element and shows the document", async () => {
+  it("fills the preview ref with its scrolling element and shows the document in a shadow root", async () => {
     const ref = createRef<HTMLDivElement>();
     render(<PreviewPane htmlContent="<h1>Title</h1>" previewRef={ref} />);
     expect(ref.current).toBe(screen.getByTestId("preview"));
-    await waitFor(() => expect(content().innerHTML).toBe("<h1>Title</h1>"));
+    await waitFor(() => expect(content().innerHTML).toBe('<h1 dir="auto" id="title">Title</h1>'));
+    expect(content().getRootNode()).toBeInstanceOf(ShadowRoot);
+    expect(document.querySelector("h1")).toBeNull();
   });
 
   it("never lets an older job overwrite a newer result", async () => {
-    const ref = createRef<HTMLDivElement>();
-    const view = render(
-      <PreviewPane htmlContent={'<pre><code class="language-mermaid">graph TD; A</code></pre>'} previewRef={ref} />,
-    );
-    view.rerender(<PreviewPane htmlContent="<p>newer</p>" previewRef={ref} />);
-    await waitFor(() => expect(content().innerHTML).toBe("<p>newer</p>"));
+    const view = render(pane({ htmlContent: '<pre><code class="language-mermaid">graph TD; A</code></pre>' }));
+    view.rerender(pane({ htmlContent: "<p>newer</p>" }));
+    await waitFor(() => expect(content().innerHTML).toBe('<p dir="auto">newer</p>'));
     releaseDiagram();
     await new Promise((r) => setTimeout(r, 20));
-    expect(content().innerHTML).toBe("<p>newer</p>");
+    expect(content().innerHTML).toBe('<p dir="auto">newer</p>');
   });
 
   it("keeps the previous content until the new one is ready, and empties for empty HTML", async () => {
-    const ref = createRef<HTMLDivElement>();
-    const view = render(<PreviewPane htmlContent="<p>first</p>" previewRef={ref} />);
-    await waitFor(() => expect(content().innerHTML).toBe("<p>first</p>"));
-    view.rerender(<PreviewPane htmlContent={'<pre><code class="language-mermaid">x</code></pre>'} previewRef={ref} />);
+    const view = render(pane({ htmlContent: "<p>first</p>" }));
+    await waitFor(() => expect(content().innerHTML).toBe('<p dir="auto">first</p>'));
+    view.rerender(pane({ htmlContent: '<pre><code class="language-mermaid">x</code></pre>' }));
     await new Promise((r) => setTimeout(r, 20));
-    expect(content().innerHTML).toBe("<p>first</p>");
+    expect(content().innerHTML).toBe('<p dir="auto">first</p>');
     releaseDiagram();
     await waitFor(() => expect(content().querySelector(".mermaid-rendered")).not.toBeNull());
-    view.rerender(<PreviewPane htmlContent="" previewRef={ref} />);
+    view.rerender(pane({ htmlContent: "" }));
     await waitFor(() => expect(content()).toBeEmptyDOMElement());
+  });
+
+  it("numbers repeated heading ids across blocks and keeps the renderer's own", async () => {
+    const view = render(pane({ htmlContent: "<h2>Intro</h2>\n<h2>Intro</h2>\n<h2 id=\"own\">Intro</h2>\n" }));
+    await waitFor(() => expect(content().querySelectorAll("h2")).toHaveLength(3));
+    expect(Array.from(content().querySelectorAll("h2"), (h) => h.id)).toEqual(["intro", "intro-1", "own"]);
+    view.rerender(pane({ htmlContent: "<h2>Intro</h2>\n<h2>Intro</h2>\n<h2>Intro</h2>\n<h2 id=\"own\">Intro</h2>\n" }));
+    await waitFor(() => expect(content().querySelectorAll("h2")).toHaveLength(4));
+    expect(Array.from(content().querySelectorAll("h2"), (h) => h.id)).toEqual(["intro", "intro-1", "intro-2", "own"]);
+  });
+
+  it.each([
+    ["a sibling note", "other.md", { kind: "document", path: "/notes/other.md", anchor: null }],
+    ["a note's heading", "../docs/guide.markdown#setup", { kind: "document", path: "/docs/guide.markdown", anchor: "setup" }],
+    ["another file", "data/report.pdf", { kind: "file", path: "/notes/data/report.pdf" }],
+  ])("hands on a link to %s", async (_, href, link) => {
+    const onFollowLink = vi.fn();
+    render(pane({ htmlContent: `<p><a href="${href}">go</a></p>`, documentPath: "/notes/today.md", onFollowLink }));
+    await waitFor(() => expect(content().querySelector("a")).not.toBeNull());
+    const click = new MouseEvent("click", { bubbles: true, cancelable: true, composed: true, button: 0 });
+    content().querySelector("a")!.dispatchEvent(click);
+    expect(click.defaultPrevented).toBe(true);
+    expect(onFollowLink).toHaveBeenCalledWith(link);
+  });
+
+  it("scrolls to an anchor in the document and leaves web links to the host", async () => {
+    const onFollowLink = vi.fn();
+    const scrolled = vi.fn();
+    Element.prototype.scrollIntoView = scrolled;
+    render(
+      pane({
+        htmlContent: '<p><a href="#tables">jump</a> <a href="https://example.com">web</a></p>\n<h2>Tables</h2>\n',
+        onFollowLink,
+      }),
+    );
+    await waitFor(() => expect(content().querySelector("#tables")).not.toBeNull());
+    fireEvent.click(content().querySelector('a[href="#tables"]')!);
+    expect(scrolled.mock.contexts[0]).toBe(content().querySelector("#tables"));
+    const web = new MouseEvent("click", { bubbles: true, cancelable: true, composed: true, button: 0 });
+    content().querySelector('a[href^="https"]')!.dispatchEvent(web);
+    expect(web.defaultPrevented).toBe(false);
+    expect(onFollowLink).not.toHaveBeenCalled();
+  });
+
+  it("scrolls to a pending anchor once its document is shown", async () => {
+    const scrolled = vi.fn();
+    Element.prototype.scrollIntoView = scrolled;
+    const onAnchorShown = vi.fn();
+    const anchor = { path: "/notes/b.md", id: "end" };
+    const view = render(pane({ htmlContent: "<h1>A</h1>", documentPath: "/notes/a.md", pendingAnchor: anchor, onAnchorShown }));
+    await waitFor(() => expect(content().querySelector("h1")).not.toBeNull());
+    expect(onAnchorShown).not.toHaveBeenCalled();
+    view.rerender(pane({ htmlContent: "<h1>End</h1>", documentPath: "/notes/b.md", pendingAnchor: anchor, onAnchorShown }));
+    await waitFor(() => expect(onAnchorShown).toHaveBeenCalled());
+    expect(scrolled.mock.contexts[0]).toBe(content().querySelector("#end"));
   });
 });

@@ -1,13 +1,33 @@
 import { memo, useCallback, useEffect, useRef, type RefObject, type UIEvent } from "react";
+import { linkTarget, type LinkTarget } from "./documentAddresses";
+import { assignHeadingIds } from "./headingIds";
+import { attachDocumentRoot, DOCUMENT_HOST_TEST_ID, previewDocument } from "./documentRoot";
 import { applyBlocks, renderBlocks, type Block } from "./renderPreview";
 
 export const PREVIEW_FAILED = "Failed to render preview:";
+
+/** A link in the document that leads out of it: another document or file. */
+export type FollowedLink = Extract<LinkTarget, { kind: "document" | "file" }>;
+
+export interface PendingAnchor {
+  path: string;
+  id: string;
+}
 
 export interface PreviewPaneProps {
   htmlContent: string;
   /** Filled with the scrolling element, so the workspace can read and set its scroll position. */
   previewRef: RefObject<HTMLDivElement | null>;
   onScroll?: (event: UIEvent<HTMLDivElement>) => void;
+  /** The shown document's file; its folder is where relative addresses lead. */
+  documentPath?: string | null;
+  /** Whether pictures may be loaded from the network. */
+  remoteImages?: boolean;
+  /** A link to another document or file was clicked. */
+  onFollowLink?: (link: FollowedLink) => void;
+  /** An element to scroll to once the document `path` is shown; `onAnchorShown` is called then. */
+  pendingAnchor?: PendingAnchor | null;
+  onAnchorShown?: () => void;
 }
 
 export const CONTENT_CLASSES = [
@@ -28,16 +48,41 @@ export const CONTENT_CLASSES = [
   "prose-img:border",
 ].join(" ");
 
+function scrollToId(content: Element, id: string): boolean {
+  const target = (content.getRootNode() as Document | ShadowRoot).getElementById(id);
+  if (!target || !content.contains(target)) return false;
+  target.scrollIntoView({ block: "start" });
+  return true;
+}
+
 /**
- * The rendered document. Each new `htmlContent` is processed off-page and
- * swapped in at once, keeping the blocks that did not change; until then the
- * previous content stays, with its scroll position. A result that is
- * overtaken by a newer one, or that finishes after the pane went away, is
- * dropped.
+ * The rendered document, in a shadow root of its own so that no style in a
+ * document reaches the interface. Each new `htmlContent` is processed
+ * off-page and swapped in at once, keeping the blocks that did not change;
+ * until then the previous content stays, with its scroll position. A result
+ * that is overtaken by a newer one, or that finishes after the pane went
+ * away, is dropped.
  */
-function PreviewPane({ htmlContent, previewRef, onScroll }: PreviewPaneProps) {
+function PreviewPane({
+  htmlContent,
+  previewRef,
+  onScroll,
+  documentPath = null,
+  remoteImages = true,
+  onFollowLink,
+  pendingAnchor = null,
+  onAnchorShown,
+}: PreviewPaneProps) {
   const scrollerRef = useRef<HTMLDivElement | null>(null);
+  const hostRef = useRef<HTMLDivElement | null>(null);
   const shownRef = useRef<Block[]>([]);
+  const shownOptionsRef = useRef({ documentPath, remoteImages });
+  const renderCountRef = useRef(0);
+  const followRef = useRef(onFollowLink);
+  followRef.current = onFollowLink;
+  const anchorRef = useRef({ anchor: pendingAnchor, done: onAnchorShown });
+  anchorRef.current = { anchor: pendingAnchor, done: onAnchorShown };
+
   const setScroller = useCallback(
     (el: HTMLDivElement | null) => {
       scrollerRef.current = el;
@@ -46,22 +91,64 @@ function PreviewPane({ htmlContent, previewRef, onScroll }: PreviewPaneProps) {
     [previewRef],
   );
 
+  const showPendingAnchor = useCallback((content: Element) => {
+    const { anchor, done } = anchorRef.current;
+    if (!anchor || anchor.path !== shownOptionsRef.current.documentPath) return;
+    scrollToId(content, anchor.id);
+    done?.();
+  }, []);
+
   useEffect(() => {
-    const content = scrollerRef.current?.querySelector(".prose-custom");
-    if (!content) return;
+    const host = hostRef.current;
+    if (!host) return;
+    const content = previewDocument(host) ?? attachDocumentRoot(host, CONTENT_CLASSES);
+    // Links are followed here, never by the page: an anchor scrolls, a
+    // document or file is handed on, and a web address goes to the host.
+    const onClick = (event: Event) => {
+      const mouse = event as MouseEvent;
+      if (mouse.defaultPrevented || mouse.button !== 0) return;
+      const link = mouse.composedPath().find((node): node is HTMLAnchorElement => node instanceof Element && node.localName === "a");
+      const href = link?.getAttribute("href");
+      if (href === null || href === undefined) return;
+      const target = linkTarget(href, shownOptionsRef.current.documentPath);
+      if (target.kind === "external") return;
+      event.preventDefault();
+      if (target.kind === "anchor") scrollToId(content, target.id);
+      else if (target.kind === "document" || target.kind === "file") followRef.current?.(target);
+    };
+    content.addEventListener("click", onClick);
+    return () => content.removeEventListener("click", onClick);
+  }, []);
+
+  useEffect(() => {
+    const host = hostRef.current;
+    if (!host) return;
+    const content = previewDocument(host) ?? attachDocumentRoot(host, CONTENT_CLASSES);
+    const options = { documentPath, remoteImages, stamp: ++renderCountRef.current };
+    const sameOptions =
+      shownOptionsRef.current.documentPath === documentPath && shownOptionsRef.current.remoteImages === remoteImages;
     let current = true;
-    renderBlocks(htmlContent, shownRef.current, () => current).then(
+    renderBlocks(htmlContent, sameOptions ? shownRef.current : [], () => current, options).then(
       (blocks) => {
         if (!current || !blocks) return;
         applyBlocks(content, shownRef.current, blocks);
         shownRef.current = blocks;
+        shownOptionsRef.current = { documentPath, remoteImages };
+        assignHeadingIds(content);
+        showPendingAnchor(content);
       },
       (error: unknown) => console.error(PREVIEW_FAILED, error),
     );
     return () => {
       current = false;
     };
-  }, [htmlContent]);
+  }, [htmlContent, documentPath, remoteImages, showPendingAnchor]);
+
+  useEffect(() => {
+    // A link to the document already shown scrolls at once.
+    const content = previewDocument(hostRef.current);
+    if (content) showPendingAnchor(content);
+  }, [pendingAnchor, showPendingAnchor]);
 
   return (
     <div
@@ -70,8 +157,9 @@ function PreviewPane({ htmlContent, previewRef, onScroll }: PreviewPaneProps) {
       data-testid="preview"
       className="preview-pane flex h-full flex-1 flex-col overflow-y-auto bg-secondary"
     >
-      <div className="p-8">
-        <div className={CONTENT_CLASSES} />
+      {/* Layout containment keeps anything the document positions as fixed inside the pane. */}
+      <div className="p-8 [contain:layout]">
+        <div ref={hostRef} data-testid={DOCUMENT_HOST_TEST_ID} />
       </div>
     </div>
   );

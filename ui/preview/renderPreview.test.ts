@@ -16,8 +16,10 @@ const DIAGRAM_SVG =
   '<foreignObject width="8" height="8"><div xmlns="http://www.w3.org/1999/xhtml"><span class="nodeLabel">A</span></div></foreignObject>' +
   '<path d="M0,0L1,1" marker-end="url(#arrow)"></path></g></svg>';
 
+const OPTIONS = { documentPath: "/notes/today.md", remoteImages: true, stamp: 1 };
+
 async function show(html: string): Promise<HTMLDivElement> {
-  const blocks = await renderBlocks(html, [], () => true);
+  const blocks = await renderBlocks(html, [], () => true, OPTIONS);
   const div = document.createElement("div");
   applyBlocks(div, [], blocks!);
   return div;
@@ -113,7 +115,7 @@ describe("diagrams", () => {
       return { svg: "<svg></svg>" };
     });
     const html = '<pre><code class="language-mermaid">a</code></pre><pre><code class="language-mermaid">b</code></pre>';
-    expect(await renderBlocks(html, [], () => current)).toBeNull();
+    expect(await renderBlocks(html, [], () => current, OPTIONS)).toBeNull();
     expect(mermaidRender).toHaveBeenCalledTimes(1);
   });
 });
@@ -151,7 +153,7 @@ describe("documents that try to run script stay inert", () => {
     const page = await show(html);
     expect(page.querySelector("details[open] summary")).toHaveTextContent("More");
     expect(page.querySelector("kbd")).toHaveTextContent("Ctrl");
-    expect(page.querySelector("img")).toHaveAttribute("src", "pic.png");
+    expect(page.querySelector("img")).toHaveAttribute("src", "local-image://localhost/notes/pic.png?v=1");
     expect(page.querySelector(".md-container.md-container-note")).not.toBeNull();
     expect(page.querySelector("abbr")).toHaveAttribute("title", "Central Processing Unit");
     for (const tag of ["sup", "sub", "ins", "mark", "del", "dl", "dt", "dd"]) expect(page.querySelector(tag)).not.toBeNull();
@@ -168,7 +170,7 @@ describe("documents that try to run script stay inert", () => {
 
 describe("keeping unchanged blocks", () => {
   async function update(content: HTMLElement, shown: Block[], html: string): Promise<Block[]> {
-    const blocks = (await renderBlocks(html, shown, () => true))!;
+    const blocks = (await renderBlocks(html, shown, () => true, OPTIONS))!;
     applyBlocks(content, shown, blocks);
     return blocks;
   }
@@ -183,7 +185,7 @@ describe("keeping unchanged blocks", () => {
     expect(after[1]).not.toBe(p1);
     expect(after[1].textContent).toBe("one!");
     expect(after[2]).toBe(p2);
-    expect(content.innerHTML).toBe("<h1>A</h1>\n<p>one!</p>\n<p>two</p>\n");
+    expect(content.innerHTML).toBe('<h1 dir="auto">A</h1>\n<p dir="auto">one!</p>\n<p dir="auto">two</p>\n');
   });
 
   it.each([
@@ -207,7 +209,7 @@ describe("keeping unchanged blocks", () => {
     const content = document.createElement("div");
     let shown = await update(content, [], "<p>a</p>\n<hr />\n<p>b</p>\n<hr />\n");
     shown = await update(content, shown, "<p>b</p>\n<hr />\n<p>a</p>\n");
-    expect(content.innerHTML).toBe('<p>b</p>\n<hr>\n<p data-follows-break="">a</p>\n');
+    expect(content.innerHTML).toBe('<p dir="auto">b</p>\n<hr>\n<p dir="auto" data-follows-break="">a</p>\n');
     await update(content, shown, "");
     expect(content.innerHTML).toBe("");
   });

@@ -7,6 +7,7 @@
 // synchronous step at the end.
 
 import { detached } from "../editor/textDiff";
+import { finishResources, takeImageAddresses, type ResourceOptions } from "./documentResources";
 import { drawDiagrams } from "./drawDiagrams";
 import { cutBlocks, splitBlocks } from "./htmlBlocks";
 import { sanitizeTree } from "./sanitize";
@@ -47,12 +48,15 @@ function markFollowers(parent: Element): void {
   }
 }
 
-async function processBlock(html: string, isCurrent: () => boolean): Promise<Node[]> {
+async function processBlock(html: string, isCurrent: () => boolean, options: ResourceOptions): Promise<Node[]> {
   const root = inertDocument().createElement("div");
   root.innerHTML = html;
   await typesetMath(root);
   await drawDiagrams(root, isCurrent);
+  const putImagesBack = takeImageAddresses(root, options);
   sanitizeTree(root);
+  putImagesBack();
+  finishResources(root, options);
   // Inside the block; the block's own top-level elements are marked once in the page.
   for (const element of root.querySelectorAll("*")) markFollowers(element);
   return Array.from(root.childNodes).map((node) => document.adoptNode(node));
@@ -92,12 +96,14 @@ function sharedEnds(html: string, shown: readonly Block[]) {
 /**
  * The blocks for `html`, reusing those of `shown` (the page's current
  * blocks) whose HTML is unchanged; null when the job went stale
- * (`isCurrent` turned false) before it was done.
+ * (`isCurrent` turned false) before it was done. `shown` must have been
+ * rendered with the same `options`.
  */
 export async function renderBlocks(
   html: string,
   shown: readonly Block[],
   isCurrent: () => boolean,
+  options: ResourceOptions,
 ): Promise<Block[] | null> {
   const { head, pieces, tail, spare } = sharedEnds(html, shown);
   const reusable = new Map<string, Block[]>();
@@ -116,7 +122,7 @@ export async function renderBlocks(
     }
     // Kept for the next render to compare with; a detached copy, so the
     // whole HTML of this render does not stay alive behind it.
-    blocks.push({ html: detached(piece), nodes: await processBlock(piece, isCurrent) });
+    blocks.push({ html: detached(piece), nodes: await processBlock(piece, isCurrent, options) });
     if (!isCurrent()) return null;
     if (performance.now() - sliceStart > SLICE_MS) {
       await yieldToEventLoop();

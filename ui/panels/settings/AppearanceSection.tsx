@@ -6,8 +6,8 @@ import { Switch } from "./Switch";
 import { ThemePicker } from "./ThemePicker";
 
 interface AppearanceSectionProps {
-  settings: Pick<UserSettings, "theme" | "tocVisible" | "statusBarVisible" | "previewVisible" | "showWelcomeOnStartup">;
-  actions: Pick<SettingsActions, "setTheme" | "toggleToc" | "toggleStatusBar" | "togglePreview" | "toggleShowWelcome">;
+  settings: Pick<UserSettings, "theme" | "tocVisible" | "statusBarVisible" | "previewVisible" | "showWelcomeOnStartup" | "loadRemoteImages">;
+  actions: Pick<SettingsActions, "setTheme" | "toggleToc" | "toggleStatusBar" | "togglePreview" | "toggleShowWelcome" | "toggleRemoteImages">;
 }
 
 export function AppearanceSection({ settings, actions }: AppearanceSectionProps) {
@@ -20,6 +20,12 @@ export function AppearanceSection({ settings, actions }: AppearanceSectionProps)
       onChange: actions.toggleStatusBar,
     },
     { label: "Preview", subtitle: "Live Rendering", checked: settings.previewVisible, onChange: actions.togglePreview },
+    {
+      label: "Load Remote Images",
+      subtitle: "Pictures from the web in the preview",
+      checked: settings.loadRemoteImages,
+      onChange: actions.toggleRemoteImages,
+    },
     {
       label: "Home Screen",
       subtitle: "On startup",

@@ -31,6 +31,7 @@ function Harness({ initial, spy }: { initial: Partial<UserSettings>; spy: Partia
     setAutoSaveInterval: (autoSaveInterval) => set({ autoSaveInterval }),
     toggleLineNumbers: flip("showLineNumbers"),
     toggleShowWelcome: flip("showWelcomeOnStartup"),
+    toggleRemoteImages: flip("loadRemoteImages"),
     setKeyBinding: (id, binding) => setSettings((s) => ({ ...s, keybindings: { ...s.keybindings, [id]: binding } })),
     resetKeyBindings: () => set({ keybindings: { ...DEFAULT_KEYBINDINGS } }),
     ...spy,

@@ -11,6 +11,7 @@ export interface SettingsActions {
   setAutoSaveInterval: (seconds: number) => void;
   toggleLineNumbers: () => void;
   toggleShowWelcome: () => void;
+  toggleRemoteImages: () => void;
   setKeyBinding: (actionId: string, binding: KeyBinding) => void;
   resetKeyBindings: () => void;
 }

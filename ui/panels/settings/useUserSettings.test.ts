@@ -65,7 +65,7 @@ afterEach(() => {
 });
 
 describe("restoring", () => {
-  it("with no settings file writes nothing until the first change, then all fourteen keys", async () => {
+  it("with no settings file writes nothing until the first change, then all fifteen keys", async () => {
     const saves = backend("{}");
     const { hook } = start();
     await advance(5000);
@@ -75,7 +75,7 @@ describe("restoring", () => {
     act(() => hook.result.current.actions.setFontSize(20));
     await advance(SETTINGS_SAVE_DELAY_MS);
     expect(saves).toHaveLength(1);
-    expect(Object.keys(JSON.parse(saves[0]))).toHaveLength(14);
+    expect(Object.keys(JSON.parse(saves[0]))).toHaveLength(15);
     expect(JSON.parse(saves[0])).toMatchObject({ fontSize: 20, theme: "quill", zenMode: false });
   });
 

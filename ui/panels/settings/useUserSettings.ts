@@ -26,6 +26,7 @@ const MIRRORED_KEYS = [
   "autoSaveEnabled",
   "autoSaveInterval",
   "showWelcomeOnStartup",
+  "loadRemoteImages",
   "keybindings",
   "tocWidth",
   "editorWidthPct",
@@ -140,7 +141,7 @@ export function useUserSettings(initial: StoredPreferences, writer: StateWriter)
   }, []);
 
   const actions = useMemo<SettingsActions>(() => {
-    const toggle = (key: "tocVisible" | "previewVisible" | "statusBarVisible" | "autoSaveEnabled" | "showWelcomeOnStartup") =>
+    const toggle = (key: "tocVisible" | "previewVisible" | "statusBarVisible" | "autoSaveEnabled" | "showWelcomeOnStartup" | "loadRemoteImages") =>
       () => setSetting(key, (on) => !on);
     return {
       setTheme: (id) => setSetting("theme", id),
@@ -151,6 +152,7 @@ export function useUserSettings(initial: StoredPreferences, writer: StateWriter)
       toggleAutoSave: toggle("autoSaveEnabled"),
       setAutoSaveInterval: (seconds) => setSetting("autoSaveInterval", seconds),
       toggleShowWelcome: toggle("showWelcomeOnStartup"),
+      toggleRemoteImages: toggle("loadRemoteImages"),
       // Local storage learns the line-number choice only from this switch;
       // otherwise the settings file alone carries it.
       toggleLineNumbers: () => {

@@ -116,7 +116,7 @@ describe("readSettingsFile", () => {
 });
 
 describe("serializeSettings", () => {
-  it("writes the fourteen keys in table order with a two-space indent", () => {
+  it("writes the fifteen keys in table order with a two-space indent", () => {
     const shuffled = Object.fromEntries(Object.entries(restored()).reverse()) as unknown as UserSettings;
     const text = serializeSettings(shuffled);
     expect(Object.keys(JSON.parse(text))).toEqual([
@@ -130,6 +130,7 @@ describe("serializeSettings", () => {
       "autoSaveInterval",
       "showLineNumbers",
       "showWelcomeOnStartup",
+      "loadRemoteImages",
       "keybindings",
       "tocWidth",
       "editorWidthPct",

@@ -20,6 +20,8 @@ export interface UserSettings {
   autoSaveInterval: number;
   showLineNumbers: boolean;
   showWelcomeOnStartup: boolean;
+  /** Whether the preview loads pictures and other content from the network. */
+  loadRemoteImages: boolean;
   keybindings: KeyBindingMap;
   tocWidth: number;
   editorWidthPct: number;
@@ -43,6 +45,7 @@ export const DEFAULT_USER_SETTINGS: Readonly<UserSettings> = Object.freeze({
   autoSaveInterval: 10,
   showLineNumbers: false,
   showWelcomeOnStartup: true,
+  loadRemoteImages: true,
   keybindings: { ...DEFAULT_KEYBINDINGS },
   tocWidth: 256,
   editorWidthPct: 50,
@@ -94,6 +97,7 @@ const VALID: { [K in keyof UserSettings]: (value: unknown) => boolean } = {
   autoSaveInterval: (v) => Number.isInteger(v) && (v as number) >= 1,
   showLineNumbers: isBoolean,
   showWelcomeOnStartup: isBoolean,
+  loadRemoteImages: isBoolean,
   keybindings: isPlainObject,
   tocWidth: (v) => isFiniteNumber(v) && v > 0,
   editorWidthPct: (v) => isFiniteNumber(v) && v > 0 && v < 100,

@@ -1,0 +1,260 @@
+// The preview of a real document in the real app: its pictures beside it
+// (and nothing else through the picture scheme), its links (anchors, sibling
+// notes, other files) without the page ever reloading, its styles kept away
+// from the interface, and remote pictures only when the setting allows.
+
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { createServer } from "node:http";
+import { join } from "node:path";
+import { PREVIEW_DOC, documentIn, launch, makeHome, sleep } from "./harness.mjs";
+
+// A 3 × 2 red PNG.
+const RED_PNG = Buffer.from(
+  "iVBORw0KGgoAAAANSUhEUgAAAAMAAAACCAIAAAASFvFNAAAAEElEQVR4nGP4z8AAQQxwFgBB0gX7h/C5SAAAAABJRU5ErkJggg==",
+  "base64",
+);
+const SVG = '<?xml version="1.0"?>\n<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20"><rect width="40" height="20" fill="blue"/></svg>\n';
+
+/** Loads `address` as a picture in the page: its natural width, or "error". */
+const loadPicture = (app, address) =>
+  app.execAsync(
+    `(address) => new Promise((resolve) => {
+      const img = new Image();
+      img.onload = () => resolve(img.naturalWidth);
+      img.onerror = () => resolve("error");
+      img.src = address;
+    })`,
+    address,
+  );
+
+const pictureAddress = (path) => `local-image://localhost${path.split("/").map(encodeURIComponent).join("/")}`;
+
+test("pictures beside the document, absolute and as file: load; the picture scheme answers nothing else", async () => {
+  const home = makeHome();
+  mkdirSync(join(home.work, "img"));
+  writeFileSync(join(home.work, "img", "red.png"), RED_PNG);
+  writeFileSync(join(home.root, "elsewhere.png"), RED_PNG);
+  writeFileSync(join(home.work, "drawing.svg"), SVG);
+  const secret = join(home.work, "secret.png");
+  writeFileSync(secret, "password=hunter2\n");
+  const doc = documentIn(
+    home,
+    "notes.md",
+    `# Pictures\n\n![relative](img/red.png)\n\n![absolute](${join(home.root, "elsewhere.png")})\n\n` +
+      `![file](file://${join(home.work, "drawing.svg")})\n\n![missing](img/none.png)\n`,
+  );
+  const app = await launch({ home, args: [doc] });
+  try {
+    const widths = await app.waitFor(
+      `() => {
+        const imgs = [...(${PREVIEW_DOC}?.querySelectorAll("img") ?? [])];
+        if (imgs.length !== 4 || !imgs.slice(0, 3).every((i) => i.complete && i.naturalWidth > 0)) return null;
+        return imgs.map((i) => [i.alt, i.naturalWidth]);
+      }`,
+      { message: "the pictures", timeout: 20000 },
+    );
+    assert.deepEqual(widths, [["relative", 3], ["absolute", 3], ["file", 40], ["missing", 0]]);
+
+    assert.equal(await loadPicture(app, pictureAddress(join(home.work, "img", "red.png"))), 3);
+    for (const path of [secret, "/etc/passwd", "/dev/zero", home.work, join(home.work, "notes.md")]) {
+      assert.equal(await loadPicture(app, pictureAddress(path)), "error", path);
+    }
+    // The page cannot read the scheme's answers either.
+    const read = await app.execAsync(
+      `(address) => fetch(address).then((r) => r.text(), (e) => "refused")`,
+      pictureAddress(join(home.work, "img", "red.png")),
+    );
+    assert.equal(read, "refused");
+  } finally {
+    await app.quit();
+  }
+});
+
+/** A home whose folder opener logs what it is asked to show. */
+function homeWithLoggingOpener() {
+  const home = makeHome();
+  const log = join(home.root, "opened.log");
+  const opener = join(home.root, "test-opener.sh");
+  writeFileSync(log, "");
+  writeFileSync(opener, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${log}'\n`, { mode: 0o755 });
+  mkdirSync(join(home.data, "applications"), { recursive: true });
+  writeFileSync(
+    join(home.data, "applications", "quillory-test-opener.desktop"),
+    ["[Desktop Entry]", "Type=Application", "Name=Test Opener", `Exec=${opener} %u`, "MimeType=inode/directory;", ""].join("\n"),
+  );
+  writeFileSync(join(home.config, "mimeapps.list"), ["[Default Applications]", "inode/directory=quillory-test-opener.desktop", ""].join("\n"));
+  const dialogs = join(home.root, "dialogs.json");
+  const dialogLog = join(home.root, "dialogs.log");
+  writeFileSync(dialogs, JSON.stringify([{ dialog: "message", answer: null }]));
+  writeFileSync(dialogLog, "");
+  return {
+    home,
+    env: {
+      DBUS_SESSION_BUS_ADDRESS: "unix:path=/nonexistent",
+      QUILLORY_TEST_DIALOG_RESPONSES: dialogs,
+      QUILLORY_TEST_DIALOG_LOG: dialogLog,
+    },
+    opened: () => readFileSync(log, "utf8").split("\n").filter(Boolean),
+    asked: () => readFileSync(dialogLog, "utf8").split("\n").filter(Boolean).map((line) => JSON.parse(line)),
+  };
+}
+
+async function until(check, message, timeout = 10000) {
+  const end = Date.now() + timeout;
+  while (Date.now() < end) {
+    const value = await check();
+    if (value) return value;
+    await sleep(50);
+  }
+  assert.fail(`timed out waiting for ${message}`);
+}
+
+const clickLink = (app, href) =>
+  app.exec(`(href) => ${PREVIEW_DOC}.querySelector('a[href="' + href + '"]').click()`, href);
+
+const clickTab = (app, name) =>
+  app.exec(`(name) => [...document.querySelectorAll('[role="tab"]')].find((t) => t.textContent.trim() === name).click()`, name);
+
+const activeTab = (app) =>
+  app.exec(`() => document.querySelector('[role="tab"][aria-selected="true"]')?.textContent.trim()`);
+
+/** Where the preview shows the element with `id`: its distance from the pane's top. */
+const offsetOf = (app, id) =>
+  app.exec(
+    `(id) => {
+      const el = ${PREVIEW_DOC}?.getRootNode().getElementById(id);
+      const pane = document.querySelector('[data-testid="preview"]');
+      return el && pane ? Math.round(el.getBoundingClientRect().top - pane.getBoundingClientRect().top) : null;
+    }`,
+    id,
+  );
+
+test("links: an anchor scrolls, a sibling note opens in a tab at its anchor, a missing one is reported, other files are shown in their folder; the page never reloads", async () => {
+  const { home, env, opened, asked } = homeWithLoggingOpener();
+  const filler = Array.from({ length: 80 }, (_, i) => `Paragraph ${i} of the filler.`).join("\n\n");
+  writeFileSync(join(home.work, "other.md"), `# Other\n\n${filler}\n\n## Part Two\n\n${filler}\n`);
+  writeFileSync(join(home.work, "data.csv"), "a,b\n");
+  const doc = documentIn(
+    home,
+    "notes.md",
+    `# Notes\n\n[Jump](#tables) [Other](other.md#part-two) [Missing](missing.md) [Data](data.csv)\n\n${filler}\n\n## Tables\n\n${filler}\n`,
+  );
+  const app = await launch({ home, args: [doc], env });
+  try {
+    await app.waitFor(`() => ${PREVIEW_DOC}?.querySelector("#tables")`, { message: "the heading ids", timeout: 20000 });
+    await app.exec(`() => { window.__sameLoad = true; }`);
+
+    await clickLink(app, "#tables");
+    await app.waitFor(`() => document.querySelector('[data-testid="preview"]').scrollTop > 0`, { message: "the preview to scroll" });
+    assert.ok(Math.abs(await offsetOf(app, "tables")) < 80, "the heading at the top of the pane");
+
+    await clickLink(app, "other.md#part-two");
+    await until(async () => (await activeTab(app)) === "other.md", "the other note's tab");
+    await app.waitFor(
+      `() => { const el = ${PREVIEW_DOC}?.getRootNode().getElementById("part-two"); const pane = document.querySelector('[data-testid="preview"]');
+        return el && Math.abs(el.getBoundingClientRect().top - pane.getBoundingClientRect().top) < 80; }`,
+      { message: "the other note's preview at its anchor", timeout: 20000 },
+    );
+
+    await clickTab(app, "notes.md");
+    await app.waitFor(`() => ${PREVIEW_DOC}?.querySelector('a[href="missing.md"]')`, { message: "the notes preview" });
+    await clickLink(app, "missing.md");
+    const message = await until(() => asked().find((d) => d.dialog === "message"), "the message");
+    assert.equal(message.title, "Quillory - Cannot Open File");
+
+    await clickLink(app, "data.csv");
+    await until(() => opened().length > 0, "the folder to be shown");
+    assert.deepEqual(opened(), [home.work]);
+
+    assert.equal(await app.exec(`() => window.__sameLoad === true && location.href`), "app://localhost/index.html");
+    assert.deepEqual(
+      await app.exec(`() => [...document.querySelectorAll('[role="tab"]')].map((t) => t.textContent.trim()).filter((n) => n.endsWith(".md"))`),
+      ["notes.md", "other.md"],
+    );
+  } finally {
+    await app.quit();
+  }
+});
+
+test("a document's style sheet stays inside the preview", async () => {
+  const home = makeHome();
+  const doc = documentIn(
+    home,
+    "styled.md",
+    "# Styled\n\n<svg width=1 height=1><style>.cm-editor{visibility:hidden!important} #root{outline:7px solid red!important} h1{color:rgb(1, 2, 3)!important}</style></svg>\n",
+  );
+  const app = await launch({ home, args: [doc] });
+  try {
+    await app.waitFor(`() => ${PREVIEW_DOC}?.querySelector("svg style")`, { message: "the document's style" });
+    const seen = await app.exec(`() => ({
+      editor: getComputedStyle(document.querySelector(".cm-editor")).visibility,
+      outline: getComputedStyle(document.getElementById("root")).outlineStyle,
+      heading: getComputedStyle(${PREVIEW_DOC}.querySelector("h1")).color,
+    })`);
+    assert.deepEqual(seen, { editor: "visible", outline: "none", heading: "rgb(1, 2, 3)" });
+  } finally {
+    await app.quit();
+  }
+});
+
+test("remote pictures load only while the setting allows them", async () => {
+  const requests = [];
+  const server = createServer((req, res) => {
+    requests.push(req.url);
+    res.writeHead(200, { "content-type": "image/png" });
+    res.end(RED_PNG);
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  const base = `http://127.0.0.1:${server.address().port}`;
+  const home = makeHome();
+  const doc = documentIn(
+    home,
+    "remote.md",
+    `# Remote\n\n![Badge](${base}/img.png)\n\n<img src="local.png" srcset="${base}/srcset.png 2x" alt="set">\n\n` +
+      `<div style="background:url(${base}/css.png)">styled</div>\n\n<svg width="10" height="10"><image href="${base}/svg.png" width="10" height="10"/></svg>\n\n` +
+      `<video poster="${base}/poster.png"></video>\n`,
+  );
+  const flipRemoteImages = async (app, expected) => {
+    await app.chord(["\uE009", ","]);
+    await app.waitFor(`() => document.body.innerText.includes("Configuration")`, { message: "the settings page" });
+    await app.exec(`() => [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === "Layout & Appearance").click()`);
+    await app.waitFor(`() => document.querySelector('[role="switch"][aria-label="Load Remote Images"]')`, { message: "the switch" });
+    await app.exec(`() => document.querySelector('[role="switch"][aria-label="Load Remote Images"]').click()`);
+    await app.waitFor(`(v) => localStorage.getItem("quillory-remote-images") === v`, { args: [expected], message: "the stored setting" });
+  };
+  try {
+    // The user turns remote pictures off.
+    let app = await launch({ home });
+    try {
+      await flipRemoteImages(app, "false");
+    } finally {
+      await app.quit();
+    }
+
+    // Off: opening and editing the document reaches no address.
+    app = await launch({ home, args: [doc] });
+    try {
+      await app.waitFor(`() => ${PREVIEW_DOC}?.querySelector(".blocked-image")`, { message: "the blocked picture" });
+      assert.equal(await app.exec(`() => ${PREVIEW_DOC}.querySelector(".blocked-image").textContent`), "Badge");
+      await app.type("\uE007more text", ".cm-content");
+      await app.waitFor(`() => ${PREVIEW_DOC}?.textContent.includes("more text")`, { message: "the edited preview" });
+      await sleep(1500);
+      assert.deepEqual(requests, []);
+
+      // On again: the document's pictures are fetched.
+      await flipRemoteImages(app, "true");
+      await clickTab(app, "remote.md");
+      await app.waitFor(
+        `() => [...(${PREVIEW_DOC}?.querySelectorAll("img") ?? [])].some((i) => i.alt === "Badge" && i.naturalWidth === 3)`,
+        { message: "the remote picture", timeout: 20000 },
+      );
+      assert.ok(requests.includes("/img.png"));
+    } finally {
+      await app.quit();
+    }
+  } finally {
+    server.close();
+  }
+});
