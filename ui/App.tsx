@@ -3,9 +3,9 @@
 // hooks, gathers every operation into one `actions` object, and hands values
 // and callbacks down; no other component holds application state.
 
-import { useEffect, useMemo, useRef, useState } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { invoke } from "./platform/bridge";
-import { contextMenu, dialog, window as appWindow } from "./platform/services";
+import { clipboard, contextMenu, dialog, window as appWindow } from "./platform/services";
 import { createStateWriter, readStoredState, TABS_NOT_KEPT_MESSAGE, TABS_NOT_KEPT_TITLE } from "./editor/persistence";
 import { planStartup, restoreRememberedFile } from "./editor/startup";
 import { useUserSettings } from "./panels/settings/useUserSettings";
@@ -41,6 +41,7 @@ import SearchMarkers from "./editor/SearchMarkers";
 import PreviewPane from "./preview/PreviewPane";
 import { previewDocument } from "./preview/documentRoot";
 import { usePreviewLinks } from "./editor/usePreviewLinks";
+import { ADD_PICTURE_FAILED, addPictures, type Picture } from "./editor/pictureFlows";
 import CommandPalette from "./panels/palette/CommandPalette";
 import ShortcutHelp from "./panels/help/ShortcutHelp";
 import HomeScreen from "./panels/home/HomeScreen";
@@ -113,6 +114,37 @@ export default function App() {
   const previewRef = useRef<HTMLDivElement>(null);
   const { onEditorScroll, onPreviewScroll } = useScrollSync(editorRef, previewRef);
   const previewLinks = usePreviewLinks(flows.openLinkedDocument);
+  const insertPictures = useCallback(
+    (pictures: Picture[]) =>
+      addPictures(
+        {
+          documentPath: () => workbench.documents.editing().path,
+          saveActiveDocument: () => flows.saveActiveDocument(),
+          addPicture: (documentPath, name, data) => invoke<string>("add_picture", { document_path: documentPath, name, data }),
+          addPictureFile: (documentPath, source) => invoke<string>("add_picture_file", { document_path: documentPath, source }),
+          insertAtCaret: (text) => {
+            const handle = editorRef.current;
+            if (!handle) return;
+            const current = workbench.documents.editing().text;
+            const start = handle.selectionStart;
+            handle.replaceAsEdit(current.slice(0, start) + text + current.slice(handle.selectionEnd));
+            handle.setSelectionRange(start + text.length, start + text.length);
+          },
+          now: () => new Date(),
+        },
+        pictures,
+      ),
+    [workbench.documents, flows, editorRef],
+  );
+  const pastePictures = async (files: File[]) => {
+    if (files.length > 0) return insertPictures(files.map((bytes) => ({ kind: "pasted", bytes })));
+    try {
+      const base64 = await clipboard.readImage();
+      if (base64) await insertPictures([{ kind: "clipboard", base64 }]);
+    } catch (error) {
+      console.error(ADD_PICTURE_FAILED, error);
+    }
+  };
 
   // Everything a key, a menu, a button or the palette can do.
   const actions = useMemo(() => {
@@ -240,7 +272,11 @@ export default function App() {
       workbench.documents.editing().text !== editing.lastSavedText,
     save: () => void flows.saveActiveDocument("autosave"),
   });
-  useHostFileEvents({ cliOpen: (path) => void flows.openFromCommandLine(path), drop: (paths) => void flows.openDroppedPaths(paths) });
+  useHostFileEvents({
+    cliOpen: (path) => void flows.openFromCommandLine(path),
+    drop: (paths) =>
+      void flows.openDroppedPaths(paths, (dropped) => insertPictures(dropped.map((path) => ({ kind: "file", path })))),
+  });
   useTextFieldContextMenu(contextMenu.popupEditMenu);
   useWindowTitle(editing.currentPath, editing.isDirty, appWindow.setTitle);
   usePersistedTabs(writer, workbench.openFiles, workbench.activeFileIndex);
@@ -305,6 +341,7 @@ export default function App() {
               onChange={workbench.onEditorChange}
               editorRef={editorRef}
               selectionRef={selectionRef}
+              onPasteWithoutText={(files) => void pastePictures(files)}
               onScroll={onEditorScroll}
               fontSize={fontSize}
               showLineNumbers={settings.showLineNumbers && !settings.zenMode}

@@ -10,6 +10,7 @@
 #include "files/encoded_files.h"
 #include "files/draft_store.h"
 #include "files/file_commands.h"
+#include "files/picture_assets.h"
 #include "files/settings_store.h"
 #include "files/workspace_search.h"
 #include "markdown/parse_markdown.h"
@@ -162,10 +163,11 @@ ordered_json array_of(const std::vector<T>& items) {
   return a;
 }
 
-constexpr std::array<std::string_view, 14> kCommands = {
-    "open_file",         "save_file",          "read_dir",       "search_workspace", "load_user_settings",
+constexpr std::array<std::string_view, 16> kCommands = {
+    "open_file",          "save_file",         "read_dir",       "search_workspace", "load_user_settings",
     "save_user_settings", "parse_markdown",    "read_document",  "write_document",   "file_version",
-    "open_encoded_file", "save_encoded_file",  "store_draft",    "load_drafts",
+    "open_encoded_file",  "save_encoded_file", "store_draft",    "load_drafts",      "add_picture",
+    "add_picture_file",
 };
 
 Answer run(const AppHandle& app, std::string_view name, const json& args) {
@@ -205,6 +207,19 @@ Answer run(const AppHandle& app, std::string_view name, const json& args) {
     auto r = file_version(*path);
     if (!r) return failure(r.error());
     return success(r.value() ? to_json(*r.value()) : ordered_json(nullptr));
+  }
+  if (name == "add_picture") {
+    auto document_path = d.string("document_path");
+    auto file_name = d.string("name");
+    auto data = d.string("data");
+    if (d.failure()) return failure(*d.failure());
+    return from(add_picture_base64(*document_path, *file_name, *data));
+  }
+  if (name == "add_picture_file") {
+    auto document_path = d.string("document_path");
+    auto source = d.string("source");
+    if (d.failure()) return failure(*d.failure());
+    return from(add_picture_file(*document_path, *source));
   }
   if (name == "read_dir") {
     auto path = d.string("path");

@@ -25,6 +25,7 @@ constexpr auto kAllowed = std::to_array<std::string_view>({
     "plugin:event|emit",
     "plugin:event|emit_to",
     "plugin:image|new",
+    "plugin:clipboard|read_image",
     "plugin:image|from_bytes",
     "plugin:image|from_path",
     "plugin:image|rgba",

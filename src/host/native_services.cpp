@@ -1,5 +1,6 @@
 #include "host/native_services.h"
 
+#include "host/clipboard_service.h"
 #include "host/dialog_service.h"
 #include "host/file_drop.h"
 #include "host/file_drop_target.h"
@@ -46,6 +47,7 @@ NativeServices::NativeServices(ServiceRegistry& services, WebviewHost& host, Pro
                                     });
   register_path_service(services);
   register_context_menu_service(services, edit_menu_);
+  register_clipboard_service(services);
   register_file_watch_service(services, file_watch_);
 }
 

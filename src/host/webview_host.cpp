@@ -13,7 +13,7 @@
 #include "host/bridge_protocol.h"
 #include "host/view_stopped_page.h"
 #include "files/user_dirs.h"
-#include "host/image_files.h"
+#include "files/image_files.h"
 
 namespace quillory {
 namespace {

@@ -6,6 +6,7 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { spawn } from "node:child_process";
 import { createServer } from "node:http";
 import { join } from "node:path";
 import { PREVIEW_DOC, documentIn, launch, makeHome, sleep } from "./harness.mjs";
@@ -194,6 +195,11 @@ test("a document's style sheet stays inside the preview", async () => {
       heading: getComputedStyle(${PREVIEW_DOC}.querySelector("h1")).color,
     })`);
     assert.deepEqual(seen, { editor: "visible", outline: "none", heading: "rgb(1, 2, 3)" });
+
+    // The sample documents are served beside the interface.
+    const samples = await app.execAsync(`() => Promise.all(["/welcome.md", "/features_test.md"].map((p) => fetch(p).then((r) => r.text())))`);
+    assert.match(samples[0], /^# Welcome to Quillory\n/);
+    assert.match(samples[1], /# Features test\n/);
   } finally {
     await app.quit();
   }
@@ -256,5 +262,36 @@ test("remote pictures load only while the setting allows them", async () => {
     }
   } finally {
     server.close();
+  }
+});
+
+test("a picture pasted into the editor lands in assets beside the document and in the text", async () => {
+  const home = makeHome();
+  const doc = documentIn(home, "pasted.md", "# Pasted\n\n");
+  mkdirSync(join(home.work, "assets"));
+  const picture = join(home.root, "clip.png");
+  writeFileSync(picture, RED_PNG);
+  const app = await launch({ home, args: [doc] });
+  // The clipboard's owner stays until another takes it; it is stopped at the end.
+  const clipboard = spawn("xclip", ["-selection", "clipboard", "-t", "image/png", "-i", picture, "-quiet"], { stdio: "ignore" });
+  try {
+    await sleep(300);
+    await app.click(".cm-content");
+    await app.chord(["\uE009", "\uE010"]);
+    await app.chord(["\uE009", "v"]);
+    const text = await app.waitFor(
+      `() => { const tabs = JSON.parse(localStorage.getItem("quillory-open-files") || "[]");
+        return tabs.map((t) => t.content).find((c) => c && c.includes("![](assets/")) ?? null; }`,
+      { message: "the picture's Markdown", timeout: 15000 },
+    );
+    const [, name] = /!\[\]\(assets\/(image-\d{8}-\d{6}\.png)\)/.exec(text);
+    assert.deepEqual(readFileSync(join(home.work, "assets", name)), RED_PNG);
+    await app.waitFor(`() => [...(${PREVIEW_DOC}?.querySelectorAll("img") ?? [])].some((i) => i.naturalWidth === 3)`, {
+      message: "the pasted picture in the preview",
+      timeout: 15000,
+    });
+  } finally {
+    clipboard.kill();
+    await app.quit();
   }
 });

@@ -34,6 +34,12 @@ export interface MarkdownEditorProps {
   searchMatchIndex: number;
   /** Drawn over the editor (markers along its edge and the like). */
   children?: ReactNode;
+  /**
+   * A paste that holds no text: the pictures it carries, if any (the
+   * clipboard may hold one the event does not show). The paste inserts
+   * nothing itself.
+   */
+  onPasteWithoutText?: (pictures: File[]) => void;
 }
 
 /** Marks changes the editor makes itself (history, indentation, formatting) or takes from outside. */
@@ -56,6 +62,7 @@ interface Latest {
   onCursorChange: (line: number) => void;
   onScroll?: () => void;
   selectionRef: RefObject<Selection>;
+  onPasteWithoutText?: (pictures: File[]) => void;
 }
 
 /**
@@ -105,6 +112,14 @@ function MarkdownEditor(props: MarkdownEditorProps) {
       const patch = diffText(text(), next);
       const caret = patch.start + patch.inserted.length;
       apply(view, next, { start: caret, end: caret });
+    };
+
+    const onPaste = (event: ClipboardEvent): boolean => {
+      const data = event.clipboardData;
+      if (!latest.current.onPasteWithoutText || data?.types.includes("text/plain")) return false;
+      event.preventDefault();
+      latest.current.onPasteWithoutText(Array.from(data?.files ?? []).filter((file) => file.type.startsWith("image/")));
+      return true;
     };
 
     const onKeyDown = (event: KeyboardEvent, view: EditorView): boolean => {
@@ -167,7 +182,7 @@ function MarkdownEditor(props: MarkdownEditorProps) {
       state: EditorState.create({
         doc: value,
         extensions: [
-          Prec.highest(EditorView.domEventHandlers({ keydown: onKeyDown })),
+          Prec.highest(EditorView.domEventHandlers({ keydown: onKeyDown, paste: onPaste })),
           keymap.of([{ key: "Enter", run: insertNewline, shift: insertNewline }, ...standardKeymap]),
           EditorView.lineWrapping,
           lineTextDirection,

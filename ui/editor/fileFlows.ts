@@ -6,11 +6,11 @@
 
 import type { DialogFilter } from "../platform/services";
 import { isFileChangedOnDisk, type VersionedText } from "../platform/diskFiles";
-import { CANNOT_OPEN_FILE_TITLE, cannotOpenFileMessage } from "./fileMessages";
 import { displayFileName } from "./fileName";
 import { CANNOT_OPEN_FILE_TITLE, SAVE_FAILED_TITLE, cannotOpenFileMessage, errorText, saveFailedMessage } from "./fileMessages";
 import { encodeText, type TextFormat } from "./lineEndings";
-import { createFileDocument, formatOf, isEditableDocument, type DiskNotice, type DiskVersion, type OpenFile } from "./openFile";
+import { createFileDocument, formatOf, isEditableDocument, isSpecialTab, type DiskNotice, type DiskVersion, type OpenFile } from "./openFile";
+import { isPicturePath } from "./pictureFlows";
 import { closeTabRule, closeTabsRule, tabsToClose, type CloseMode, type TabsState } from "./tabModel";
 
 export const DOCUMENT_EXTENSIONS = ["md", "mkd", "mdwn", "mdown", "mdtxt", "mdtext", "markdown", "text", "txt"] as const;
@@ -466,9 +466,20 @@ export async function closeTabs(host: FlowHost, mode: CloseMode, index: number):
 }
 
 /** The first dropped path, opened when it is a document, refused with a message otherwise. */
-export async function openDroppedPaths(host: FlowHost, paths: readonly string[]): Promise<void> {
+export async function openDroppedPaths(
+  host: FlowHost,
+  paths: readonly string[],
+  addPictures: (paths: readonly string[]) => Promise<void> = async () => undefined,
+): Promise<void> {
   const [first] = paths;
   if (first === undefined) return;
+  // Pictures dropped on a document go into it; a Markdown file opens.
+  const pictures = paths.filter(isPicturePath);
+  const active = host.tabs().openFiles[host.tabs().activeFileIndex];
+  if (!isSupportedDocument(first) && pictures.length > 0 && active && !isSpecialTab(active)) {
+    await addPictures(pictures);
+    return;
+  }
   if (isSupportedDocument(first)) {
     await openDocuments(host, first);
     return;

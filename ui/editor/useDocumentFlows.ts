@@ -52,7 +52,8 @@ export interface DocumentFlows {
   writesSettled(path: string): Promise<void>;
   closeTabAt(index: number): Promise<void>;
   closeTabs(mode: CloseMode, index: number): Promise<void>;
-  openDroppedPaths(paths: string[]): Promise<void>;
+  /** Opens a dropped document; dropped pictures go to `addPictures` when a document is active. */
+  openDroppedPaths(paths: string[], addPictures?: (paths: readonly string[]) => Promise<void>): Promise<void>;
   /** Opens the document a preview link leads to; false when it could not be read (the user was told). */
   openLinkedDocument(path: string): Promise<boolean>;
   addRecentFile(path: string): void;
@@ -132,7 +133,7 @@ export function useDocumentFlows(state: DocumentState): DocumentFlows {
       },
       closeTabAt: (index) => whileClosing(() => closeTabAt(host, index)),
       closeTabs: (mode, index) => whileClosing(() => closeTabs(host, mode, index)),
-      openDroppedPaths: (dropped) => openDroppedPaths(host, dropped),
+      openDroppedPaths: (dropped, addPictures) => openDroppedPaths(host, dropped, addPictures),
       addRecentFile,
       clearRecentFiles: () => latest.current.updateRecentFiles(() => []),
       isClosing: () => closing > 0,

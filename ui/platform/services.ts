@@ -64,6 +64,11 @@ export const processService = {
   restart: () => invoke<null>("plugin:process|restart"),
 };
 
+/** The picture on the system clipboard, as base64 PNG; null when it holds none. */
+export const clipboard = {
+  readImage: () => invoke<string | null>("plugin:clipboard|read_image"),
+};
+
 /** Pops up the native Cut / Copy / Paste menu at the pointer. */
 export const contextMenu = {
   popupEditMenu: () => invoke<null>("plugin:menu|popup_edit"),

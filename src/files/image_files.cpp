@@ -1,4 +1,4 @@
-#include "host/image_files.h"
+#include "files/image_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
