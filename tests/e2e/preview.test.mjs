@@ -285,7 +285,9 @@ test("a picture pasted into the editor lands in assets beside the document and i
       { message: "the picture's Markdown", timeout: 15000 },
     );
     const [, name] = /!\[\]\(assets\/(image-\d{8}-\d{6}\.png)\)/.exec(text);
-    assert.deepEqual(readFileSync(join(home.work, "assets", name)), RED_PNG);
+    // The clipboard hands the picture over decoded; it is written as PNG again.
+    const saved = readFileSync(join(home.work, "assets", name));
+    assert.deepEqual([saved.subarray(1, 4).toString(), saved.readUInt32BE(16), saved.readUInt32BE(20)], ["PNG", 3, 2]);
     await app.waitFor(`() => [...(${PREVIEW_DOC}?.querySelectorAll("img") ?? [])].some((i) => i.naturalWidth === 3)`, {
       message: "the pasted picture in the preview",
       timeout: 15000,
