@@ -35,6 +35,9 @@ bool on_app_origin(const char* uri) {
 
 // A picture is shown, never run: an SVG answered here may load nothing and
 // run no script even if something were to open it as a page.
+// Where the notice shown after the web process stopped stands.
+constexpr std::string_view kViewStoppedPath = "view-stopped";
+
 constexpr const char* kImagePolicy = "default-src 'none'; style-src 'unsafe-inline'; img-src data:; sandbox";
 
 void finish_with_error(WebKitURISchemeRequest* request, GIOErrorEnum code, const char* message) {
@@ -388,12 +391,13 @@ gboolean WebviewHost::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* dec
   // The view loads the interface once and never navigates again: a link in a
   // document that names a path on the app's origin would otherwise reload
   // the whole interface. Only a reload of the interface itself is let
-  // through. A link the user follows to a web, mail or phone address opens
-  // in the system's handler instead.
+  // through, and after the web process stopped, the notice and the load its
+  // "Reload" starts. A link the user follows to a web, mail or phone address
+  // opens in the system's handler instead.
   if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && on_app_origin(uri) &&
       (!self->interface_loaded_ ||
        webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_RELOAD)) {
-    self->interface_loaded_ = true;
+    if (app_url(kViewStoppedPath) != uri) self->interface_loaded_ = true;
     webkit_policy_decision_use(decision);
     return TRUE;
   }
@@ -427,7 +431,8 @@ void WebviewHost::on_web_process_terminated(WebKitWebView* view, WebKitWebProces
   std::cerr << "quillory: the web process ended (reason " << static_cast<int>(reason) << ")\n";
   const std::string page = view_stopped_page(app_url(self->ctx_.window.url));
   self->showing_view_stopped_ = true;
-  webkit_web_view_load_alternate_html(view, page.c_str(), app_url("view-stopped").c_str(), nullptr);
+  self->interface_loaded_ = false;
+  webkit_web_view_load_alternate_html(view, page.c_str(), app_url(kViewStoppedPath).c_str(), nullptr);
 }
 
 void WebviewHost::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {

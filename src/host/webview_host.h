@@ -64,7 +64,8 @@ class WebviewHost {
   GtkWindow* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   GThreadPool* workers_ = nullptr;
-  // Set by the first navigation of the view, the interface's own load.
+  // Set by the interface's load; cleared while the notice after a stopped
+  // web process is shown, so that its "Reload" may load the interface again.
   bool interface_loaded_ = false;
   EventHub events_;
   // Set while the page that replaces a stopped web process loads.
