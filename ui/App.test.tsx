@@ -20,6 +20,7 @@ beforeEach(() => {
   invoke.mockReset();
   invoke.mockImplementation(async (cmd: string, args: { content?: string }) => {
     if (cmd === "load_user_settings") return "{}";
+    if (cmd === "load_drafts") return [];
     if (cmd === "parse_markdown") return `<p>${args.content ?? ""}</p>`;
     return null;
   });

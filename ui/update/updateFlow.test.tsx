@@ -17,6 +17,7 @@ beforeEach(() => {
 function answer(check: () => unknown) {
   invoke.mockImplementation(async (cmd: string) => {
     if (cmd === "load_user_settings") return "{}";
+    if (cmd === "load_drafts") return [];
     if (cmd === "plugin:updater|check") return check();
     if (cmd === "plugin:updater|contact_url") return "https://example.test/contact";
     return null;
