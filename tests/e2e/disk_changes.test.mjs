@@ -3,7 +3,7 @@
 
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { mkdirSync, readFileSync, renameSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, readFileSync, readdirSync, renameSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { documentIn, launch, makeHome, sleep } from "./harness.mjs";
 
@@ -201,6 +201,24 @@ test("a deleted file keeps its text, unsaved, and Ctrl+S writes it again", async
   }
 });
 
+/** Waits until the backend keeps a draft holding `text` in the user's state folder. */
+async function waitForDraft(home, text, timeout = 10000) {
+  const folder = join(home.state, "app.quillory", "drafts");
+  const holds = (name) => {
+    try {
+      return readFileSync(join(folder, name), "utf8").includes(text);
+    } catch {
+      return false; // a draft being replaced, or none kept yet
+    }
+  };
+  const end = Date.now() + timeout;
+  while (Date.now() < end) {
+    if (existsSync(folder) && readdirSync(folder).some(holds)) return;
+    await sleep(50);
+  }
+  throw new Error(`no draft holding ${JSON.stringify(text)} in ${folder}`);
+}
+
 test("tabs restored with stale text never overwrite a file changed while Quillory was closed", async () => {
   const home = makeHome();
   const path = documentIn(home, "stale.md", "old\n");
@@ -210,6 +228,7 @@ test("tabs restored with stale text never overwrite a file changed while Quillor
     await app.waitForEditorText("old\n");
     await typeAtEnd(app, "unsaved");
     await app.waitForEditorText("old\nunsaved");
+    await waitForDraft(home, "unsaved");
   } finally {
     await app.quit();
   }

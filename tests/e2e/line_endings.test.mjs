@@ -4,7 +4,7 @@
 
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { documentIn, launch, makeHome, sleep } from "./harness.mjs";
+import { PREVIEW_DOC, documentIn, launch, makeHome, sleep } from "./harness.mjs";
 import {
   CTRL,
   DOWN,
@@ -37,7 +37,7 @@ const EDITS = [
 
 /** The preview's words as a reader sees them, white space collapsed. */
 const previewWords = (app) =>
-  app.exec(`() => document.querySelector('[data-testid="preview"]').innerText.replace(/\\s+/g, " ").trim()`);
+  app.exec(`() => (${PREVIEW_DOC})?.innerText.replace(/\\s+/g, " ").trim() ?? ""`);
 
 /** The words the preview should show for `lines`: a heading shows its text without the marker. */
 const wordsOf = (lines) =>

@@ -280,8 +280,8 @@ test("a picture pasted into the editor lands in assets beside the document and i
     await app.chord(["\uE009", "\uE010"]);
     await app.chord(["\uE009", "v"]);
     const text = await app.waitFor(
-      `() => { const tabs = JSON.parse(localStorage.getItem("quillory-open-files") || "[]");
-        return tabs.map((t) => t.content).find((c) => c && c.includes("![](assets/")) ?? null; }`,
+      `() => { const text = document.querySelector(".cm-content")?.cmTile?.root?.view?.state.doc.toString();
+        return text && text.includes("![](assets/") ? text : null; }`,
       { message: "the picture's Markdown", timeout: 15000 },
     );
     const [, name] = /!\[\]\(assets\/(image-\d{8}-\d{6}\.png)\)/.exec(text);

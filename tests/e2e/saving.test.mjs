@@ -6,7 +6,7 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { documentIn, launch, makeHome, sleep } from "./harness.mjs";
+import { PREVIEW_DOC, documentIn, launch, makeHome, sleep } from "./harness.mjs";
 import {
   CTRL,
   EDITOR,
@@ -41,7 +41,7 @@ test("a pasted lone surrogate is saved and rendered as U+FFFD", async () => {
       document.querySelector(css).dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }));
     }`, EDITOR);
     await waitForEditorDocument(app, "start\nhalf \uFFFD here");
-    await app.waitFor(`() => document.querySelector('[data-testid="preview"]').textContent.includes("half \\uFFFD here")`, {
+    await app.waitFor(`() => (${PREVIEW_DOC})?.textContent.includes("half \\uFFFD here")`, {
       message: "the preview with U+FFFD",
     });
     await app.chord([CTRL, "s"]);
@@ -72,7 +72,7 @@ test("text restored with a lone surrogate is saved and previewed with U+FFFD, no
   app = await launch({ home });
   try {
     await waitForTabs(app, ["*kept.md •"]);
-    await app.waitFor(`() => document.querySelector('[data-testid="preview"]').textContent.includes("kept \uFFFD text")`, {
+    await app.waitFor(`() => (${PREVIEW_DOC})?.textContent.includes("kept \uFFFD text")`, {
       message: "the preview with U+FFFD",
     });
     await app.chord([CTRL, "s"]);
