@@ -3,9 +3,10 @@
 
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { existsSync, mkdirSync, readFileSync, readdirSync, renameSync, rmSync, writeFileSync } from "node:fs";
+import { mkdirSync, readFileSync, renameSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { documentIn, launch, makeHome, sleep } from "./harness.mjs";
+import { draftTexts, withDialogs } from "./documents.mjs";
 
 const CTRL = "\uE009";
 const END = "\uE010";
@@ -16,21 +17,6 @@ const NOTICE = '[data-testid="disk-notice"]';
 function withFastAutosave(home) {
   mkdirSync(join(home.data, "app.quillory"), { recursive: true });
   writeFileSync(join(home.data, "app.quillory", "settings.json"), JSON.stringify({ autoSaveInterval: 1 }));
-}
-
-function withDialogs(home, answers) {
-  const script = join(home.root, "dialogs.json");
-  const log = join(home.root, "dialogs.log");
-  writeFileSync(script, JSON.stringify(answers));
-  writeFileSync(log, "");
-  return {
-    env: { QUILLORY_TEST_DIALOG_RESPONSES: script, QUILLORY_TEST_DIALOG_LOG: log },
-    asked: () =>
-      readFileSync(log, "utf8")
-        .split("\n")
-        .filter(Boolean)
-        .map((line) => JSON.parse(line)),
-  };
 }
 
 /** Another program replaces the file the way editors save: a new file renamed over it. */
@@ -203,20 +189,12 @@ test("a deleted file keeps its text, unsaved, and Ctrl+S writes it again", async
 
 /** Waits until the backend keeps a draft holding `text` in the user's state folder. */
 async function waitForDraft(home, text, timeout = 10000) {
-  const folder = join(home.state, "app.quillory", "drafts");
-  const holds = (name) => {
-    try {
-      return readFileSync(join(folder, name), "utf8").includes(text);
-    } catch {
-      return false; // a draft being replaced, or none kept yet
-    }
-  };
   const end = Date.now() + timeout;
   while (Date.now() < end) {
-    if (existsSync(folder) && readdirSync(folder).some(holds)) return;
+    if (draftTexts(home).some((draft) => draft.includes(text))) return;
     await sleep(50);
   }
-  throw new Error(`no draft holding ${JSON.stringify(text)} in ${folder}`);
+  throw new Error(`no draft holding ${JSON.stringify(text)}`);
 }
 
 test("tabs restored with stale text never overwrite a file changed while Quillory was closed", async () => {

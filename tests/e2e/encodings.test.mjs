@@ -7,6 +7,7 @@ import assert from "node:assert/strict";
 import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { launch, makeHome, sleep } from "./harness.mjs";
+import { withDialogs } from "./documents.mjs";
 
 const CTRL = "\uE009";
 const END = "\uE010";
@@ -18,21 +19,6 @@ function latin1Document(home, name) {
   const path = join(home.work, name);
   writeFileSync(path, Buffer.from(FRENCH, "latin1"));
   return path;
-}
-
-function withDialogs(home, answers) {
-  const script = join(home.root, "dialogs.json");
-  const log = join(home.root, "dialogs.log");
-  writeFileSync(script, JSON.stringify(answers));
-  writeFileSync(log, "");
-  return {
-    env: { QUILLORY_TEST_DIALOG_RESPONSES: script, QUILLORY_TEST_DIALOG_LOG: log },
-    asked: () =>
-      readFileSync(log, "utf8")
-        .split("\n")
-        .filter(Boolean)
-        .map((line) => JSON.parse(line)),
-  };
 }
 
 async function waitForBytes(path, expected) {

@@ -7,7 +7,7 @@ import assert from "node:assert/strict";
 import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { documentIn, launch, makeHome, sleep } from "./harness.mjs";
-import { draftTexts } from "./documents.mjs";
+import { draftTexts, withDialogs } from "./documents.mjs";
 
 const CTRL = "\uE009";
 const SHIFT = "\uE008";
@@ -170,21 +170,6 @@ test("the zoom keys step the editor's font by 2 pixels; Ctrl+Shift+= does not zo
 });
 
 /** A launch whose native dialogs answer from `answers` and are logged. */
-function withDialogs(home, answers) {
-  const script = join(home.root, "dialogs.json");
-  const log = join(home.root, "dialogs.log");
-  writeFileSync(script, JSON.stringify(answers));
-  writeFileSync(log, "");
-  return {
-    env: { QUILLORY_TEST_DIALOG_RESPONSES: script, QUILLORY_TEST_DIALOG_LOG: log },
-    asked: () =>
-      readFileSync(log, "utf8")
-        .split("\n")
-        .filter(Boolean)
-        .map((line) => JSON.parse(line)),
-  };
-}
-
 async function waitForDialog(dialogs, kind) {
   const end = Date.now() + 10000;
   while (Date.now() < end) {
