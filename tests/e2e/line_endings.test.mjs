@@ -7,12 +7,12 @@ import assert from "node:assert/strict";
 import { PREVIEW_DOC, documentIn, launch, makeHome, sleep } from "./harness.mjs";
 import {
   CTRL,
-  DOWN,
   EDITOR,
   END,
   HOME,
   dropFile,
   waitForEditorDocument,
+  waitForEditorFocus,
   waitForFile,
 } from "./documents.mjs";
 
@@ -29,7 +29,7 @@ const EDITS = [
   { name: "at the start", keys: [[CTRL, HOME]], lines: ["NEW # Title", ...LINES.slice(1)] },
   {
     name: "in a middle line",
-    keys: [[CTRL, HOME], [DOWN], [DOWN], [DOWN], [DOWN], [DOWN], [HOME]],
+    keys: [[CTRL, END], ["\uE013"], [HOME]],
     lines: ["# Title", "", "alpha", "beta", "gamma", "NEW delta", ""],
   },
   { name: "after the last line end", keys: [[CTRL, END]], lines: [...LINES.slice(0, -1), "NEW "] },
@@ -62,6 +62,7 @@ test("editor text, preview and file bytes agree for LF, CR LF and CR LF + BOM fi
           { message: `the outline's one heading (${label})` },
         );
         await app.click(EDITOR);
+        await waitForEditorFocus(app);
         for (const chord of edit.keys) await app.chord(chord);
         await app.type("NEW ");
         await waitForEditorDocument(app, edit.lines.join("\n"));

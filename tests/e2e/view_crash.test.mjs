@@ -7,6 +7,7 @@ import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { readFileSync, readdirSync } from "node:fs";
 import { documentIn, launch, makeHome, sleep } from "./harness.mjs";
+import { draftTexts } from "./documents.mjs";
 
 const CTRL = "\uE009";
 const END = "\uE010";
@@ -80,7 +81,10 @@ test("a killed web process shows a notice, and Reload brings back the unsaved te
     await app.click(".cm-content");
     await app.chord([CTRL, END]);
     await app.type("unsaved edit");
-    await app.waitFor(`() => localStorage.getItem("quillory-open-files").includes("unsaved edit")`, { message: "storage" });
+    for (const end = Date.now() + 10000; !draftTexts(home).some((text) => text.includes("unsaved edit")); ) {
+      assert.ok(Date.now() < end, "the draft of the unsaved edit");
+      await sleep(50);
+    }
     await waitForTitle(app, "kept.md • - Quillory");
 
     const killed = webProcesses(app);
