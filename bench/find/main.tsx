@@ -10,13 +10,13 @@ import type { RefObject } from "react";
 import { createRoot } from "react-dom/client";
 import { flushSync } from "react-dom";
 import "../../ui/styles/index.css";
-import FindBar from "../../ui/editor/FindBar";
-import MarkdownEditor from "../../ui/editor/MarkdownEditor";
-import type { EditorHandle } from "../../ui/editor/editorHandle";
-import SearchMarkers from "../../ui/editor/SearchMarkers";
-import { findOccurrences, matchCountLabel } from "../../ui/editor/find";
-import { useFind } from "../../ui/editor/useFind";
-import { useScrollToMatch } from "../../ui/editor/useScrollToMatch";
+import FindBar from "../../ui/editor/views/FindBar";
+import MarkdownEditor from "../../ui/editor/views/MarkdownEditor";
+import type { EditorHandle } from "../../ui/editor/codemirror/editorHandle";
+import SearchMarkers from "../../ui/editor/views/SearchMarkers";
+import { findOccurrences, matchCountLabel } from "../../ui/editor/model/find";
+import { useFind } from "../../ui/editor/hooks/useFind";
+import { useScrollToMatch } from "../../ui/editor/hooks/useScrollToMatch";
 
 const LINES = 20_000;
 /** "count" draws neither highlights nor markers; anything else draws both. */

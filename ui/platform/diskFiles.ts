@@ -3,7 +3,7 @@
 // expects fails with FILE_CHANGED_ON_DISK, writing nothing, when another
 // program changed or removed the file since.
 
-import type { DiskVersion } from "../editor/openFile";
+import type { DiskVersion } from "../editor/model/openFile";
 import { invoke } from "./bridge";
 
 /** The backend's answer to a write whose file is no longer the version it expected. */

@@ -6,7 +6,7 @@
 // so typing never waits for a long document, and the page is updated in one
 // synchronous step at the end.
 
-import { detached } from "../editor/textDiff";
+import { detached } from "../editor/model/textDiff";
 import { finishResources, takeImageAddresses, type ResourceOptions } from "./documentResources";
 import { drawDiagrams } from "./drawDiagrams";
 import { cutBlocks, splitBlocks } from "./htmlBlocks";

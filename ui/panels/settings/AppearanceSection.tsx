@@ -1,5 +1,5 @@
 import { Zap } from "lucide-react";
-import type { UserSettings } from "./userSettings";
+import type { UserSettings } from "../../preferences/userSettings";
 import type { SettingsActions } from "./settingsActions";
 import { SettingsGroup, SettingsRow } from "./SettingsGroup";
 import { Switch } from "./Switch";

@@ -1,4 +1,4 @@
-import { FONT_SIZE_MAX, FONT_SIZE_MIN, FONT_SIZE_STEP, type UserSettings } from "./userSettings";
+import { FONT_SIZE_MAX, FONT_SIZE_MIN, FONT_SIZE_STEP, type UserSettings } from "../../preferences/userSettings";
 import type { SettingsActions } from "./settingsActions";
 import { SaveIntervalField } from "./SaveIntervalField";
 import { SettingsGroup, SettingsRow } from "./SettingsGroup";

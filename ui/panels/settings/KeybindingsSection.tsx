@@ -1,7 +1,7 @@
 import { useRef } from "react";
 import { RotateCcw } from "lucide-react";
-import { ACTION_DESCRIPTIONS, actionLabel } from "../../editor/keybindings";
-import type { KeyBindingMap } from "./userSettings";
+import { ACTION_DESCRIPTIONS, actionLabel } from "../../preferences/keybindings";
+import type { KeyBindingMap } from "../../preferences/userSettings";
 import type { SettingsActions } from "./settingsActions";
 import { formatBinding } from "./formatBinding";
 import { useBindingRecorder } from "./useBindingRecorder";

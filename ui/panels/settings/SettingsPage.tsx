@@ -1,7 +1,7 @@
 import { useEffect, useState } from "react";
 import { Keyboard, Monitor, PanelsTopLeft, Type, type LucideIcon } from "lucide-react";
 import { appInfo } from "../../platform/services";
-import type { UserSettings } from "./userSettings";
+import type { UserSettings } from "../../preferences/userSettings";
 import type { SettingsActions } from "./settingsActions";
 import { AppearanceSection } from "./AppearanceSection";
 import { EditorSection } from "./EditorSection";

@@ -1,4 +1,4 @@
-import { isApplePlatform, type KeyBinding } from "../../editor/keybindings";
+import { isApplePlatform, type KeyBinding } from "../../preferences/keybindings";
 
 /** A chord as the settings page shows it: "Ctrl + Shift + P", or "⌘ + ⌥ + K" on Apple platforms. */
 export function formatBinding(binding: KeyBinding, apple: boolean = isApplePlatform()): string {

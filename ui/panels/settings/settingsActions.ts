@@ -1,4 +1,4 @@
-import type { KeyBinding } from "../../editor/keybindings";
+import type { KeyBinding } from "../../preferences/keybindings";
 
 /** What the settings page can change; each applies at once. */
 export interface SettingsActions {

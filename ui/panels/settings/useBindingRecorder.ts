@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useRef, useState } from "react";
-import { isApplePlatform, recordBinding, setRecordingShortcut, type KeyBinding } from "../../editor/keybindings";
+import { isApplePlatform, recordBinding, setRecordingShortcut, type KeyBinding } from "../../preferences/keybindings";
 
 const MODIFIER_KEYS = new Set(["Control", "Shift", "Alt", "Meta", "CapsLock"]);
 

@@ -1,8 +1,8 @@
 import { act, renderHook } from "@testing-library/react";
 import { invoke } from "../../platform/bridge";
-import { DEFAULT_KEYBINDINGS } from "../../editor/keybindings";
-import { STORAGE_KEYS, type StateWriter, type StoredPreferences } from "../../editor/persistence";
-import { DEFAULT_USER_SETTINGS } from "./userSettings";
+import { DEFAULT_KEYBINDINGS } from "../../preferences/keybindings";
+import { STORAGE_KEYS, type StateWriter, type StoredPreferences } from "../../editor/model/persistence";
+import { DEFAULT_USER_SETTINGS } from "../../preferences/userSettings";
 import { SETTINGS_SAVE_DELAY_MS, useUserSettings } from "./useUserSettings";
 import { LOAD_FAILED, PARSE_FAILED, SAVE_FAILED, VALUE_IGNORED } from "./messages";
 

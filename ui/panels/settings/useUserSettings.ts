@@ -8,10 +8,10 @@
 
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { invoke } from "../../platform/bridge";
-import { STORAGE_KEYS, type StateWriter, type StoredPreferences } from "../../editor/persistence";
-import { DEFAULT_KEYBINDINGS } from "../../editor/keybindings";
+import { STORAGE_KEYS, type StateWriter, type StoredPreferences } from "../../editor/model/persistence";
+import { DEFAULT_KEYBINDINGS } from "../../preferences/keybindings";
 import { applyTheme, themeById } from "../../styles/themes";
-import { applySettingsFile, parseSettingsFile, serializeSettings, type UserSettings } from "./userSettings";
+import { applySettingsFile, parseSettingsFile, serializeSettings, type UserSettings } from "../../preferences/userSettings";
 import type { SettingsActions } from "./settingsActions";
 import { LOAD_FAILED, PARSE_FAILED, SAVE_FAILED, VALUE_IGNORED } from "./messages";
 

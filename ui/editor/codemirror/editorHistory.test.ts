@@ -1,0 +1,109 @@
+import { EditorHistory, HISTORY_LIMIT } from "./editorHistory";
+import { applyPatch, commonPrefixLength, commonSuffixLength, diffText } from "../model/textDiff";
+
+/** Types `word` one character at a time, `gapMs` apart, starting at `t`; returns the time after. */
+function type(history: EditorHistory, from: string, word: string, t: number, gapMs: number): [string, number] {
+  let text = from;
+  for (const ch of word) {
+    t += gapMs;
+    text += ch;
+    history.recordTyping(text, t);
+  }
+  return [text, t];
+}
+
+describe("snapshots from typing", () => {
+  it("takes one step per letter typed slowly", () => {
+    const h = new EditorHistory("", 0);
+    const [text] = type(h, "", "abc", 0, 1600);
+    expect(h.undo(text)).toBe("ab");
+    expect(h.undo("ab")).toBe("a");
+    expect(h.undo("a")).toBe("");
+    expect(h.undo("")).toBeNull();
+  });
+
+  it("takes one step for a word typed quickly and its space", () => {
+    const h = new EditorHistory("", 0);
+    const [text] = type(h, "", "word ", 0, 50);
+    expect(h.undo(text)).toBe("");
+  });
+
+  it("first returns to the latest snapshot, then to earlier ones", () => {
+    const h = new EditorHistory("", 0);
+    let [text, t] = type(h, "", "one ", 0, 50);
+    [text, t] = type(h, text, "tw", t, 50);
+    expect(h.undo(text)).toBe("one ");
+    expect(h.undo("one ")).toBe("");
+    expect(h.redo(t)).toBe("one ");
+    expect(h.redo(t)).toBe("one tw");
+    expect(h.redo(t)).toBeNull();
+  });
+
+  it("snapshots a change of more than ten characters at once", () => {
+    const h = new EditorHistory("", 0);
+    h.recordTyping("a pasted paragraph", 10);
+    expect(h.size).toBe(2);
+  });
+
+  it("does nothing on undo with a single unchanged snapshot", () => {
+    const h = new EditorHistory("start", 0);
+    expect(h.undo("start")).toBeNull();
+    expect(h.redoSize).toBe(0);
+  });
+
+  it("never pushes a snapshot equal to the latest", () => {
+    const h = new EditorHistory("x", 0);
+    h.push("x", 1, true);
+    expect(h.size).toBe(1);
+  });
+
+  it("clears the redo list when typing pushes a snapshot", () => {
+    const h = new EditorHistory("", 0);
+    h.push("a ", 1, true);
+    h.undo("a ");
+    expect(h.redoSize).toBe(1);
+    h.recordTyping("b ", 2);
+    expect(h.redoSize).toBe(0);
+  });
+
+  it("keeps at most the newest hundred snapshots", () => {
+    const h = new EditorHistory("0", 0);
+    for (let i = 1; i <= HISTORY_LIMIT + 20; i++) h.push(String(i), i, true);
+    expect(h.size).toBe(HISTORY_LIMIT);
+    let text: string | null = h.latest;
+    let oldest = text;
+    while ((text = h.undo(text)) !== null) oldest = text;
+    expect(oldest).toBe(String(21));
+  });
+
+  it("a reset makes the history one text with nothing to redo", () => {
+    const h = new EditorHistory("", 0);
+    h.push("a ", 1, true);
+    h.undo("a ");
+    h.reset("other", 5);
+    expect([h.size, h.redoSize, h.latest]).toEqual([1, 0, "other"]);
+  });
+});
+
+describe("text patches", () => {
+  const big = "x".repeat(5000);
+  it.each([
+    ["", "abc"],
+    ["abc", ""],
+    ["abc", "abc"],
+    ["hello world", "hello brave world"],
+    ["aaaa", "aaaaa"],
+    [big + "middle" + big, big + "centre" + big],
+    [big, big + "tail"],
+    ["head" + big, big],
+  ])("%#: turns one text into the other", (from, to) => {
+    expect(applyPatch(from, diffText(from, to))).toBe(to);
+  });
+
+  it("finds the common ends across whole blocks", () => {
+    const a = big + "A" + big;
+    const b = big + "BB" + big;
+    expect(commonPrefixLength(a, b)).toBe(5000);
+    expect(commonSuffixLength(a, b, 5000)).toBe(5000);
+  });
+});

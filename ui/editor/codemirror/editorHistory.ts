@@ -1,0 +1,120 @@
+// The editor's own undo history: a list of text snapshots (at most 100) and a
+// redo list. Only the newest entry of each list is kept whole; every older one
+// is stored as the patch that turns its successor back into it, so a history
+// of a large document costs the size of its edits, not 100 copies of it.
+
+import { applyPatch, diffText, type TextPatch } from "../model/textDiff";
+
+export const HISTORY_LIMIT = 100;
+/** Typing pushes a snapshot once this long has passed since the last one. */
+export const SNAPSHOT_INTERVAL_MS = 1500;
+/** …or when the length changed by more than this many characters. */
+export const SNAPSHOT_LENGTH_STEP = 10;
+
+class TextStack {
+  private top: string | null = null;
+  /** older[i] turns entry i + 1 back into entry i. */
+  private older: TextPatch[] = [];
+
+  get size(): number {
+    return this.top === null ? 0 : this.older.length + 1;
+  }
+
+  peek(): string | null {
+    return this.top;
+  }
+
+  push(text: string): void {
+    if (this.top !== null) this.older.push(diffText(text, this.top));
+    this.top = text;
+  }
+
+  pop(): string | null {
+    const text = this.top;
+    if (text === null) return null;
+    const patch = this.older.pop();
+    this.top = patch ? applyPatch(text, patch) : null;
+    return text;
+  }
+
+  dropOldest(): void {
+    if (this.older.length > 0) this.older.shift();
+    else this.top = null;
+  }
+
+  clear(): void {
+    this.top = null;
+    this.older = [];
+  }
+}
+
+export class EditorHistory {
+  private snapshots = new TextStack();
+  private redoList = new TextStack();
+  private lastSnapshotAt = 0;
+
+  constructor(text: string, now: number) {
+    this.reset(text, now);
+  }
+
+  /** A value from outside: the history becomes that one text. */
+  reset(text: string, now: number): void {
+    this.snapshots.clear();
+    this.redoList.clear();
+    this.snapshots.push(text);
+    this.lastSnapshotAt = now;
+  }
+
+  get latest(): string {
+    return this.snapshots.peek() ?? "";
+  }
+
+  get size(): number {
+    return this.snapshots.size;
+  }
+
+  get redoSize(): number {
+    return this.redoList.size;
+  }
+
+  /** Pushes `text` unless it equals the latest snapshot. */
+  push(text: string, now: number, clearRedo: boolean): void {
+    if (text === this.snapshots.peek()) return;
+    this.snapshots.push(text);
+    if (this.snapshots.size > HISTORY_LIMIT) this.snapshots.dropOldest();
+    if (clearRedo) this.redoList.clear();
+    this.lastSnapshotAt = now;
+  }
+
+  /** Typing: a snapshot after a pause, a word or line boundary, or a large change. */
+  recordTyping(text: string, now: number): void {
+    const last = text.charAt(text.length - 1);
+    if (
+      now - this.lastSnapshotAt > SNAPSHOT_INTERVAL_MS ||
+      last === " " ||
+      last === "\n" ||
+      Math.abs(text.length - this.latest.length) > SNAPSHOT_LENGTH_STEP
+    ) {
+      this.push(text, now, true);
+    }
+  }
+
+  /** The text after an undo of `current`, or null when there is nothing to undo. */
+  undo(current: string): string | null {
+    if (current !== this.latest) {
+      this.redoList.push(current);
+      return this.latest;
+    }
+    if (this.snapshots.size <= 1) return null;
+    this.redoList.push(this.snapshots.pop()!);
+    return this.latest;
+  }
+
+  /** The text after a redo, or null when the redo list is empty. */
+  redo(now: number): string | null {
+    const text = this.redoList.pop();
+    if (text === null) return null;
+    this.push(text, now, false);
+    return text;
+  }
+}

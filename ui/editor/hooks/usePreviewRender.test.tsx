@@ -1,0 +1,53 @@
+import { act, renderHook } from "@testing-library/react";
+import { PREVIEW_RENDER_DELAY_MS, usePreviewRender } from "./usePreviewRender";
+
+const invoke = vi.fn();
+vi.mock("../../platform/bridge", () => ({ invoke: (cmd: string, args: unknown) => invoke(cmd, args) }));
+
+/** Each render request waits until the test answers it. */
+const answers = new Map<string, (html: string) => void>();
+const answer = async (text: string) => {
+  await act(async () => answers.get(text)!(`<p>${text}</p>`));
+};
+const requested = () => invoke.mock.calls.map(([, args]) => (args as { content: string }).content);
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  answers.clear();
+  invoke.mockReset();
+  invoke.mockImplementation((_cmd: string, { content }: { content: string }) => new Promise((resolve) => answers.set(content, resolve)));
+});
+
+afterEach(() => {
+  vi.useRealTimers();
+});
+
+describe("usePreviewRender", () => {
+  it("renders an entered document after the next frame and drops answers to earlier requests at once", async () => {
+    const { result } = renderHook(() => usePreviewRender());
+    act(() => result.current.renderNow("first"));
+    act(() => result.current.renderAfterPaint("second"));
+    expect(requested()).toEqual(["first"]);
+    await answer("first");
+    expect(result.current.previewHtml).toBe("");
+
+    act(() => vi.advanceTimersToNextFrame());
+    expect(requested()).toEqual(["first"]);
+    act(() => vi.advanceTimersToNextTimer());
+    expect(requested()).toEqual(["first", "second"]);
+    await answer("second");
+    expect(result.current.previewHtml).toBe("<p>second</p>");
+  });
+
+  it.each([
+    ["before the frame", false],
+    ["after the frame", true],
+  ])("an edit %s replaces the pending render of the entered text", (_when, painted) => {
+    const { result } = renderHook(() => usePreviewRender());
+    act(() => result.current.renderAfterPaint("entered"));
+    if (painted) act(() => vi.advanceTimersToNextFrame());
+    act(() => result.current.renderSoon("edited"));
+    act(() => vi.advanceTimersByTime(PREVIEW_RENDER_DELAY_MS));
+    expect(requested()).toEqual(["edited"]);
+  });
+});

@@ -1,0 +1,90 @@
+// Renders the editor's text to preview HTML through the backend: as soon as
+// a document entered is on screen, 150 ms after the last edit otherwise.
+// Renders may finish out of order; only the latest request's answer is kept.
+
+import { useCallback, useEffect, useRef, useState } from "react";
+import { invoke } from "../../platform/bridge";
+
+export const PREVIEW_RENDER_DELAY_MS = 150;
+export const PARSE_FAILED = "Failed to parse markdown:";
+
+function escapeHtml(text: string): string {
+  return text.replace(/[&<>"]/g, (c) => `&${{ "&": "amp", "<": "lt", ">": "gt", '"': "quot" }[c]};`);
+}
+
+export function renderErrorHtml(error: unknown): string {
+  const text = error instanceof Error ? error.message : String(error);
+  return `<div class="text-red-500">Error parsing markdown: ${escapeHtml(text)}</div>`;
+}
+
+const NO_PATH = () => null;
+
+/**
+ * `pathOf` names the file of the text being rendered, read when a render is
+ * requested; `previewPath` is the file of the text `previewHtml` shows, so
+ * the two always change together.
+ */
+export function usePreviewRender(pathOf: () => string | null = NO_PATH): {
+  previewHtml: string;
+  previewPath: string | null;
+  renderNow: (text: string) => void;
+  renderSoon: (text: string) => void;
+  renderAfterPaint: (text: string) => void;
+} {
+  const [preview, setPreview] = useState<{ html: string; path: string | null }>({ html: "", path: null });
+  const pathOfRef = useRef(pathOf);
+  pathOfRef.current = pathOf;
+  const latest = useRef(0);
+  const timer = useRef<ReturnType<typeof setTimeout>>(undefined);
+  const frame = useRef(0);
+  const cancelScheduled = () => {
+    cancelAnimationFrame(frame.current);
+    clearTimeout(timer.current);
+  };
+
+  useEffect(
+    () => () => {
+      cancelScheduled();
+      latest.current = -1;
+    },
+    [],
+  );
+
+  const renderNow = useCallback((text: string) => {
+    cancelScheduled();
+    const request = ++latest.current;
+    const path = pathOfRef.current();
+    invoke<string>("parse_markdown", { content: text }).then(
+      (html) => {
+        if (request === latest.current) setPreview({ html, path });
+      },
+      (error: unknown) => {
+        console.error(PARSE_FAILED, error);
+        if (request === latest.current) setPreview({ html: renderErrorHtml(error), path });
+      },
+    );
+  }, []);
+
+  const renderSoon = useCallback(
+    (text: string) => {
+      cancelScheduled();
+      timer.current = setTimeout(() => renderNow(text), PREVIEW_RENDER_DELAY_MS);
+    },
+    [renderNow],
+  );
+
+  // Sending a long document to the backend takes a while; the text just
+  // entered is painted first. Answers to earlier requests are dropped at once.
+  const renderAfterPaint = useCallback(
+    (text: string) => {
+      cancelScheduled();
+      latest.current++;
+      frame.current = requestAnimationFrame(() => {
+        timer.current = setTimeout(() => renderNow(text), 0);
+      });
+    },
+    [renderNow],
+  );
+
+  return { previewHtml: preview.html, previewPath: preview.path, renderNow, renderSoon, renderAfterPaint };
+}

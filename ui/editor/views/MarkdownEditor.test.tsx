@@ -1,0 +1,187 @@
+import { act, fireEvent, render, screen } from "@testing-library/react";
+import { EditorSelection, EditorState } from "@codemirror/state";
+import { EditorView } from "@codemirror/view";
+import { useRef, useState } from "react";
+import type { EditorHandle } from "../codemirror/editorHandle";
+import MarkdownEditor, { applyChanges, EDITOR_PLACEHOLDER } from "./MarkdownEditor";
+import type { Selection } from "../model/openFile";
+
+// The test DOM has no layout; the editing view only needs these to exist.
+beforeAll(() => {
+  Range.prototype.getClientRects = () => [] as unknown as DOMRectList;
+  Range.prototype.getBoundingClientRect = () => new DOMRect();
+});
+
+let setOutside: (text: string) => void = () => undefined;
+let handle: EditorHandle | null = null;
+let shared: Selection = { start: 0, end: 0 };
+const cursorLines: number[] = [];
+
+interface HarnessProps {
+  initial: string;
+  lineNumbers?: boolean;
+  find?: { term: string; matches: number[]; index: number };
+}
+
+function Harness({ initial, lineNumbers = false, find }: HarnessProps) {
+  const [value, setValue] = useState(initial);
+  setOutside = setValue;
+  const editorRef = useRef<EditorHandle>(null);
+  const selectionRef = useRef<Selection>({ start: 0, end: 0 });
+  return (
+    <MarkdownEditor
+      value={value}
+      onChange={(text) => {
+        setValue(text);
+        handle = editorRef.current;
+        shared = selectionRef.current;
+      }}
+      editorRef={editorRef}
+      selectionRef={selectionRef}
+      fontSize={16}
+      showLineNumbers={lineNumbers}
+      activeLine={1}
+      onCursorChange={(line) => {
+        cursorLines.push(line);
+        shared = selectionRef.current;
+      }}
+      searchTerm={find?.term ?? ""}
+      isSearchVisible={find !== undefined}
+      searchMatches={find?.matches ?? []}
+      searchMatchIndex={find?.index ?? -1}
+    />
+  );
+}
+
+function setup(props: HarnessProps) {
+  const result = render(<Harness {...props} />);
+  const view = EditorView.findFromDOM(result.container.querySelector(".cm-editor") as HTMLElement)!;
+  view.focus();
+  return view;
+}
+
+const text = (view: EditorView) => view.state.doc.toString();
+const select = (view: EditorView, start: number, end = start) => act(() => view.dispatch({ selection: EditorSelection.single(start, end) }));
+const typeText = (view: EditorView, input: string) =>
+  act(() => {
+    const at = view.state.selection.main.head;
+    view.dispatch({ changes: { from: at, insert: input }, selection: { anchor: at + input.length }, userEvent: "input.type" });
+  });
+const key = (view: EditorView, k: string, mods: Partial<KeyboardEventInit> = {}) =>
+  act(() => {
+    fireEvent.keyDown(view.contentDOM, { key: k, ...mods });
+  });
+const selection = (view: EditorView) => [view.state.selection.main.from, view.state.selection.main.to];
+
+beforeEach(() => {
+  vi.useFakeTimers({ toFake: ["Date"] });
+  vi.setSystemTime(0);
+  cursorLines.length = 0;
+});
+afterEach(() => vi.useRealTimers());
+
+describe("MarkdownEditor", () => {
+  it("shows the placeholder, no spell checking and no line numbers by default", () => {
+    const view = setup({ initial: "" });
+    expect(screen.getByText(EDITOR_PLACEHOLDER)).toBeInTheDocument();
+    expect(view.contentDOM).toHaveAttribute("spellcheck", "false");
+    expect(document.querySelector(".cm-lineNumbers")).toBeNull();
+  });
+
+  it("lays out lines in Arabic or Hebrew right to left and leaves the others alone", () => {
+    setup({ initial: "plain\nمرحبا بالعالم\nשלום עולם\n" });
+    const lines = Array.from(document.querySelectorAll(".cm-line"), (line) => line.getAttribute("dir"));
+    expect(lines).toEqual([null, "auto", "auto", null]);
+  });
+
+  it("hands typing to the application with the caret line and selection", () => {
+    const view = setup({ initial: "" });
+    typeText(view, "one\ntwo");
+    expect(cursorLines.at(-1)).toBe(1);
+    expect(shared).toEqual({ start: 7, end: 7 });
+    expect(handle?.selectionStart).toBe(7);
+  });
+
+  it("undoes a quickly typed word with its space in one step, and redoes it", () => {
+    const view = setup({ initial: "" });
+    typeText(view, "w");
+    typeText(view, "o");
+    typeText(view, "rd ");
+    key(view, "z", { ctrlKey: true });
+    expect(text(view)).toBe("");
+    key(view, "z", { ctrlKey: true, shiftKey: true });
+    expect(text(view)).toBe("word ");
+    key(view, "z", { metaKey: true });
+    key(view, "y", { ctrlKey: true });
+    expect(text(view)).toBe("word ");
+  });
+
+  it("indents and outdents a selection over three lines, each an undo step", () => {
+    const view = setup({ initial: "a\nb\nc" });
+    select(view, 0, 5);
+    key(view, "Tab");
+    expect(text(view)).toBe("    a\n    b\n    c");
+    select(view, 0, text(view).length);
+    key(view, "Tab", { shiftKey: true });
+    expect(text(view)).toBe("a\nb\nc");
+    key(view, "z", { ctrlKey: true });
+    expect(text(view)).toBe("    a\n    b\n    c");
+  });
+
+  it.each([
+    ["b", "", "****", [2, 2]],
+    ["k", "word", "[word](url)", [7, 10]],
+  ])("Ctrl+%s on %j", (k, initial, result, range) => {
+    const view = setup({ initial });
+    select(view, 0, initial.length);
+    key(view, k, { ctrlKey: true });
+    expect(text(view)).toBe(result);
+    expect(selection(view)).toEqual(range);
+  });
+
+  it("leaves Ctrl with Shift and a formatting letter alone", () => {
+    const view = setup({ initial: "x" });
+    key(view, "b", { ctrlKey: true, shiftKey: true });
+    expect(text(view)).toBe("x");
+  });
+
+  it("starts a new history when a value arrives from outside", () => {
+    const view = setup({ initial: "" });
+    typeText(view, "mine ");
+    act(() => setOutside("theirs"));
+    expect(text(view)).toBe("theirs");
+    key(view, "z", { ctrlKey: true });
+    expect(text(view)).toBe("theirs");
+  });
+
+  it("numbers the lines and marks the active one", () => {
+    setup({ initial: "a\nb\nc", lineNumbers: true });
+    const active = document.querySelector(".cm-active-line-number");
+    expect(document.querySelector(".cm-lineNumbers")).not.toBeNull();
+    expect(active?.textContent).toBe("2");
+  });
+
+  it("highlights the find term without overlap and marks the current occurrence", () => {
+    setup({ initial: "aaaa", find: { term: "aa", matches: [0, 1, 2], index: 2 } });
+    const marks = Array.from(document.querySelectorAll(".cm-content .bg-accent\\/40, .cm-content [data-current]"));
+    expect(marks.map((m) => m.textContent)).toEqual(["aa", "aa"]);
+    expect(document.querySelector("[data-current]")?.textContent).toBe("aa");
+  });
+
+  it("draws no current highlight for an occurrence inside another piece", () => {
+    setup({ initial: "aaaa", find: { term: "aa", matches: [0, 1, 2], index: 1 } });
+    expect(document.querySelector("[data-current]")).toBeNull();
+  });
+});
+
+describe("the text handed to the application", () => {
+  it.each([
+    ["one insertion", "hello", [{ from: 5, insert: " world" }]],
+    ["a replacement and a deletion", "abcdef", [{ from: 0, to: 1, insert: "X" }, { from: 3, to: 5 }]],
+    ["several insertions", "a\nb\nc", [{ from: 0, insert: "1" }, { from: 2, insert: "2" }, { from: 5, insert: "3" }]],
+  ])("follows %s like the editor's own copy", (_, initial, changes) => {
+    const state = EditorState.create({ doc: initial });
+    const tr = state.update({ changes });
+    expect(applyChanges(initial, tr.changes)).toBe(tr.state.doc.toString());
+  });
+});

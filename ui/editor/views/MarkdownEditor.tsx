@@ -1,0 +1,279 @@
+import { memo, useEffect, useLayoutEffect, useRef, type CSSProperties, type ReactNode, type RefObject } from "react";
+import { standardKeymap, insertNewline } from "@codemirror/commands";
+import { Annotation, Compartment, EditorSelection, EditorState, Prec, type ChangeSet } from "@codemirror/state";
+import { EditorView, keymap, lineNumbers, placeholder, type ViewUpdate } from "@codemirror/view";
+import { indentSelection, isFormatKey, wrapSelection, type EditResult } from "../codemirror/editorCommands";
+import { activeLineGutter, findHighlights, lineTextDirection, replaceLoneSurrogates, setActiveLine, setFindQuery } from "../codemirror/editorExtensions";
+import { createEditorHandle, type EditorHandle } from "../codemirror/editorHandle";
+import { EditorHistory } from "../codemirror/editorHistory";
+import type { Selection } from "../model/openFile";
+import { diffText } from "../model/textDiff";
+
+export const EDITOR_PLACEHOLDER = "Type some markdown here...";
+
+export interface MarkdownEditorProps {
+  value: string;
+  onChange: (text: string) => void;
+  /** Filled with the editor's handle (focus, selection, scrolling). */
+  editorRef: RefObject<EditorHandle | null>;
+  /** The caret, shared with the application: written here while the editor has the focus. */
+  selectionRef: RefObject<Selection>;
+  onScroll?: () => void;
+  fontSize: number;
+  showLineNumbers: boolean;
+  activeLine: number;
+  /** The text is shown but cannot be changed (a document still loading). */
+  readOnly?: boolean;
+  /** Zero-based line of the caret after every caret move. */
+  onCursorChange: (line: number) => void;
+  /** Identity of the document shown; a new one starts a new undo history. */
+  documentId?: string;
+  searchTerm: string;
+  isSearchVisible: boolean;
+  searchMatches: number[];
+  searchMatchIndex: number;
+  /** Drawn over the editor (markers along its edge and the like). */
+  children?: ReactNode;
+  /**
+   * A paste that holds no text: the pictures it carries, if any (the
+   * clipboard may hold one the event does not show). The paste inserts
+   * nothing itself.
+   */
+  onPasteWithoutText?: (pictures: File[]) => void;
+}
+
+/** Marks changes the editor makes itself (history, indentation, formatting) or takes from outside. */
+const Origin = Annotation.define<"own" | "outside">();
+
+/** `text` with `changes` (made to a document equal to it) applied. */
+export function applyChanges(text: string, changes: ChangeSet): string {
+  const pieces: { from: number; to: number; insert: string }[] = [];
+  changes.iterChanges((from, to, _fromB, _toB, inserted) => pieces.push({ from, to, insert: inserted.toString() }));
+  let result = text;
+  for (let i = pieces.length - 1; i >= 0; i--) {
+    const { from, to, insert } = pieces[i];
+    result = result.slice(0, from) + insert + result.slice(to);
+  }
+  return result;
+}
+
+interface Latest {
+  onChange: (text: string) => void;
+  onCursorChange: (line: number) => void;
+  onScroll?: () => void;
+  selectionRef: RefObject<Selection>;
+  onPasteWithoutText?: (pictures: File[]) => void;
+}
+
+/**
+ * The Markdown editor: the document's text with its own undo history,
+ * indentation and formatting keys, an optional line-number gutter and the
+ * find highlights. Only the lines near the viewport are in the page, so a
+ * key press costs the same in a short note and in a book.
+ */
+function MarkdownEditor(props: MarkdownEditorProps) {
+  const { value, editorRef, selectionRef, fontSize, showLineNumbers, activeLine, documentId } = props;
+  const hostRef = useRef<HTMLDivElement>(null);
+  const viewRef = useRef<EditorView | null>(null);
+  const historyRef = useRef<EditorHistory | null>(null);
+  const emittedRef = useRef(value);
+  const docTextRef = useRef(value);
+  const documentRef = useRef(documentId);
+  const gutterRef = useRef(new Compartment());
+  const readOnlyRef = useRef(new Compartment());
+  const latest = useRef<Latest>({ ...props });
+  useLayoutEffect(() => {
+    latest.current = { ...props };
+  });
+
+  useLayoutEffect(() => {
+    const history = new EditorHistory(value, Date.now());
+    historyRef.current = history;
+
+    // The document as one string, kept up to date by applying each change to
+    // the previous string; turning the editor's line tree into a string on
+    // every key press would cost a pass over the whole document.
+    const text = () => docTextRef.current;
+
+    /** Replaces the text by `next` as one minimal change and selects `selection`. */
+    const apply = (view: EditorView, next: string, selection: Selection) => {
+      const patch = diffText(text(), next);
+      view.dispatch({
+        changes: { from: patch.start, to: patch.start + patch.removed, insert: patch.inserted },
+        selection: EditorSelection.single(selection.start, selection.end),
+        annotations: Origin.of("own"),
+        scrollIntoView: true,
+      });
+      view.focus();
+    };
+    const applyEdit = (view: EditorView, edit: EditResult) => apply(view, edit.text, edit.selection);
+    const applyText = (view: EditorView, next: string | null) => {
+      if (next === null) return;
+      const patch = diffText(text(), next);
+      const caret = patch.start + patch.inserted.length;
+      apply(view, next, { start: caret, end: caret });
+    };
+
+    const onPaste = (event: ClipboardEvent): boolean => {
+      const data = event.clipboardData;
+      if (!latest.current.onPasteWithoutText || data?.types.includes("text/plain")) return false;
+      event.preventDefault();
+      latest.current.onPasteWithoutText(Array.from(data?.files ?? []).filter((file) => file.type.startsWith("image/")));
+      return true;
+    };
+
+    const onKeyDown = (event: KeyboardEvent, view: EditorView): boolean => {
+      const main = view.state.selection.main;
+      const selection = { start: main.from, end: main.to };
+      const mod = event.ctrlKey || event.metaKey;
+      if (event.key === "Tab" && !mod && !event.altKey) {
+        event.preventDefault();
+        const edit = indentSelection(text(), selection, event.shiftKey);
+        if (edit) {
+          history.push(edit.text, Date.now(), true);
+          applyEdit(view, edit);
+        }
+        return true;
+      }
+      if (!mod) return false;
+      const key = event.key.toLowerCase();
+      if (key === "z") {
+        event.preventDefault();
+        applyText(view, event.shiftKey ? history.redo(Date.now()) : history.undo(text()));
+        return true;
+      }
+      if (key === "y") {
+        event.preventDefault();
+        applyText(view, history.redo(Date.now()));
+        return true;
+      }
+      if (isFormatKey(key) && !event.shiftKey && !event.altKey) {
+        event.preventDefault();
+        const now = Date.now();
+        const current = text();
+        history.push(current, now, false);
+        const edit = wrapSelection(current, selection, key);
+        history.push(edit.text, now, false);
+        applyEdit(view, edit);
+        return true;
+      }
+      return false;
+    };
+
+    const onUpdate = (update: ViewUpdate) => {
+      const { view } = update;
+      const origin = update.transactions.map((tr) => tr.annotation(Origin)).find((o) => o !== undefined);
+      if (update.docChanged) docTextRef.current = applyChanges(docTextRef.current, update.changes);
+      if (update.docChanged && origin !== "outside") {
+        const next = text();
+        if (origin !== "own") history.recordTyping(next, Date.now());
+        emittedRef.current = next;
+        latest.current.onChange(next);
+      }
+      if ((update.docChanged || update.selectionSet) && view.hasFocus) {
+        const main = view.state.selection.main;
+        latest.current.selectionRef.current = { start: main.from, end: main.to };
+        latest.current.onCursorChange(view.state.doc.lineAt(main.from).number - 1);
+      }
+    };
+
+    const view = new EditorView({
+      parent: hostRef.current!,
+      state: EditorState.create({
+        doc: value,
+        extensions: [
+          Prec.highest(EditorView.domEventHandlers({ keydown: onKeyDown, paste: onPaste })),
+          keymap.of([{ key: "Enter", run: insertNewline, shift: insertNewline }, ...standardKeymap]),
+          EditorView.lineWrapping,
+          lineTextDirection,
+          placeholder(EDITOR_PLACEHOLDER),
+          EditorView.contentAttributes.of({ spellcheck: "false", autocorrect: "off", autocapitalize: "off" }),
+          gutterRef.current.of([]),
+          readOnlyRef.current.of([]),
+          activeLineGutter,
+          findHighlights,
+          replaceLoneSurrogates,
+          EditorView.updateListener.of(onUpdate),
+        ],
+      }),
+    });
+    viewRef.current = view;
+    editorRef.current = createEditorHandle(view, (next) => {
+      const now = Date.now();
+      history.push(text(), now, true);
+      history.push(next, now, true);
+      const main = view.state.selection.main;
+      const caret = Math.min(main.head, next.length);
+      apply(view, next, { start: caret, end: caret });
+    });
+    const onScroll = () => latest.current.onScroll?.();
+    view.scrollDOM.addEventListener("scroll", onScroll);
+    return () => {
+      view.scrollDOM.removeEventListener("scroll", onScroll);
+      view.destroy();
+      viewRef.current = null;
+      editorRef.current = null;
+    };
+    // The view lives as long as the component; later values arrive through the effects below.
+  }, []);
+
+  // A value the editor did not produce itself (another document, a file
+  // opened) replaces the text, keeps the stored selection and starts the
+  // history afresh.
+  useLayoutEffect(() => {
+    const view = viewRef.current!;
+    const fromOutside = value !== emittedRef.current;
+    if (fromOutside) {
+      const patch = diffText(docTextRef.current, value);
+      const length = value.length;
+      const { start, end } = selectionRef.current;
+      view.dispatch({
+        changes: { from: patch.start, to: patch.start + patch.removed, insert: patch.inserted },
+        selection: EditorSelection.single(Math.min(start, length), Math.min(end, length)),
+        annotations: Origin.of("outside"),
+      });
+      emittedRef.current = value;
+    }
+    if (fromOutside || documentId !== documentRef.current) historyRef.current!.reset(value, Date.now());
+    documentRef.current = documentId;
+  }, [value, documentId, selectionRef]);
+
+  useLayoutEffect(() => {
+    viewRef.current!.dispatch({ effects: gutterRef.current.reconfigure(showLineNumbers ? lineNumbers() : []) });
+  }, [showLineNumbers]);
+
+  useLayoutEffect(() => {
+    viewRef.current!.dispatch({ effects: setActiveLine.of(activeLine) });
+  }, [activeLine]);
+
+  const readOnly = props.readOnly === true;
+  useLayoutEffect(() => {
+    viewRef.current!.dispatch({
+      effects: readOnlyRef.current.reconfigure(readOnly ? [EditorState.readOnly.of(true), EditorView.editable.of(false)] : []),
+    });
+  }, [readOnly]);
+
+  const { searchTerm, isSearchVisible, searchMatches, searchMatchIndex } = props;
+  useLayoutEffect(() => {
+    const term = isSearchVisible ? searchTerm : "";
+    const current = searchMatches[searchMatchIndex] ?? -1;
+    viewRef.current!.dispatch({ effects: setFindQuery.of({ term, current }) });
+  }, [searchTerm, isSearchVisible, searchMatches, searchMatchIndex]);
+
+  useEffect(() => {
+    viewRef.current!.requestMeasure();
+  }, [fontSize, showLineNumbers]);
+
+  const style = {
+    "--editor-font-size": `${fontSize}px`,
+    "--editor-padding-left": showLineNumbers ? "0px" : "1.5rem",
+  } as CSSProperties;
+  return (
+    <div className="quillory-editor relative h-full w-full overflow-hidden" style={style}>
+      <div ref={hostRef} className="h-full w-full" />
+      {props.children}
+    </div>
+  );
+}
+
+export default memo(MarkdownEditor);

@@ -1,0 +1,52 @@
+import { Fragment, memo, useMemo } from "react";
+import { ChevronRight } from "lucide-react";
+import { documentCounts } from "../model/statusInfo";
+
+export interface StatusBarProps {
+  /** The debounced document text. */
+  markdown: string;
+  breadcrumbs: string[];
+  hasUnsavedChanges: boolean;
+  /** The active document's encoding, as the file is read and saved. */
+  encoding: string;
+}
+
+function Count({ value, label }: { value: number; label: string }) {
+  return (
+    <span>
+      <span className="font-bold text-text-primary">{value}</span> {label}
+    </span>
+  );
+}
+
+function StatusBar({ markdown, breadcrumbs, hasUnsavedChanges, encoding }: StatusBarProps) {
+  const counts = useMemo(() => documentCounts(markdown), [markdown]);
+  return (
+    <footer
+      data-testid="status-bar"
+      className="flex h-6 shrink-0 items-center justify-between gap-4 border-t border-border bg-secondary px-3 text-xs text-text-muted select-none"
+    >
+      <nav aria-label="Breadcrumbs" className="flex min-w-0 items-center gap-1 truncate">
+        {breadcrumbs.map((crumb, i) => (
+          <Fragment key={i}>
+            {i > 0 && <ChevronRight size={12} className="shrink-0 opacity-60" />}
+            <span className="truncate">{crumb}</span>
+          </Fragment>
+        ))}
+      </nav>
+      <div className="flex shrink-0 items-center gap-4">
+        <Count value={counts.lines} label="Lines" />
+        <Count value={counts.words} label="Words" />
+        <Count value={counts.characters} label="Characters" />
+        <span title="Encoding" data-testid="encoding">{encoding}</span>
+        <span
+          data-testid="save-state"
+          title={hasUnsavedChanges ? "Unsaved changes" : "All changes saved"}
+          className={`h-2 w-2 rounded-full transition-colors duration-500 ${hasUnsavedChanges ? "bg-amber-500" : "bg-emerald-500"}`}
+        />
+      </div>
+    </footer>
+  );
+}
+
+export default memo(StatusBar);
