@@ -1,6 +1,6 @@
 #!/bin/sh
 # Sets up, builds and runs every test: backend (CTest), interface (tsc,
-# Vitest), end to end (the real app under Xvfb), the .deb installed and
+# ESLint, Vitest), end to end (the real app under Xvfb), the .deb installed and
 # started, and a short fuzzing run.
 set -eu
 cd "$(dirname "$0")/.."
@@ -12,6 +12,7 @@ echo "== backend tests"
 
 echo "== interface checks and tests"
 npx tsc -b
+npm run lint
 npx vitest run
 
 echo "== end-to-end tests"

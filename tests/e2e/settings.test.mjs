@@ -9,7 +9,6 @@ import { join } from "node:path";
 import { PREVIEW_DOC, launch, makeHome } from "./harness.mjs";
 
 const CTRL = "\uE009";
-const SHIFT = "\uE008";
 const ARROW_RIGHT = "\uE014";
 
 const settingsFile = (home) => join(home.data, "app.quillory", "settings.json");

@@ -3,8 +3,14 @@
 // expects fails with FILE_CHANGED_ON_DISK, writing nothing, when another
 // program changed or removed the file since.
 
-import type { DiskVersion } from "../editor/model/openFile";
 import { invoke } from "./bridge";
+
+/** A file's version on disk: its size, change time (ms since the epoch) and SHA-256 of its bytes. */
+export interface DiskVersion {
+  size: number;
+  modified: number;
+  hash: string;
+}
 
 /** The backend's answer to a write whose file is no longer the version it expected. */
 export const FILE_CHANGED_ON_DISK = "the file was changed on disk by another program";

@@ -177,9 +177,9 @@ describe("keeping unchanged blocks", () => {
 
   it("reuses the page nodes of unchanged blocks and replaces the changed one", async () => {
     const content = document.createElement("div");
-    let shown = await update(content, [], "<h1>A</h1>\n<p>one</p>\n<p>two</p>\n");
+    const shown = await update(content, [], "<h1>A</h1>\n<p>one</p>\n<p>two</p>\n");
     const [h1, p1, p2] = Array.from(content.children);
-    shown = await update(content, shown, "<h1>A</h1>\n<p>one!</p>\n<p>two</p>\n");
+    await update(content, shown, "<h1>A</h1>\n<p>one!</p>\n<p>two</p>\n");
     const after = Array.from(content.children);
     expect(after[0]).toBe(h1);
     expect(after[1]).not.toBe(p1);
@@ -217,9 +217,9 @@ describe("keeping unchanged blocks", () => {
   it("marks the element after an h2, h3, h4 or rule, across blocks and inside them, and clears stale marks", async () => {
     const content = document.createElement("div");
     const marked = () => Array.from(content.querySelectorAll(`[${FOLLOWS_BREAK}]`), (e) => e.textContent);
-    let shown = await update(content, [], "<h2>A</h2>\n<p>a</p>\n<h1>B</h1>\n<p>b</p>\n<blockquote>\n<h3>C</h3>\n<p>c</p>\n</blockquote>\n");
+    const shown = await update(content, [], "<h2>A</h2>\n<p>a</p>\n<h1>B</h1>\n<p>b</p>\n<blockquote>\n<h3>C</h3>\n<p>c</p>\n</blockquote>\n");
     expect(marked()).toEqual(["a", "c"]);
-    shown = await update(content, shown, "<h5>A</h5>\n<p>a</p>\n<h4>B</h4>\n<p>b</p>\n");
+    await update(content, shown, "<h5>A</h5>\n<p>a</p>\n<h4>B</h4>\n<p>b</p>\n");
     expect(marked()).toEqual(["b"]);
   });
 

@@ -1,5 +1,6 @@
 import { renderHook } from "@testing-library/react";
-import { createFileDocument, createSpecialTab, type DiskVersion, type OpenFile } from "../model/openFile";
+import type { DiskVersion } from "../../platform/diskFiles";
+import { createFileDocument, createSpecialTab, type OpenFile } from "../model/openFile";
 import type { TabsState } from "../model/tabModel";
 import { useDiskWatch, type DiskWatchHost } from "./useDiskWatch";
 

@@ -5,9 +5,9 @@
 // leaves it alone, so stale restored text never replaces a newer file.
 
 import { useEffect, useLayoutEffect, useMemo, useRef } from "react";
-import { diskFiles, FILE_CHANGED_EVENT, type VersionedText } from "../../platform/diskFiles";
+import { diskFiles, FILE_CHANGED_EVENT, type VersionedText, type DiskVersion } from "../../platform/diskFiles";
 import { listen } from "../../platform/bridge";
-import { isSpecialTab, sameDiskContent, type DiskVersion, type OpenFile } from "../model/openFile";
+import { isSpecialTab, sameDiskContent, type OpenFile } from "../model/openFile";
 import type { TabsState } from "../model/tabModel";
 
 export const DISK_CHECK_FAILED = "Failed to check the file on disk:";

@@ -4,7 +4,7 @@
 // always act on the latest state.
 
 import { useLayoutEffect, useMemo, useRef } from "react";
-import { diskFiles, readAnyText, writeText } from "../../platform/diskFiles";
+import { diskFiles, readAnyText, writeText, type DiskVersion } from "../../platform/diskFiles";
 import { writeInDocumentEncoding, type EncodedSaveHost } from "../model/encodedSave";
 import { dialog, paths } from "../../platform/services";
 import {
@@ -25,7 +25,7 @@ import {
   type SaveOrigin,
 } from "../model/fileFlows";
 import { withRecentFile } from "../model/recentFiles";
-import type { DiskNotice, DiskVersion } from "../model/openFile";
+import type { DiskNotice } from "../model/openFile";
 import type { CloseMode, TabsState } from "../model/tabModel";
 
 export interface DocumentState {

@@ -7,16 +7,11 @@
 // other: the next waits for the one in flight.
 
 import { useCallback, useEffect, useRef } from "react";
-import { DRAFTS_FAILED, draftOf, needsDraft, type DraftStore } from "../model/drafts";
+import { DRAFTS_FAILED, draftOf, needsDraft, type Drafts, type DraftStore } from "../model/drafts";
 import type { OpenFile } from "../model/openFile";
 
 export const DRAFT_DELAY_MS = 100;
 export const DRAFT_MAX_WAIT_MS = 1000;
-
-export interface Drafts {
-  /** Tells the hook which drafts are on disk already (read at start), with their texts. */
-  adopt(drafts: ReadonlyMap<string, string>): void;
-}
 
 export function useDrafts(store: DraftStore, openFiles: readonly OpenFile[]): Drafts {
   const storeRef = useRef(store);

@@ -6,20 +6,10 @@
 // resume after a wait, and two operations in one tick, see the latest list.
 
 import { startTransition, useCallback, useEffect, useMemo, useRef, useState } from "react";
-import type { VersionedText } from "../../platform/diskFiles";
+import type { VersionedText, DiskVersion } from "../../platform/diskFiles";
 import { applySave, type Caret } from "../model/fileFlows";
 import { editorFormOf, keepMine, markGone, settleWithDisk, takeDiskVersion } from "../model/diskSync";
-import {
-  createSpecialTab,
-  createUntitledDocument,
-  isEditableDocument,
-  isSpecialTab,
-  type DiskNotice,
-  type DiskVersion,
-  type OpenFile,
-  type Selection,
-  type SpecialKind,
-} from "../model/openFile";
+import { createSpecialTab, createUntitledDocument, isEditableDocument, isSpecialTab, type DiskNotice, type OpenFile, type Selection, type SpecialKind } from "../model/openFile";
 import { lineStartOffset } from "../model/outline";
 import { computeBreadcrumbs } from "../model/statusInfo";
 import { indexOfSpecial, nextTabIndex, previousTabIndex, reorderRule, type TabsState } from "../model/tabModel";

@@ -1,5 +1,6 @@
 import { diskNoticeText, keepMine, markGone, settleWithDisk, takeDiskVersion, editorFormOf } from "./diskSync";
-import { createFileDocument, type DiskVersion, type OpenFile } from "./openFile";
+import type { DiskVersion } from "../../platform/diskFiles";
+import { createFileDocument, type OpenFile } from "./openFile";
 
 const v = (hash: string): DiskVersion => ({ size: hash.length, modified: 1, hash });
 

@@ -3,10 +3,10 @@
 // answers of the bar ("Reload", "Keep My Version"). The disk watch decides
 // when to look; the workbench applies these to its list.
 
-import type { VersionedText } from "../../platform/diskFiles";
+import type { VersionedText, DiskVersion } from "../../platform/diskFiles";
 import { displayFileName } from "./fileName";
 import { decodeText, type TextFormat } from "./lineEndings";
-import { withFormat, type DiskNotice, type DiskVersion, type OpenFile } from "./openFile";
+import { withFormat, type DiskNotice, type OpenFile } from "./openFile";
 
 /** A file read from disk in the editor's form: line feeds only, no byte order mark, and the format to write it back in. */
 export interface DiskText {

@@ -16,7 +16,6 @@ import { isSpecialTab, withFormat, type OpenFile } from "./openFile";
 import { toOpenFile } from "./persistence";
 import type { Caret } from "./fileFlows";
 import type { TabsState } from "./tabModel";
-import type { Drafts } from "../hooks/useDrafts";
 
 export interface StoredDraft {
   name: string;
@@ -113,6 +112,11 @@ export interface RestoreHost {
   tabs(): TabsState;
   commit(state: TabsState, enter?: Caret): void;
   readFile(path: string): Promise<VersionedText>;
+}
+
+export interface Drafts {
+  /** Tells the drafts keeper which drafts are on disk already (read at start), with their texts. */
+  adopt(drafts: ReadonlyMap<string, string>): void;
 }
 
 /**

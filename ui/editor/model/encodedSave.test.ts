@@ -1,7 +1,7 @@
 import { describe, expect, it, vi } from "vitest";
-import { UnencodableTextError } from "../../platform/diskFiles";
+import { UnencodableTextError, type DiskVersion } from "../../platform/diskFiles";
 import { SAVE_AS_UTF8_TITLE, writeInDocumentEncoding, type EncodedSaveHost } from "./encodedSave";
-import { createFileDocument, type DiskVersion, type OpenFile } from "./openFile";
+import { createFileDocument, type OpenFile } from "./openFile";
 
 const VERSION: DiskVersion = { size: 1, modified: 1, hash: "h" };
 
@@ -13,7 +13,7 @@ function makeHost(tabs: OpenFile[], answer: boolean) {
     dropped: [],
     openFiles: () => tabs,
     write: vi.fn(async (_path: string, content: string, _expected: DiskVersion | null, encoding?: string) => {
-      if (encoding === "ISO-8859-1" && /[^\u0000-\u00ff]/.test(content)) throw new UnencodableTextError(encoding, "✓");
+      if (encoding === "ISO-8859-1" && [...content].some((c) => c.codePointAt(0)! > 0xff)) throw new UnencodableTextError(encoding, "✓");
       written.push({ encoding });
       return VERSION;
     }),

@@ -2,9 +2,9 @@
 // cannot hold a character of the text, the user is asked whether to save it
 // as UTF-8 instead; from then on the document is UTF-8.
 
-import { UnencodableTextError } from "../../platform/diskFiles";
+import { UnencodableTextError, type DiskVersion } from "../../platform/diskFiles";
 import { displayFileName } from "./fileName";
-import type { DiskVersion, OpenFile } from "./openFile";
+import type { OpenFile } from "./openFile";
 
 export const SAVE_AS_UTF8_TITLE = "Quillory - Save as UTF-8";
 

@@ -17,8 +17,8 @@ import {
   type Caret,
   type FlowHost,
 } from "./fileFlows";
-import { createFileDocument, createSpecialTab, createUntitledDocument, type DiskVersion, type OpenFile } from "./openFile";
-import { FILE_CHANGED_ON_DISK } from "../../platform/diskFiles";
+import { createFileDocument, createSpecialTab, createUntitledDocument, type OpenFile } from "./openFile";
+import { FILE_CHANGED_ON_DISK, type DiskVersion } from "../../platform/diskFiles";
 import type { TabsState } from "./tabModel";
 
 /** The fake disk's version of a text: its hash is the text itself. */

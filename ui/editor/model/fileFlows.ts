@@ -5,11 +5,11 @@
 // state and the editor; these functions only decide.
 
 import type { DialogFilter } from "../../platform/services";
-import { isFileChangedOnDisk, type VersionedText } from "../../platform/diskFiles";
+import { isFileChangedOnDisk, type VersionedText, type DiskVersion } from "../../platform/diskFiles";
 import { displayFileName } from "./fileName";
 import { CANNOT_OPEN_FILE_TITLE, SAVE_FAILED_TITLE, cannotOpenFileMessage, errorText, saveFailedMessage } from "./fileMessages";
 import { encodeText, type TextFormat } from "./lineEndings";
-import { createFileDocument, formatOf, isEditableDocument, isSpecialTab, type DiskNotice, type DiskVersion, type OpenFile } from "./openFile";
+import { createFileDocument, formatOf, isEditableDocument, isSpecialTab, type DiskNotice, type OpenFile } from "./openFile";
 import { isPicturePath } from "./pictureFlows";
 import { closeTabRule, closeTabsRule, tabsToClose, type CloseMode, type TabsState } from "./tabModel";
 

@@ -83,7 +83,6 @@ export function markerPositions(text: string, term: string): number[] {
   for (let hit = haystack.indexOf(needle); hit >= 0; ) {
     for (let nl = text.indexOf("\n", scanned); nl >= 0 && nl < hit; nl = text.indexOf("\n", nl + 1)) {
       line++;
-      scanned = nl + 1;
     }
     positions.push((line / lineCount) * 100);
     // One marker per line: continue from the start of the next line.

@@ -2,18 +2,12 @@
 // of the three special pages. The persisted tab list stores these records as
 // they are, so the field names are part of the stored format.
 
+import type { DiskVersion } from "../../platform/diskFiles";
 import { decodeText, type TextFormat } from "./lineEndings";
 
 export interface Selection {
   start: number;
   end: number;
-}
-
-/** A file's version on disk: its size, change time (ms since the epoch) and SHA-256 of its bytes. */
-export interface DiskVersion {
-  size: number;
-  modified: number;
-  hash: string;
 }
 
 /** What the bar above the editor says about the tab's file on disk. */

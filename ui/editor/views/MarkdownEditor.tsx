@@ -214,7 +214,7 @@ function MarkdownEditor(props: MarkdownEditorProps) {
       viewRef.current = null;
       editorRef.current = null;
     };
-    // The view lives as long as the component; later values arrive through the effects below.
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- the view lives as long as the component; later values arrive through the effects below
   }, []);
 
   // A value the editor did not produce itself (another document, a file
