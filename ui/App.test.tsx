@@ -7,7 +7,7 @@ import { UPDATE_TEXT } from "./update/texts";
 const invoke = vi.fn();
 vi.mock("./platform/bridge", () => ({
   invoke: (cmd: string, args: Record<string, unknown>) => invoke(cmd, args),
-  listen: () => Promise.resolve(() => undefined),
+  onHostEvent: () => () => undefined,
 }));
 
 beforeAll(() => {

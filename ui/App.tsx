@@ -4,8 +4,7 @@
 // and callbacks down; no other component holds application state.
 
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
-import { invoke } from "./platform/bridge";
-import { clipboard, contextMenu, dialog, window as appWindow } from "./platform/services";
+import { clipboard, contextMenu, dialog, diskFiles, draftFiles, pictureFiles, window as appWindow } from "./platform/backend";
 import { createStateWriter, readStoredState, TABS_NOT_KEPT_MESSAGE, TABS_NOT_KEPT_TITLE } from "./editor/model/persistence";
 import { planStartup, restoreRememberedFile } from "./editor/model/startup";
 import { useUserSettings } from "./panels/settings/useUserSettings";
@@ -18,13 +17,13 @@ import { useShortcuts } from "./editor/hooks/shortcuts";
 import { useAutosave } from "./editor/hooks/useAutosave";
 import { useHostFileEvents } from "./editor/hooks/useHostFileEvents";
 import { useDiskWatch } from "./editor/hooks/useDiskWatch";
-import { diskFiles, readAnyText, UTF8 } from "./platform/diskFiles";
+import { readAnyText, UTF8 } from "./platform/diskFiles";
 import DiskNoticeBar from "./editor/views/DiskNoticeBar";
 import { useTextFieldContextMenu } from "./editor/hooks/useTextFieldContextMenu";
 import { useWindowTitle } from "./editor/hooks/windowTitle";
 import { usePersistedTabs } from "./editor/hooks/usePersistedTabs";
 import { useDrafts } from "./editor/hooks/useDrafts";
-import { restoreTabTexts, type DraftStore, type StoredDraft } from "./editor/model/drafts";
+import { restoreTabTexts } from "./editor/model/drafts";
 import { useScrollToMatch } from "./editor/hooks/useScrollToMatch";
 import { useScrollSync } from "./editor/hooks/useScrollSync";
 import { isApplePlatform, type ActionId } from "./preferences/keybindings";
@@ -64,12 +63,6 @@ function readBootState() {
   const plan = planStartup(stored, stored.preferences.showWelcomeOnStartup);
   return { stored, writer, plan };
 }
-
-/** The backend's keeping of unsaved text (store_draft, load_drafts). */
-const draftStore: DraftStore = {
-  store: (name, draft) => invoke("store_draft", { name, draft }),
-  load: () => invoke<StoredDraft[]>("load_drafts"),
-};
 
 /** Tells the end-to-end harness that the first screen has been painted. */
 function useReadyFlag(): void {
@@ -120,8 +113,8 @@ export default function App() {
         {
           documentPath: () => workbench.documents.editing().path,
           saveActiveDocument: () => flows.saveActiveDocument(),
-          addPicture: (documentPath, name, data) => invoke<string>("add_picture", { document_path: documentPath, name, data }),
-          addPictureFile: (documentPath, source) => invoke<string>("add_picture_file", { document_path: documentPath, source }),
+          addPicture: pictureFiles.add,
+          addPictureFile: pictureFiles.addFile,
           insertAtCaret: (text) => {
             const handle = editorRef.current;
             if (!handle) return;
@@ -234,12 +227,12 @@ export default function App() {
     ],
   });
 
-  const drafts = useDrafts(draftStore, workbench.openFiles);
+  const drafts = useDrafts(draftFiles, workbench.openFiles);
   // Start-up: the texts of the restored documents, from their drafts and files.
   useEffect(() => {
     void restoreTabTexts(
       { tabs: workbench.documents.tabs, commit: workbench.documents.commit, readFile: readAnyText },
-      draftStore,
+      draftFiles,
       drafts.adopt,
     );
   }, [workbench.documents, drafts.adopt]);

@@ -1,16 +1,5 @@
-import { invoke, listen, requestJson } from "./bridge";
-import { BRIDGE_EVENT, BRIDGE_REPLY, BRIDGE_REQUEST } from "./bridgeEvents";
-
-// Stands in for the host's relay: answers each request through `answer`.
-function relay(answer: (cmd: string, args: unknown) => { ok: boolean; value: unknown }) {
-  const onRequest = (e: Event) => {
-    const { id, cmd, args } = JSON.parse((e as CustomEvent<string>).detail);
-    const { ok, value } = answer(cmd, args);
-    document.dispatchEvent(new CustomEvent(BRIDGE_REPLY, { detail: JSON.stringify({ id, ok, value }) }));
-  };
-  document.addEventListener(BRIDGE_REQUEST, onRequest);
-  return () => document.removeEventListener(BRIDGE_REQUEST, onRequest);
-}
+import { invoke, requestJson } from "./bridge";
+import { relay } from "./fakeRelay";
 
 describe("invoke", () => {
   it("resolves with the value and rejects with the host's error text", async () => {
@@ -34,24 +23,5 @@ describe("requestJson", () => {
   ])("%s", (_, text, sent) => {
     const json = requestJson({ args: { content: text } });
     expect(JSON.parse(json).args.content).toBe(sent);
-  });
-});
-
-describe("listen", () => {
-  it("delivers host events to every listener of that name until removed", async () => {
-    const stop = relay(() => ({ ok: true, value: null }));
-    const a: unknown[] = [];
-    const b: unknown[] = [];
-    const unlistenA = await listen("cli-open", (p) => a.push(p));
-    await listen("cli-open", (p) => b.push(p));
-    const emit = (event: string, payload: unknown) =>
-      document.dispatchEvent(new CustomEvent(BRIDGE_EVENT, { detail: JSON.stringify({ event, payload }) }));
-    emit("cli-open", "/x.md");
-    emit("other", 1);
-    unlistenA();
-    emit("cli-open", "/y.md");
-    expect(a).toEqual(["/x.md"]);
-    expect(b).toEqual(["/x.md", "/y.md"]);
-    stop();
   });
 });

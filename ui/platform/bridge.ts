@@ -4,7 +4,7 @@
 
 import { BRIDGE_EVENT, BRIDGE_REPLY, BRIDGE_REQUEST } from "./bridgeEvents";
 
-export type InvokeArgs = Record<string, unknown>;
+export type InvokeArgs = object;
 
 interface Reply {
   id: number;
@@ -56,7 +56,10 @@ export function requestJson(value: unknown): string {
   return json.includes("\\ud") ? json.replace(LONE_SURROGATE_ESCAPE, "$1\\ufffd") : json;
 }
 
-/** Calls a backend command or host service by name. Rejects with the host's error text. */
+/**
+ * Sends one call to the host and resolves with its answer; rejects with the
+ * host's error text. The names and their types are the backend client's.
+ */
 export function invoke<T>(cmd: string, args: InvokeArgs = {}): Promise<T> {
   install();
   const id = nextId++;
@@ -67,11 +70,11 @@ export function invoke<T>(cmd: string, args: InvokeArgs = {}): Promise<T> {
 }
 
 /**
- * Registers `handler` for a host event and tells the host someone listens
- * (the host holds some events until then). Resolves to the function that
- * removes the handler again.
+ * Hands every host event named `event` to `handler` until the returned
+ * function is called. Only local: telling the host someone listens is the
+ * backend client's `listen`.
  */
-export async function listen<T>(event: string, handler: (payload: T) => void): Promise<() => void> {
+export function onHostEvent(event: string, handler: (payload: unknown) => void): () => void {
   install();
   const id = nextId++;
   let byId = listeners.get(event);
@@ -79,10 +82,6 @@ export async function listen<T>(event: string, handler: (payload: T) => void): P
     byId = new Map();
     listeners.set(event, byId);
   }
-  byId.set(id, handler as (payload: unknown) => void);
-  await invoke("plugin:event|listen", { event });
-  return () => {
-    listeners.get(event)?.delete(id);
-    void invoke("plugin:event|unlisten", { event }).catch(() => undefined);
-  };
+  byId.set(id, handler);
+  return () => listeners.get(event)?.delete(id);
 }

@@ -1,12 +1,12 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
-import type { DownloadEvent, UpdateInfo } from "../platform/services";
+import type { DownloadEvent, UpdateInfo } from "../platform/backend";
 import UpdateDialog from "./UpdateDialog";
 
 const services = vi.hoisted(() => ({
   updater: { check: vi.fn(), downloadAndInstall: vi.fn(), contactUrl: vi.fn() },
   processService: { restart: vi.fn() },
 }));
-vi.mock("../platform/services", () => services);
+vi.mock("../platform/backend", () => services);
 
 const update: UpdateInfo = { rid: 7, version: "1.1.0", currentVersion: "1.0.3", notes: "Line one\nLine two", date: null, rawJson: {} };
 

@@ -1,6 +1,6 @@
 import { useEffect, useReducer, useRef, useState, type ReactNode } from "react";
 import { Check, Download, KeyRound, LoaderCircle, X } from "lucide-react";
-import { processService, updater, type UpdateInfo } from "../platform/services";
+import { processService, updater, type UpdateInfo } from "../platform/backend";
 import { formatBytes } from "./formatBytes";
 import { errorText, INITIAL_PHASE, isClosable, reduceUpdate, type UpdatePhase } from "./updatePhase";
 import { availableTitle, downloadingTitle, installingTitle, readyBody, UPDATE_TEXT } from "./texts";

@@ -4,7 +4,7 @@ import App from "../App";
 const invoke = vi.fn();
 vi.mock("../platform/bridge", () => ({
   invoke: (cmd: string, args: Record<string, unknown>) => invoke(cmd, args),
-  listen: () => Promise.resolve(() => undefined),
+  onHostEvent: () => () => undefined,
 }));
 
 const update = { rid: 3, version: "2.0.0", currentVersion: "1.0.3", notes: null, date: null, rawJson: {} };

@@ -1,4 +1,4 @@
-import type { DownloadEvent, UpdateInfo } from "../platform/services";
+import type { DownloadEvent, UpdateInfo } from "../platform/backend";
 import { INITIAL_PHASE, isClosable, reduceUpdate, type UpdateAction, type UpdatePhase } from "./updatePhase";
 
 const update: UpdateInfo = {

@@ -1,6 +1,6 @@
 // The update dialog's phases and the pure transitions between them.
 
-import type { DownloadEvent, UpdateInfo } from "../platform/services";
+import type { DownloadEvent, UpdateInfo } from "../platform/backend";
 import { UPDATE_TEXT } from "./texts";
 
 export type UpdatePhase =

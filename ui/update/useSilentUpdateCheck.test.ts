@@ -2,7 +2,7 @@ import { renderHook, waitFor } from "@testing-library/react";
 import { useSilentUpdateCheck } from "./useSilentUpdateCheck";
 
 const services = vi.hoisted(() => ({ updater: { check: vi.fn() } }));
-vi.mock("../platform/services", () => services);
+vi.mock("../platform/backend", () => services);
 
 describe("useSilentUpdateCheck", () => {
   beforeEach(() => vi.resetAllMocks());

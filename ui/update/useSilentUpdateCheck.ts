@@ -1,5 +1,5 @@
 import { useEffect, useRef } from "react";
-import { updater } from "../platform/services";
+import { updater } from "../platform/backend";
 import { UPDATE_TEXT } from "./texts";
 
 /**

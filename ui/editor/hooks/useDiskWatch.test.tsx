@@ -1,5 +1,5 @@
 import { renderHook } from "@testing-library/react";
-import type { DiskVersion } from "../../platform/diskFiles";
+import type { DiskVersion } from "../../platform/backend";
 import { createFileDocument, createSpecialTab, type OpenFile } from "../model/openFile";
 import type { TabsState } from "../model/tabModel";
 import { useDiskWatch, type DiskWatchHost } from "./useDiskWatch";
@@ -11,13 +11,11 @@ const disk = new Map<string, string>();
 const calls: string[] = [];
 let changed: ((payload: { path?: string }) => void) | null = null;
 
-vi.mock("../../platform/bridge", () => ({
+vi.mock("../../platform/backend", () => ({
   listen: async (_event: string, handler: (payload: { path?: string }) => void) => {
     changed = handler;
     return () => (changed = null);
   },
-}));
-vi.mock("../../platform/diskFiles", () => ({
   FILE_CHANGED_EVENT: "quillory://file-changed",
   diskFiles: {
     version: async (path: string) => (disk.has(path) ? v(disk.get(path)!) : null),

@@ -5,8 +5,7 @@
 // leaves it alone, so stale restored text never replaces a newer file.
 
 import { useEffect, useLayoutEffect, useMemo, useRef } from "react";
-import { diskFiles, FILE_CHANGED_EVENT, type VersionedText, type DiskVersion } from "../../platform/diskFiles";
-import { listen } from "../../platform/bridge";
+import { diskFiles, FILE_CHANGED_EVENT, listen, type DiskVersion, type VersionedText } from "../../platform/backend";
 import { isSpecialTab, sameDiskContent, type OpenFile } from "../model/openFile";
 import type { TabsState } from "../model/tabModel";
 

@@ -6,7 +6,8 @@ import { useDocumentFlows, type DocumentState } from "./useDocumentFlows";
 
 vi.mock("../../platform/bridge", () => ({ invoke: vi.fn() }));
 let answer: (label: string | null) => void = () => undefined;
-vi.mock("../../platform/services", () => ({
+vi.mock("../../platform/backend", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../../platform/backend")>()),
   dialog: { choose: () => new Promise<string | null>((resolve) => (answer = resolve)) },
   paths: {},
 }));

@@ -4,9 +4,9 @@
 // always act on the latest state.
 
 import { useLayoutEffect, useMemo, useRef } from "react";
-import { diskFiles, readAnyText, writeText, type DiskVersion } from "../../platform/diskFiles";
+import { readAnyText, writeText } from "../../platform/diskFiles";
 import { writeInDocumentEncoding, type EncodedSaveHost } from "../model/encodedSave";
-import { dialog, paths } from "../../platform/services";
+import { dialog, diskFiles, paths, type DiskVersion } from "../../platform/backend";
 import {
   closeTabAt,
   closeTabs,

@@ -4,7 +4,7 @@
 // never runs it.
 
 import { useCallback, useState } from "react";
-import { opener } from "../../platform/services";
+import { opener } from "../../platform/backend";
 import type { FollowedLink, PendingAnchor } from "../../preview/PreviewPane";
 
 export const REVEAL_FAILED = "Failed to reveal file:";

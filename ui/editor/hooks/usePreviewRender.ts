@@ -3,7 +3,7 @@
 // Renders may finish out of order; only the latest request's answer is kept.
 
 import { useCallback, useEffect, useRef, useState } from "react";
-import { invoke } from "../../platform/bridge";
+import { renderMarkdown } from "../../platform/backend";
 
 export const PREVIEW_RENDER_DELAY_MS = 150;
 export const PARSE_FAILED = "Failed to parse markdown:";
@@ -54,7 +54,7 @@ export function usePreviewRender(pathOf: () => string | null = NO_PATH): {
     cancelScheduled();
     const request = ++latest.current;
     const path = pathOfRef.current();
-    invoke<string>("parse_markdown", { content: text }).then(
+    renderMarkdown(text).then(
       (html) => {
         if (request === latest.current) setPreview({ html, path });
       },

@@ -6,7 +6,7 @@
 // resume after a wait, and two operations in one tick, see the latest list.
 
 import { startTransition, useCallback, useEffect, useMemo, useRef, useState } from "react";
-import type { VersionedText, DiskVersion } from "../../platform/diskFiles";
+import type { VersionedText, DiskVersion } from "../../platform/backend";
 import { applySave, type Caret } from "../model/fileFlows";
 import { editorFormOf, keepMine, markGone, settleWithDisk, takeDiskVersion } from "../model/diskSync";
 import { createSpecialTab, createUntitledDocument, isEditableDocument, isSpecialTab, type DiskNotice, type OpenFile, type Selection, type SpecialKind } from "../model/openFile";

@@ -10,17 +10,14 @@
 // its draft when it has one, else from its file, and turns drafts that no
 // stored tab names (the list had not reached the disk yet) into tabs.
 
-import type { VersionedText } from "../../platform/diskFiles";
+import type { StoredDraft, VersionedText } from "../../platform/backend";
 import { editorFormOf, markGone, settleWithDisk } from "./diskSync";
 import { isSpecialTab, withFormat, type OpenFile } from "./openFile";
 import { toOpenFile } from "./persistence";
 import type { Caret } from "./fileFlows";
 import type { TabsState } from "./tabModel";
 
-export interface StoredDraft {
-  name: string;
-  draft: unknown;
-}
+export type { StoredDraft };
 
 export interface DraftStore {
   /** Keeps `draft` under `name`; null removes it. Resolves once it is on disk. */

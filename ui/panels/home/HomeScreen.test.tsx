@@ -3,7 +3,7 @@ import HomeScreen from "./HomeScreen";
 import type { HomeScreenProps } from "./HomeScreen";
 
 const version = vi.hoisted(() => vi.fn());
-vi.mock("../../platform/services", () => ({ appInfo: { version } }));
+vi.mock("../../platform/backend", () => ({ appInfo: { version } }));
 
 function setup(overrides: Partial<HomeScreenProps> = {}) {
   const props: HomeScreenProps = {

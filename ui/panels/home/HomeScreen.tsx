@@ -1,7 +1,7 @@
 import { useEffect, useState } from "react";
 import type { ReactNode } from "react";
 import { ArrowRight, Clock, ExternalLink, FileText, Settings, Trash, Zap } from "lucide-react";
-import { appInfo } from "../../platform/services";
+import { appInfo } from "../../platform/backend";
 import { FALLBACK_VERSION, VERSION_FAILED } from "../settings/messages";
 import { EMBLEM } from "./emblem";
 import { HOME_RECENT_LIMIT, recentFileName, recentFolder } from "./recentEntry";

@@ -1,7 +1,7 @@
 import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import GlobalSearch from "./GlobalSearch";
 import { SEARCH_DELAY_MS } from "./searchView";
-import type { SearchResult } from "./searchView";
+import type { SearchResult } from "../../platform/backend";
 
 const invoke = vi.hoisted(() => vi.fn());
 vi.mock("../../platform/bridge", () => ({ invoke }));

@@ -2,7 +2,7 @@ import { useEffect, useMemo, useRef, useState } from "react";
 import type { KeyboardEvent } from "react";
 import { FileText, Folder, Search, X } from "lucide-react";
 import { groupResults, isSearchableQuery, resultCountText, searchPaths, shortenFolder } from "./searchView";
-import type { SearchResult } from "./searchView";
+import type { SearchResult } from "../../platform/backend";
 import { useWorkspaceSearch } from "./useWorkspaceSearch";
 
 /** Delay before the query field takes the focus when the view is shown. */

@@ -1,5 +1,5 @@
 import { groupResults, isSearchableQuery, resultCountText, searchPaths, shortenFolder } from "./searchView";
-import type { SearchResult } from "./searchView";
+import type { SearchResult } from "../../platform/backend";
 
 const hit = (path: string, line: number): SearchResult => ({
   path,

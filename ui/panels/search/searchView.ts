@@ -1,26 +1,11 @@
 // What the global search view asks for and how it arranges the answer.
 
-import { invoke } from "../../platform/bridge";
-
-/** One matching line, as the backend reports it. */
-export interface SearchResult {
-  path: string;
-  /** The file name. */
-  name: string;
-  /** The matching line's text. */
-  snippet: string;
-  /** 1-based. */
-  line: number;
-}
+import type { SearchResult } from "../../platform/backend";
 
 export const MIN_QUERY_LENGTH = 2;
 /** Pause after the last change of the query before the backend is asked. */
 export const SEARCH_DELAY_MS = 150;
 export const SEARCH_FAILED_LOG = "Search failed:";
-
-export function searchWorkspace(paths: readonly string[], query: string): Promise<SearchResult[]> {
-  return invoke<SearchResult[]>("search_workspace", { paths, query });
-}
 
 /** The recent files, newest first, each path once. */
 export function searchPaths(recentFiles: readonly string[]): string[] {

@@ -1,6 +1,6 @@
 import { useEffect, useState } from "react";
-import { SEARCH_DELAY_MS, SEARCH_FAILED_LOG, isSearchableQuery, searchWorkspace } from "./searchView";
-import type { SearchResult } from "./searchView";
+import { searchWorkspace, type SearchResult } from "../../platform/backend";
+import { SEARCH_DELAY_MS, SEARCH_FAILED_LOG, isSearchableQuery } from "./searchView";
 
 export interface WorkspaceSearch {
   results: SearchResult[];

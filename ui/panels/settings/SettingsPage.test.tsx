@@ -1,14 +1,14 @@
 import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { useState } from "react";
-import { appInfo } from "../../platform/services";
+import { appInfo } from "../../platform/backend";
 import { DEFAULT_KEYBINDINGS, isRecordingShortcut } from "../../preferences/keybindings";
 import { DEFAULT_USER_SETTINGS, type UserSettings } from "../../preferences/userSettings";
 import type { SettingsActions } from "./settingsActions";
 import { SettingsPage } from "./SettingsPage";
 import { VERSION_FAILED } from "./messages";
 
-vi.mock("../../platform/services", () => ({ appInfo: { version: vi.fn() } }));
+vi.mock("../../platform/backend", () => ({ appInfo: { version: vi.fn() } }));
 
 const versionMock = vi.mocked(appInfo.version);
 

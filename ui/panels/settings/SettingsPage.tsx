@@ -1,6 +1,6 @@
 import { useEffect, useState } from "react";
 import { Keyboard, Monitor, PanelsTopLeft, Type, type LucideIcon } from "lucide-react";
-import { appInfo } from "../../platform/services";
+import { appInfo } from "../../platform/backend";
 import type { UserSettings } from "../../preferences/userSettings";
 import type { SettingsActions } from "./settingsActions";
 import { AppearanceSection } from "./AppearanceSection";

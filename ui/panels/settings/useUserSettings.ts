@@ -7,7 +7,7 @@
 // can never be overwritten by the defaults.
 
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
-import { invoke } from "../../platform/bridge";
+import { settingsFile } from "../../platform/backend";
 import { STORAGE_KEYS, type StateWriter, type StoredPreferences } from "../../editor/model/persistence";
 import { DEFAULT_KEYBINDINGS } from "../../preferences/keybindings";
 import { applyTheme, themeById } from "../../styles/themes";
@@ -77,7 +77,7 @@ export function useUserSettings(initial: StoredPreferences, writer: StateWriter)
         return { settings, loaded: true, dirty: s.dirty || changed };
       });
     };
-    invoke<string>("load_user_settings").then(
+    settingsFile.load().then(
       (text) => {
         const parsed = parseSettingsFile(text);
         if (!parsed.ok) {
@@ -102,7 +102,7 @@ export function useUserSettings(initial: StoredPreferences, writer: StateWriter)
     if (!state.loaded || !state.dirty) return;
     const text = serializeSettings(state.settings);
     const timer = setTimeout(() => {
-      invoke<string>("save_user_settings", { settings: text }).catch((error: unknown) =>
+      settingsFile.save(text).catch((error: unknown) =>
         console.error(SAVE_FAILED, error),
       );
     }, SETTINGS_SAVE_DELAY_MS);
