@@ -3,7 +3,7 @@
 // hooks, gathers every operation into one `actions` object, and hands values
 // and callbacks down; no other component holds application state.
 
-import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { useCallback, useEffect, useRef, useState } from "react";
 import { clipboard, contextMenu, dialog, diskFiles, draftFiles, pictureFiles, window as appWindow } from "./platform/backend";
 import { createStateWriter, readStoredState, TABS_NOT_KEPT_MESSAGE, TABS_NOT_KEPT_TITLE } from "./editor/model/persistence";
 import { planStartup, restoreRememberedFile } from "./editor/model/startup";
@@ -26,7 +26,9 @@ import { useDrafts } from "./editor/hooks/useDrafts";
 import { restoreTabTexts } from "./editor/model/drafts";
 import { useScrollToMatch } from "./editor/hooks/useScrollToMatch";
 import { useScrollSync } from "./editor/hooks/useScrollSync";
-import { isApplePlatform, type ActionId } from "./preferences/keybindings";
+import { isApplePlatform } from "./preferences/keybindings";
+import { runCommand, type CommandId, type ViewSwitch } from "./commands/registry";
+import { useStableCallbacks } from "./editor/hooks/useStableCallbacks";
 import { specialKindOf } from "./editor/model/openFile";
 import { outlinePosition, scrollPreviewToHeading } from "./editor/model/outline";
 import { resizedEditorWidthPct, resizedTocWidth, shownFontSize, zoomedIn, zoomedOut, zoomReset } from "./editor/model/layout";
@@ -139,86 +141,63 @@ export default function App() {
     }
   };
 
-  // Everything a key, a menu, a button or the palette can do.
-  const actions = useMemo(() => {
-    const toggle = (key: "previewVisible" | "tocVisible" | "statusBarVisible" | "zenMode") => () =>
-      setSetting(key, (on) => !on);
-    return {
-      ...settingsActions,
-      newDocument: workbench.newDocument,
-      openDocuments: (path?: string, line?: number) => void flows.openDocuments(path, line),
-      saveActiveDocument: () => void flows.saveActiveDocument(),
-      saveActiveDocumentAs: () => void flows.saveActiveDocumentAs(),
-      closeTabAt: (index: number) => void flows.closeTabAt(index),
-      closeActiveTab: () => void flows.closeTabAt(workbench.documents.tabs().activeFileIndex),
-      closeTabs: flows.closeTabs,
-      switchToTab: workbench.switchToTab,
-      reorderTabs: workbench.reorderTabs,
-      previousTab: workbench.previousTab,
-      nextTab: workbench.nextTab,
-      openSettingsTab: () => workbench.openSpecialTab("settings"),
-      openWelcomeTab: () => workbench.openSpecialTab("welcome"),
-      openGlobalSearchTab: () => workbench.openSpecialTab("global-search"),
-      clearRecentFiles: flows.clearRecentFiles,
-      togglePreview: toggle("previewVisible"),
-      toggleToc: toggle("tocVisible"),
-      toggleStatusBar: toggle("statusBarVisible"),
-      toggleZenMode: toggle("zenMode"),
-      leaveZenMode: () => setSetting("zenMode", false),
-      zoomIn: () => setSetting("fontSize", zoomedIn),
-      zoomOut: () => setSetting("fontSize", zoomedOut),
-      zoomReset: () => setSetting("fontSize", zoomReset()),
-      resizeToc: (delta: number) => setSetting("tocWidth", (width) => resizedTocWidth(width, delta)),
-      resizeEditor: (delta: number) => {
-        const available = window.innerWidth - (settings.tocVisible ? settings.tocWidth : 0);
-        setSetting("editorWidthPct", (pct) => resizedEditorWidthPct(pct, delta, available));
-      },
-      jumpToHeading: (id: string, lineIndex: number) => {
-        workbench.moveCaretToLine(lineIndex);
-        const position = outlinePosition(id);
-        const previewContent = previewDocument(previewRef.current);
-        if (position !== null && previewContent) scrollPreviewToHeading(previewContent, position);
-      },
-      ...overlays,
-      openFind: find.openFind,
-      closeFind: find.closeFind,
-      reloadFromDisk: async () => {
-        const path = workbench.documents.tabs().openFiles[workbench.documents.tabs().activeFileIndex]?.path;
-        if (!path) return;
-        try {
-          workbench.reloadFromDisk(await diskFiles.read(path));
-        } catch (error) {
-          console.error(RELOAD_FAILED, error);
-        }
-      },
-    };
-  }, [settingsActions, setSetting, workbench, flows, overlays, find.openFind, find.closeFind, settings.tocVisible, settings.tocWidth, previewRef]);
+  // Everything a key, a button or the palette can do, under identities that
+  // last for the life of the window.
+  const actions = useStableCallbacks({
+    newDocument: workbench.newDocument,
+    openDocuments: (path?: string, line?: number) => void flows.openDocuments(path, line),
+    saveActiveDocument: () => void flows.saveActiveDocument(),
+    saveActiveDocumentAs: () => void flows.saveActiveDocumentAs(),
+    closeTabAt: (index: number) => void flows.closeTabAt(index),
+    closeActiveTab: () => void flows.closeTabAt(workbench.documents.tabs().activeFileIndex),
+    closeTabs: flows.closeTabs,
+    switchToTab: workbench.switchToTab,
+    reorderTabs: workbench.reorderTabs,
+    previousTab: workbench.previousTab,
+    nextTab: workbench.nextTab,
+    openSettingsTab: () => workbench.openSpecialTab("settings"),
+    openGlobalSearchTab: () => workbench.openSpecialTab("global-search"),
+    clearRecentFiles: flows.clearRecentFiles,
+    toggle: (view: ViewSwitch) => setSetting(view, (on) => !on),
+    leaveZenMode: () => setSetting("zenMode", false),
+    zoomIn: () => setSetting("fontSize", zoomedIn),
+    zoomOut: () => setSetting("fontSize", zoomedOut),
+    zoomReset: () => setSetting("fontSize", zoomReset()),
+    resizeToc: (delta: number) => setSetting("tocWidth", (width) => resizedTocWidth(width, delta)),
+    resizeEditor: (delta: number) => {
+      const available = window.innerWidth - (settings.tocVisible ? settings.tocWidth : 0);
+      setSetting("editorWidthPct", (pct) => resizedEditorWidthPct(pct, delta, available));
+    },
+    jumpToHeading: (id: string, lineIndex: number) => {
+      workbench.moveCaretToLine(lineIndex);
+      const position = outlinePosition(id);
+      const previewContent = previewDocument(previewRef.current);
+      if (position !== null && previewContent) scrollPreviewToHeading(previewContent, position);
+    },
+    openPalette: overlays.openPalette,
+    closePalette: overlays.closePalette,
+    openHelp: overlays.openHelp,
+    closeHelp: overlays.closeHelp,
+    openUpdateDialog: overlays.openUpdateDialog,
+    closeUpdateDialog: overlays.closeUpdateDialog,
+    openFind: find.openFind,
+    closeFind: find.closeFind,
+    reloadFromDisk: async () => {
+      const path = workbench.documents.tabs().openFiles[workbench.documents.tabs().activeFileIndex]?.path;
+      if (!path) return;
+      try {
+        workbench.reloadFromDisk(await diskFiles.read(path));
+      } catch (error) {
+        console.error(RELOAD_FAILED, error);
+      }
+    },
+  });
+  const run = useCallback((command: CommandId) => runCommand(command, actions), [actions]);
 
-  const keyActions: Record<ActionId, () => void> = {
-    newFile: actions.newDocument,
-    openFile: () => actions.openDocuments(),
-    saveFile: actions.saveActiveDocument,
-    saveFileAs: actions.saveActiveDocumentAs,
-    closeTab: actions.closeActiveTab,
-    togglePreview: actions.togglePreview,
-    toggleToc: actions.toggleToc,
-    toggleStatusBar: actions.toggleStatusBar,
-    commandPalette: actions.openPalette,
-    search: actions.openFind,
-    globalSearch: actions.openGlobalSearchTab,
-    settings: actions.openSettingsTab,
-    help: actions.openHelp,
-    zoomIn: actions.zoomIn,
-    zoomOut: actions.zoomOut,
-    zoomReset: actions.zoomReset,
-    prevTab: actions.previousTab,
-    nextTab: actions.nextTab,
-  };
   useShortcuts({
     bindings: settings.keybindings,
     apple: isApplePlatform(),
-    run: (id) => keyActions[id](),
-    toggleZenMode: actions.toggleZenMode,
+    run,
     escapeTargets: [
       { isOpen: overlays.helpOpen, close: actions.closeHelp },
       { isOpen: overlays.paletteOpen, close: actions.closePalette },
@@ -378,9 +357,7 @@ export default function App() {
             isUpdateAvailable={isUpdateAvailable}
             isMac={isApplePlatform()}
             onOpenFile={actions.openDocuments}
-            onNewFile={actions.newDocument}
-            onOpenSettings={actions.openSettingsTab}
-            onOpenUpdateDialog={actions.openUpdateDialog}
+            onRun={run}
             onClearRecentFiles={actions.clearRecentFiles}
           />
         ),
@@ -391,17 +368,7 @@ export default function App() {
           <CommandPalette
             isOpen={overlays.paletteOpen}
             onClose={actions.closePalette}
-            onNewFile={actions.newDocument}
-            onOpenFile={() => actions.openDocuments()}
-            onGlobalSearch={actions.openGlobalSearchTab}
-            onSaveFile={actions.saveActiveDocument}
-            onSaveFileAs={actions.saveActiveDocumentAs}
-            onTogglePreview={actions.togglePreview}
-            onToggleToc={actions.toggleToc}
-            onToggleStatusBar={actions.toggleStatusBar}
-            onToggleZenMode={actions.toggleZenMode}
-            onOpenSettings={actions.openSettingsTab}
-            onCheckForUpdates={actions.openUpdateDialog}
+            onRun={run}
           />
           <ShortcutHelp isOpen={overlays.helpOpen} onClose={actions.closeHelp} />
           {!settings.zenMode && (

@@ -1,6 +1,11 @@
-// The rebindable application actions, their default chords, and the
-// platform-aware comparison of a key press with a chord. Pure: the
-// dispatcher that acts on matches lives in shortcuts.ts.
+// Key bindings: the chords of the rebindable commands (their defaults come
+// from the command registry), and the platform-aware comparison of a key
+// press with a chord. Pure: the dispatcher that acts on matches lives in
+// shortcuts.ts.
+
+import { BINDABLE_COMMANDS, type ActionId } from "../commands/registry";
+
+export type { ActionId };
 
 export interface KeyBinding {
   /** Lower-case letter, digit, punctuation, " " or "f<n>"; compared without regard to case. */
@@ -14,73 +19,14 @@ export interface KeyBinding {
   meta?: boolean;
 }
 
-/** Action ids in dispatch order: the first matching action wins. */
-export const ACTION_IDS = [
-  "newFile",
-  "openFile",
-  "saveFile",
-  "saveFileAs",
-  "closeTab",
-  "togglePreview",
-  "toggleToc",
-  "toggleStatusBar",
-  "commandPalette",
-  "search",
-  "globalSearch",
-  "settings",
-  "help",
-  "zoomIn",
-  "zoomOut",
-  "zoomReset",
-  "prevTab",
-  "nextTab",
-] as const;
-
-export type ActionId = (typeof ACTION_IDS)[number];
+/** The ids of the rebindable commands, in dispatch order: the first matching one wins. */
+export const ACTION_IDS: readonly ActionId[] = BINDABLE_COMMANDS.map((c) => c.id);
 
 export type KeyBindings = Record<ActionId, KeyBinding>;
 
-export const DEFAULT_KEYBINDINGS: Readonly<KeyBindings> = Object.freeze({
-  newFile: { key: "n", mod: true },
-  openFile: { key: "o", mod: true },
-  saveFile: { key: "s", mod: true },
-  saveFileAs: { key: "s", mod: true, shift: true },
-  closeTab: { key: "w", mod: true },
-  togglePreview: { key: "p", mod: true },
-  toggleToc: { key: "e", mod: true, shift: true },
-  toggleStatusBar: { key: "j", mod: true },
-  commandPalette: { key: "p", mod: true, shift: true },
-  search: { key: "f", mod: true },
-  globalSearch: { key: "f", mod: true, shift: true },
-  settings: { key: ",", mod: true },
-  help: { key: "/", mod: true },
-  zoomIn: { key: "=", mod: true },
-  zoomOut: { key: "-", mod: true },
-  zoomReset: { key: "0", mod: true },
-  prevTab: { key: "[", mod: true },
-  nextTab: { key: "]", mod: true },
-});
-
-export const ACTION_DESCRIPTIONS: Readonly<Record<ActionId, string>> = Object.freeze({
-  newFile: "Create a new blank document",
-  openFile: "Open an existing markdown file",
-  saveFile: "Save changes to the current file",
-  saveFileAs: "Save the current document under a new name",
-  closeTab: "Close the active document",
-  togglePreview: "Toggle side-by-side preview",
-  toggleToc: "Show or hide the document outline",
-  toggleStatusBar: "Toggle bottom information bar",
-  commandPalette: "Quick command and file search",
-  search: "Find text within the current file",
-  globalSearch: "Search all recent files and contents",
-  settings: "Configure application behavior",
-  help: "View all keyboard shortcuts",
-  zoomIn: "Increase editor font size",
-  zoomOut: "Decrease editor font size",
-  zoomReset: "Reset font size to default",
-  prevTab: "Switch to the previous open tab",
-  nextTab: "Switch to the next open tab",
-});
+export const DEFAULT_KEYBINDINGS: Readonly<KeyBindings> = Object.freeze(
+  Object.fromEntries(BINDABLE_COMMANDS.map((c) => [c.id, c.defaultBinding])) as KeyBindings,
+);
 
 /** "newFile" reads "New File", "toggleToc" "Toggle Toc". */
 export function actionLabel(id: string): string {

@@ -22,8 +22,7 @@ function context(overrides: Partial<ShortcutContext> = {}) {
   const ctx: ShortcutContext = {
     bindings: DEFAULT_KEYBINDINGS,
     apple: false,
-    run: (action) => done.push(action),
-    toggleZenMode: () => done.push("zen"),
+    run: (command) => done.push(command),
     escapeTargets: [overlay("help", false), overlay("palette", false), overlay("zen", false), overlay("find", false)],
     ...overrides,
   };
@@ -52,8 +51,8 @@ describe("dispatchShortcut", () => {
     ["Ctrl+E: left to the editor", press("e", "KeyE", { ctrlKey: true }), false, []],
     ["Ctrl+Shift+E: outline", press("E", "KeyE", { ctrlKey: true, shiftKey: true }), false, ["toggleToc"]],
     ["Ctrl+B: left to the editor", press("b", "KeyB", { ctrlKey: true }), false, []],
-    ["Ctrl+Alt+Z: zen", press("z", "KeyZ", { ctrlKey: true, altKey: true }), false, ["zen"]],
-    ["Cmd+Alt+Shift+Z by code: zen", press("¸", "KeyZ", { metaKey: true, altKey: true, shiftKey: true }), true, ["zen"]],
+    ["Ctrl+Alt+Z: zen", press("z", "KeyZ", { ctrlKey: true, altKey: true }), false, ["toggleZenMode"]],
+    ["Cmd+Alt+Shift+Z by code: zen", press("¸", "KeyZ", { metaKey: true, altKey: true, shiftKey: true }), true, ["toggleZenMode"]],
     ["Ctrl+Z: left to the editor", press("z", "KeyZ", { ctrlKey: true }), false, []],
     ["plain letters pass", press("a", "KeyA"), false, []],
     ["Escape with nothing open passes", press("Escape", "Escape"), false, []],

@@ -1,10 +1,12 @@
 // The one key-down listener that sees every press before the page does
-// (capture phase on the document). In order: the rebindable actions in
-// table order, the fixed zen-mode chord, then Escape for the topmost open
-// overlay. Anything else passes on to the focused element.
+// (capture phase on the document). In order: the rebindable commands in the
+// registry's order, with their fixed keys; the commands that have fixed keys
+// only (zen mode); then Escape for the topmost open overlay. Anything else
+// passes on to the focused element.
 
 import { useEffect, useLayoutEffect, useRef } from "react";
-import { ACTION_IDS, isRecordingShortcut, matchesBinding, type ActionId, type KeyBinding, type KeyPress } from "../../preferences/keybindings";
+import { BINDABLE_COMMANDS, COMMANDS, type CommandId } from "../../commands/registry";
+import { isRecordingShortcut, matchesBinding, type KeyBinding, type KeyPress } from "../../preferences/keybindings";
 
 export interface EscapeTarget {
   isOpen: boolean;
@@ -14,37 +16,30 @@ export interface EscapeTarget {
 export interface ShortcutContext {
   bindings: Partial<Record<string, KeyBinding>>;
   apple: boolean;
-  run(action: ActionId): void;
-  toggleZenMode(): void;
+  run(command: CommandId): void;
   /** Closed by Escape, first open one only: help, palette, zen mode, find bar. */
   escapeTargets: readonly EscapeTarget[];
 }
 
-/** Meta with a bracket always steps through the tabs, whatever the bindings say. */
-function fixedTabStep(event: KeyPress, action: ActionId): boolean {
-  if (!event.metaKey) return false;
-  if (action === "prevTab") return event.key === "[" || event.code === "BracketLeft";
-  if (action === "nextTab") return event.key === "]" || event.code === "BracketRight";
-  return false;
-}
-
-function isZenChord(event: KeyPress): boolean {
-  return (event.ctrlKey || event.metaKey) && event.altKey && (event.key.toLowerCase() === "z" || event.code === "KeyZ");
-}
+/** The commands with fixed keys and no binding, tried after every binding. */
+const FIXED_KEY_COMMANDS = COMMANDS.filter((c) => c.defaultBinding === undefined && c.alsoMatches !== undefined);
 
 type Press = KeyPress & Pick<KeyboardEvent, "preventDefault" | "stopPropagation">;
+
+function commandFor(event: KeyPress, context: ShortcutContext): CommandId | undefined {
+  const bound = BINDABLE_COMMANDS.find(
+    (c) => matchesBinding(event, c.id, context.bindings, context.apple) || c.alsoMatches?.(event) === true,
+  );
+  return (bound ?? FIXED_KEY_COMMANDS.find((c) => c.alsoMatches?.(event) === true))?.id;
+}
 
 /** Handles `event` if it is an application shortcut; true when it was taken (and stopped). */
 export function dispatchShortcut(event: Press, context: ShortcutContext): boolean {
   if (isRecordingShortcut()) return false;
   let effect: (() => void) | undefined;
-  const action = ACTION_IDS.find(
-    (id) => matchesBinding(event, id, context.bindings, context.apple) || fixedTabStep(event, id),
-  );
-  if (action !== undefined) {
-    effect = () => context.run(action);
-  } else if (isZenChord(event)) {
-    effect = context.toggleZenMode;
+  const command = commandFor(event, context);
+  if (command !== undefined) {
+    effect = () => context.run(command);
   } else if (event.key === "Escape") {
     const target = context.escapeTargets.find((t) => t.isOpen);
     if (target) effect = () => target.close();

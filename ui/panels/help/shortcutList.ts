@@ -1,5 +1,10 @@
-// The fixed list the shortcut help shows. It does not follow the user's key
-// bindings; the footer tells other platforms how to read the Mac symbols.
+// The list the shortcut help shows: the commands the registry places in the
+// help, by section, with their default chords in Mac symbols, and the
+// editor's own formatting keys. It does not follow the user's key bindings;
+// the footer tells other platforms how to read the symbols.
+
+import { COMMANDS, shownBinding, type HelpSectionTitle } from "../../commands/registry";
+import type { KeyBinding } from "../../preferences/keybindings";
 
 export interface HelpShortcut {
   description: string;
@@ -11,48 +16,38 @@ export interface HelpSection {
   shortcuts: readonly HelpShortcut[];
 }
 
+/** Keys the editor handles itself; they are not application commands. */
+const EDITOR_FORMATTING: HelpSection = {
+  title: "Editor Formatting",
+  shortcuts: [
+    { description: "Bold", keys: ["⌘", "B"] },
+    { description: "Italic", keys: ["⌘", "I"] },
+    { description: "Inline Code", keys: ["⌘", "E"] },
+    { description: "Link", keys: ["⌘", "K"] },
+  ],
+};
+
+/** A chord as key caps: ⌘ for the primary modifier, ⇧ for Shift, ⌥ for Alt, then the key. */
+export function keyCaps(binding: KeyBinding): string[] {
+  const caps = [binding.mod && "⌘", binding.shift && "⇧", binding.alt && "⌥", binding.key.toUpperCase()];
+  return caps.filter((cap): cap is string => typeof cap === "string");
+}
+
+function commandSection(title: HelpSectionTitle): HelpSection {
+  return {
+    title,
+    shortcuts: COMMANDS.flatMap((command) => {
+      const binding = shownBinding(command);
+      if (command.help?.section !== title || !binding) return [];
+      return [{ description: command.help.label ?? command.label, keys: command.help.keys ?? keyCaps(binding) }];
+    }),
+  };
+}
+
 export const HELP_SECTIONS: readonly HelpSection[] = [
-  {
-    title: "Global",
-    shortcuts: [
-      { description: "Command Palette", keys: ["⌘", "⇧", "P"] },
-      { description: "Settings", keys: ["⌘", ","] },
-      { description: "Shortcut Help", keys: ["⌘", "/"] },
-      { description: "Previous Tab", keys: ["⌘", "["] },
-      { description: "Next Tab", keys: ["⌘", "]"] },
-    ],
-  },
-  {
-    title: "File Content",
-    shortcuts: [
-      { description: "New File", keys: ["⌘", "N"] },
-      { description: "Open File", keys: ["⌘", "O"] },
-      { description: "Save File", keys: ["⌘", "S"] },
-      { description: "Save As", keys: ["⌘", "⇧", "S"] },
-      { description: "Global Search", keys: ["⌘", "⇧", "F"] },
-    ],
-  },
-  {
-    title: "View",
-    shortcuts: [
-      { description: "Toggle Preview", keys: ["⌘", "P"] },
-      { description: "Toggle Outline (ToC)", keys: ["⌘", "⇧", "E"] },
-      { description: "Zen Mode", keys: ["⌘", "⌥", "Z"] },
-      { description: "Increase Font Size", keys: ["⌘", "+"] },
-      { description: "Decrease Font Size", keys: ["⌘", "-"] },
-    ],
-  },
-  {
-    title: "Editor Formatting",
-    shortcuts: [
-      { description: "Bold", keys: ["⌘", "B"] },
-      { description: "Italic", keys: ["⌘", "I"] },
-      { description: "Inline Code", keys: ["⌘", "E"] },
-      { description: "Link", keys: ["⌘", "K"] },
-    ],
-  },
-  {
-    title: "Search",
-    shortcuts: [{ description: "Find in current file", keys: ["⌘", "F"] }],
-  },
+  commandSection("Global"),
+  commandSection("File Content"),
+  commandSection("View"),
+  EDITOR_FORMATTING,
+  commandSection("Search"),
 ];

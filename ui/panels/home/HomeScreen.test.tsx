@@ -1,5 +1,5 @@
 import { act, fireEvent, render, screen, within } from "@testing-library/react";
-import HomeScreen from "./HomeScreen";
+import HomeScreen, { quickStartKeys } from "./HomeScreen";
 import type { HomeScreenProps } from "./HomeScreen";
 
 const version = vi.hoisted(() => vi.fn());
@@ -11,9 +11,7 @@ function setup(overrides: Partial<HomeScreenProps> = {}) {
     isUpdateAvailable: false,
     isMac: false,
     onOpenFile: vi.fn(),
-    onNewFile: vi.fn(),
-    onOpenSettings: vi.fn(),
-    onOpenUpdateDialog: vi.fn(),
+    onRun: vi.fn(),
     onClearRecentFiles: vi.fn(),
     ...overrides,
   };
@@ -77,9 +75,8 @@ describe("HomeScreen", () => {
     fireEvent.click(screen.getByText(newKeys).closest("button")!);
     fireEvent.click(screen.getByText(openKeys).closest("button")!);
     fireEvent.click(screen.getByText("Settings").closest("button")!);
-    expect(props.onNewFile).toHaveBeenCalled();
-    expect(props.onOpenFile).toHaveBeenCalledWith();
-    expect(props.onOpenSettings).toHaveBeenCalled();
+    expect(vi.mocked(props.onRun).mock.calls).toEqual([["newFile"], ["openFile"], ["settings"]]);
+    expect(props.onOpenFile).not.toHaveBeenCalled();
     expect(screen.getByText("Website").closest("a")).toHaveAttribute("target", "_blank");
   });
 
@@ -89,6 +86,17 @@ describe("HomeScreen", () => {
     expect(screen.queryByText("Update Available")).toBeNull();
     rerender(<HomeScreen {...props} isUpdateAvailable />);
     fireEvent.click(screen.getByText("Update Available"));
-    expect(props.onOpenUpdateDialog).toHaveBeenCalled();
+    expect(props.onRun).toHaveBeenCalledWith("checkForUpdates");
+  });
+});
+
+describe("quickStartKeys", () => {
+  it.each<[Parameters<typeof quickStartKeys>[0], boolean, string]>([
+    [{ key: "n", mod: true }, true, "⌘N"],
+    [{ key: "n", mod: true }, false, "Ctrl+N"],
+    [{ key: "s", mod: true, shift: true }, true, "⌘⇧S"],
+    [{ key: "s", mod: true, shift: true }, false, "Ctrl+Shift+S"],
+  ])("writes %o on a Mac=%s as %s", (binding, isMac, text) => {
+    expect(quickStartKeys(binding, isMac)).toBe(text);
   });
 });

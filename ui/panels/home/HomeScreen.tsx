@@ -1,6 +1,8 @@
 import { useEffect, useState } from "react";
 import type { ReactNode } from "react";
 import { ArrowRight, Clock, ExternalLink, FileText, Settings, Trash, Zap } from "lucide-react";
+import { getCommand, shownBinding, type CommandId } from "../../commands/registry";
+import type { KeyBinding } from "../../preferences/keybindings";
 import { appInfo } from "../../platform/backend";
 import { FALLBACK_VERSION, VERSION_FAILED } from "../settings/messages";
 import { EMBLEM } from "./emblem";
@@ -13,11 +15,10 @@ export interface HomeScreenProps {
   recentFiles: readonly string[];
   isUpdateAvailable: boolean;
   isMac: boolean;
-  /** Opens `path`, or asks through the file dialog without one. */
-  onOpenFile: (path?: string) => void;
-  onNewFile: () => void;
-  onOpenSettings: () => void;
-  onOpenUpdateDialog: () => void;
+  /** Opens the recent file at `path`. */
+  onOpenFile: (path: string) => void;
+  /** Runs a command of the Quick Start buttons or the update button. */
+  onRun: (command: CommandId) => void;
   onClearRecentFiles: () => void;
 }
 
@@ -57,7 +58,7 @@ export default function HomeScreen(props: HomeScreenProps) {
           {props.isUpdateAvailable && (
             <button
               type="button"
-              onClick={props.onOpenUpdateDialog}
+              onClick={() => props.onRun("checkForUpdates")}
               className="animate-pulse rounded-full bg-accent px-3 py-1 text-xs font-semibold text-white hover:bg-accent-hover"
             >
               Update Available
@@ -135,23 +136,35 @@ function RecentDocuments({ recentFiles, onOpenFile, onClearRecentFiles }: HomeSc
 const tile =
   "flex flex-col items-center justify-center gap-2 rounded-lg border border-border bg-secondary p-4 text-sm hover:border-accent/50";
 
-function QuickStart({ isMac, onNewFile, onOpenFile, onOpenSettings }: HomeScreenProps) {
+/** A default chord as the Quick Start buttons write it: "⌘N" on a Mac, "Ctrl+N" elsewhere. */
+export function quickStartKeys(binding: KeyBinding, isMac: boolean): string {
+  const key = binding.key.toUpperCase();
+  if (isMac) return [binding.mod && "⌘", binding.shift && "⇧", binding.alt && "⌥", key].filter(Boolean).join("");
+  return [binding.mod && "Ctrl", binding.shift && "Shift", binding.alt && "Alt", key].filter(Boolean).join("+");
+}
+
+/** The Quick Start buttons: commands shown with their default chord, or with an icon. */
+const QUICK_START: readonly { command: CommandId; icon?: ReactNode }[] = [
+  { command: "newFile" },
+  { command: "openFile" },
+  { command: "settings", icon: <Settings size={20} className="text-accent" /> },
+];
+
+function QuickStart({ isMac, onRun }: HomeScreenProps) {
   return (
     <section>
       <SectionTitle icon={<Zap size={16} />}>Quick Start</SectionTitle>
       <div className="grid grid-cols-2 gap-3">
-        <button type="button" className={tile} onClick={onNewFile}>
-          <span className="text-xl font-bold text-accent">{isMac ? "⌘N" : "Ctrl+N"}</span>
-          New File
-        </button>
-        <button type="button" className={tile} onClick={() => onOpenFile()}>
-          <span className="text-xl font-bold text-accent">{isMac ? "⌘O" : "Ctrl+O"}</span>
-          Open File
-        </button>
-        <button type="button" className={tile} onClick={onOpenSettings}>
-          <Settings size={20} className="text-accent" />
-          Settings
-        </button>
+        {QUICK_START.map(({ command, icon }) => {
+          const entry = getCommand(command);
+          const binding = shownBinding(entry);
+          return (
+            <button key={command} type="button" className={tile} onClick={() => onRun(command)}>
+              {icon ?? (binding && <span className="text-xl font-bold text-accent">{quickStartKeys(binding, isMac)}</span>)}
+              {entry.label}
+            </button>
+          );
+        })}
         <a className={tile} href={WEBSITE_URL} target="_blank" rel="noreferrer">
           <ExternalLink size={20} className="text-accent" />
           Website

@@ -1,18 +1,13 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import CommandPalette from "./CommandPalette";
-import type { PaletteOperations } from "./CommandPalette";
-import { PALETTE_COMMANDS } from "./commands";
-import type { PaletteOperation } from "./commands";
 
 function setup() {
-  const operations = Object.fromEntries(
-    PALETTE_COMMANDS.map((c) => [c.operation, vi.fn()]),
-  ) as unknown as Record<PaletteOperation, ReturnType<typeof vi.fn>> & PaletteOperations;
+  const onRun = vi.fn();
   const onClose = vi.fn();
-  render(<CommandPalette isOpen onClose={onClose} {...operations} />);
+  render(<CommandPalette isOpen onClose={onClose} onRun={onRun} />);
   const input = screen.getByPlaceholderText("Type a command or search...");
   const type = (query: string) => act(() => fireEvent.change(input, { target: { value: query } }));
-  return { operations, onClose, input, type };
+  return { onRun, onClose, input, type };
 }
 
 /** Shown groups with their shown items, in screen order. */
@@ -55,19 +50,19 @@ describe("CommandPalette list", () => {
 
 describe("CommandPalette keys and pointer", () => {
   it("runs the selected command with Enter, then closes", () => {
-    const { operations, onClose, input, type } = setup();
+    const { onRun, onClose, input, type } = setup();
     type("zen");
     fireEvent.keyDown(input, { key: "Enter" });
-    expect(operations.onToggleZenMode).toHaveBeenCalledTimes(1);
+    expect(onRun.mock.calls).toEqual([["toggleZenMode"]]);
     expect(onClose).toHaveBeenCalledTimes(1);
   });
 
   it("shows the empty message and does nothing on Enter when nothing matches", () => {
-    const { operations, onClose, input, type } = setup();
+    const { onRun, onClose, input, type } = setup();
     type("qqq");
     expect(screen.getByText("No results found.")).toBeInTheDocument();
     fireEvent.keyDown(input, { key: "Enter" });
-    expect(Object.values(operations).some((f) => f.mock.calls.length > 0)).toBe(false);
+    expect(onRun).not.toHaveBeenCalled();
     expect(onClose).not.toHaveBeenCalled();
   });
 
@@ -91,11 +86,11 @@ describe("CommandPalette keys and pointer", () => {
   });
 
   it("runs a clicked command and selects under the pointer", () => {
-    const { operations, onClose } = setup();
+    const { onRun, onClose } = setup();
     fireEvent.pointerMove(screen.getByText("Settings"));
     expect(selected()).toBe("Settings");
     fireEvent.click(screen.getByText("Check for Updates..."));
-    expect(operations.onCheckForUpdates).toHaveBeenCalledTimes(1);
+    expect(onRun.mock.calls).toEqual([["checkForUpdates"]]);
     expect(onClose).toHaveBeenCalledTimes(1);
   });
 
@@ -111,7 +106,7 @@ describe("CommandPalette keys and pointer", () => {
   it("shows the shortcut labels and draws nothing while closed", () => {
     setup();
     expect(screen.getByText("Cmd+Alt+Z")).toHaveClass("uppercase");
-    const { container } = render(<CommandPalette isOpen={false} onClose={() => {}} {...({} as PaletteOperations)} />);
+    const { container } = render(<CommandPalette isOpen={false} onClose={() => {}} onRun={() => {}} />);
     expect(container).toBeEmptyDOMElement();
   });
 });

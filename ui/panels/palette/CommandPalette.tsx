@@ -3,15 +3,16 @@ import { useState } from "react";
 import type { KeyboardEvent } from "react";
 import { Columns2, FileDown, FilePlus, FileUp, Maximize, Search, Settings } from "lucide-react";
 import type { LucideIcon } from "lucide-react";
+import type { CommandId } from "../../commands/registry";
 import { matchText } from "./commands";
-import type { PaletteIcon, PaletteOperation } from "./commands";
+import type { PaletteIcon } from "./commands";
 import { TABLE_RANKING, rankPalette } from "./ranking";
 
-export type PaletteOperations = Record<PaletteOperation, () => void>;
-
-export interface CommandPaletteProps extends PaletteOperations {
+export interface CommandPaletteProps {
   isOpen: boolean;
   onClose: () => void;
+  /** Runs the chosen command; the palette then closes. */
+  onRun: (command: CommandId) => void;
 }
 
 const ICONS: Record<PaletteIcon, LucideIcon> = {
@@ -35,16 +36,16 @@ const LIST_CLASSES = [
 ].join(" ");
 
 /**
- * The command palette: ten fixed commands in three groups, filtered and
- * ranked by command-score as the user types, with cmdk's list, selection and
- * keys. Running a command calls its operation, then closes the palette.
+ * The command palette: the registry's palette commands in their groups,
+ * filtered and ranked by command-score as the user types, with cmdk's list,
+ * selection and keys. Choosing a command runs it, then closes the palette.
  */
 export default function CommandPalette({ isOpen, ...rest }: CommandPaletteProps) {
   // Mounted afresh at every opening, so each starts with an empty query.
   return isOpen ? <OpenPalette {...rest} /> : null;
 }
 
-function OpenPalette({ onClose, ...operations }: Omit<CommandPaletteProps, "isOpen">) {
+function OpenPalette({ onClose, onRun }: Omit<CommandPaletteProps, "isOpen">) {
   const [ranking, setRanking] = useState(TABLE_RANKING);
   const [query, setQuery] = useState("");
 
@@ -53,8 +54,8 @@ function OpenPalette({ onClose, ...operations }: Omit<CommandPaletteProps, "isOp
     setRanking((previous) => rankPalette(next, previous.order));
   };
 
-  const run = (operation: PaletteOperation) => {
-    operations[operation]();
+  const run = (command: CommandId) => {
+    onRun(command);
     onClose();
   };
 
@@ -95,7 +96,7 @@ function OpenPalette({ onClose, ...operations }: Omit<CommandPaletteProps, "isOp
                   <Command.Item
                     key={command.label}
                     value={matchText(command)}
-                    onSelect={() => run(command.operation)}
+                    onSelect={() => run(command.id)}
                     className="flex cursor-pointer items-center gap-3 rounded-md px-2 py-2 text-sm data-[selected=true]:bg-accent/20 data-[selected=true]:text-accent"
                   >
                     <Icon size={16} className="shrink-0" />

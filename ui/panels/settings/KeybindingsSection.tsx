@@ -1,6 +1,7 @@
 import { useRef } from "react";
 import { RotateCcw } from "lucide-react";
-import { ACTION_DESCRIPTIONS, actionLabel } from "../../preferences/keybindings";
+import { commandById } from "../../commands/registry";
+import { actionLabel } from "../../preferences/keybindings";
 import type { KeyBindingMap } from "../../preferences/userSettings";
 import type { SettingsActions } from "./settingsActions";
 import { formatBinding } from "./formatBinding";
@@ -11,10 +12,9 @@ interface KeybindingsSectionProps {
   actions: Pick<SettingsActions, "setKeyBinding" | "resetKeyBindings">;
 }
 
+/** The command's description; a stored id this version does not know stands for itself. */
 function describe(actionId: string): string {
-  return Object.hasOwn(ACTION_DESCRIPTIONS, actionId)
-    ? ACTION_DESCRIPTIONS[actionId as keyof typeof ACTION_DESCRIPTIONS]
-    : actionId;
+  return commandById(actionId)?.description ?? actionId;
 }
 
 export function KeybindingsSection({ keybindings, actions }: KeybindingsSectionProps) {

@@ -1,0 +1,287 @@
+// The user's commands, each defined once: its id, its name, the chord it
+// starts with, where the palette and the shortcut help show it, and what it
+// does. The key dispatcher, the palette, the shortcut help, the settings
+// page's key bindings and the home screen all read this list; none keeps a
+// list of its own. Pure: `run` acts through the operations the application
+// hands it.
+
+import type { KeyBinding, KeyPress } from "../preferences/keybindings";
+
+/** The parts of the window a command shows and hides. */
+export type ViewSwitch = "previewVisible" | "tocVisible" | "statusBarVisible" | "zenMode";
+
+/** What the application offers the commands. */
+export interface AppOperations {
+  newDocument(): void;
+  /** Asks for the files with the open dialog. */
+  openDocuments(): void;
+  saveActiveDocument(): void;
+  saveActiveDocumentAs(): void;
+  closeActiveTab(): void;
+  toggle(view: ViewSwitch): void;
+  openPalette(): void;
+  openFind(): void;
+  openGlobalSearchTab(): void;
+  openSettingsTab(): void;
+  openHelp(): void;
+  zoomIn(): void;
+  zoomOut(): void;
+  zoomReset(): void;
+  previousTab(): void;
+  nextTab(): void;
+  openUpdateDialog(): void;
+}
+
+export type PaletteGroup = "File" | "View & UI" | "Preferences";
+export type PaletteIcon = "filePlus" | "fileUp" | "search" | "fileDown" | "columns" | "maximize" | "gear";
+export type HelpSectionTitle = "Global" | "File Content" | "View" | "Search";
+
+export interface CommandDefinition {
+  /** Also the key of its binding in the stored key bindings. */
+  id: string;
+  /** Its name in the palette, the shortcut help and on the home screen. */
+  label: string;
+  /** Asks for more before it acts (a dialog): the palette adds "..." to the label. */
+  asks?: true;
+  /**
+   * The chord it starts with; the user may rebind it. Commands with one are
+   * tried by the key dispatcher in the order of this list, and listed in
+   * that order on the settings page with `description`.
+   */
+  defaultBinding?: KeyBinding;
+  description?: string;
+  /** The chord of a command that cannot be rebound, as the palette and the help show it. */
+  fixedBinding?: KeyBinding;
+  /** Keys that run it whatever the bindings say. */
+  alsoMatches?: (event: KeyPress) => boolean;
+  /** Shown in the palette: its group, icon, and place in the group (lower first). */
+  palette?: { group: PaletteGroup; icon: PaletteIcon; place: number };
+  /** Shown in the shortcut help, in the order of this list within the section. */
+  help?: { section: HelpSectionTitle; label?: string; keys?: readonly string[] };
+  run(app: AppOperations): void;
+}
+
+const metaWith = (key: string, code: string) => (event: KeyPress) =>
+  event.metaKey && (event.key === key || event.code === code);
+
+/** Ctrl or Meta with Alt and Z; Shift is not examined. */
+const isZenChord = (event: KeyPress) =>
+  (event.ctrlKey || event.metaKey) && event.altKey && (event.key.toLowerCase() === "z" || event.code === "KeyZ");
+
+const COMMAND_LIST = [
+  {
+    id: "newFile",
+    label: "New File",
+    defaultBinding: { key: "n", mod: true },
+    description: "Create a new blank document",
+    palette: { group: "File", icon: "filePlus", place: 1 },
+    help: { section: "File Content" },
+    run: (app) => app.newDocument(),
+  },
+  {
+    id: "openFile",
+    label: "Open File",
+    asks: true,
+    defaultBinding: { key: "o", mod: true },
+    description: "Open an existing markdown file",
+    palette: { group: "File", icon: "fileUp", place: 2 },
+    help: { section: "File Content" },
+    run: (app) => app.openDocuments(),
+  },
+  {
+    id: "saveFile",
+    label: "Save File",
+    defaultBinding: { key: "s", mod: true },
+    description: "Save changes to the current file",
+    palette: { group: "File", icon: "fileDown", place: 4 },
+    help: { section: "File Content" },
+    run: (app) => app.saveActiveDocument(),
+  },
+  {
+    id: "saveFileAs",
+    label: "Save As",
+    asks: true,
+    defaultBinding: { key: "s", mod: true, shift: true },
+    description: "Save the current document under a new name",
+    palette: { group: "File", icon: "fileDown", place: 5 },
+    help: { section: "File Content" },
+    run: (app) => app.saveActiveDocumentAs(),
+  },
+  {
+    id: "closeTab",
+    label: "Close Tab",
+    defaultBinding: { key: "w", mod: true },
+    description: "Close the active document",
+    run: (app) => app.closeActiveTab(),
+  },
+  {
+    id: "togglePreview",
+    label: "Toggle Preview",
+    defaultBinding: { key: "p", mod: true },
+    description: "Toggle side-by-side preview",
+    palette: { group: "View & UI", icon: "columns", place: 1 },
+    help: { section: "View" },
+    run: (app) => app.toggle("previewVisible"),
+  },
+  {
+    id: "toggleToc",
+    label: "Toggle Table Of Contents",
+    defaultBinding: { key: "e", mod: true, shift: true },
+    description: "Show or hide the document outline",
+    palette: { group: "View & UI", icon: "columns", place: 2 },
+    help: { section: "View", label: "Toggle Outline (ToC)" },
+    run: (app) => app.toggle("tocVisible"),
+  },
+  {
+    id: "toggleStatusBar",
+    label: "Toggle Status Bar",
+    defaultBinding: { key: "j", mod: true },
+    description: "Toggle bottom information bar",
+    palette: { group: "View & UI", icon: "columns", place: 3 },
+    run: (app) => app.toggle("statusBarVisible"),
+  },
+  {
+    id: "toggleZenMode",
+    label: "Toggle Zen Mode",
+    fixedBinding: { key: "z", mod: true, alt: true },
+    alsoMatches: isZenChord,
+    palette: { group: "View & UI", icon: "maximize", place: 4 },
+    help: { section: "View", label: "Zen Mode" },
+    run: (app) => app.toggle("zenMode"),
+  },
+  {
+    id: "commandPalette",
+    label: "Command Palette",
+    defaultBinding: { key: "p", mod: true, shift: true },
+    description: "Quick command and file search",
+    help: { section: "Global" },
+    run: (app) => app.openPalette(),
+  },
+  {
+    id: "search",
+    label: "Find in current file",
+    defaultBinding: { key: "f", mod: true },
+    description: "Find text within the current file",
+    help: { section: "Search" },
+    run: (app) => app.openFind(),
+  },
+  {
+    id: "globalSearch",
+    label: "Global Search",
+    defaultBinding: { key: "f", mod: true, shift: true },
+    description: "Search all recent files and contents",
+    palette: { group: "File", icon: "search", place: 3 },
+    help: { section: "File Content" },
+    run: (app) => app.openGlobalSearchTab(),
+  },
+  {
+    id: "settings",
+    label: "Settings",
+    defaultBinding: { key: ",", mod: true },
+    description: "Configure application behavior",
+    palette: { group: "Preferences", icon: "gear", place: 1 },
+    help: { section: "Global" },
+    run: (app) => app.openSettingsTab(),
+  },
+  {
+    id: "help",
+    label: "Shortcut Help",
+    defaultBinding: { key: "/", mod: true },
+    description: "View all keyboard shortcuts",
+    help: { section: "Global" },
+    run: (app) => app.openHelp(),
+  },
+  {
+    id: "zoomIn",
+    label: "Increase Font Size",
+    defaultBinding: { key: "=", mod: true },
+    description: "Increase editor font size",
+    // Shown as the key's shifted face, as printed on the key cap.
+    help: { section: "View", keys: ["⌘", "+"] },
+    run: (app) => app.zoomIn(),
+  },
+  {
+    id: "zoomOut",
+    label: "Decrease Font Size",
+    defaultBinding: { key: "-", mod: true },
+    description: "Decrease editor font size",
+    help: { section: "View" },
+    run: (app) => app.zoomOut(),
+  },
+  {
+    id: "zoomReset",
+    label: "Reset Font Size",
+    defaultBinding: { key: "0", mod: true },
+    description: "Reset font size to default",
+    run: (app) => app.zoomReset(),
+  },
+  {
+    id: "prevTab",
+    label: "Previous Tab",
+    defaultBinding: { key: "[", mod: true },
+    description: "Switch to the previous open tab",
+    alsoMatches: metaWith("[", "BracketLeft"),
+    help: { section: "Global" },
+    run: (app) => app.previousTab(),
+  },
+  {
+    id: "nextTab",
+    label: "Next Tab",
+    defaultBinding: { key: "]", mod: true },
+    description: "Switch to the next open tab",
+    alsoMatches: metaWith("]", "BracketRight"),
+    help: { section: "Global" },
+    run: (app) => app.nextTab(),
+  },
+  {
+    id: "checkForUpdates",
+    label: "Check for Updates",
+    asks: true,
+    palette: { group: "Preferences", icon: "fileDown", place: 2 },
+    run: (app) => app.openUpdateDialog(),
+  },
+] as const satisfies readonly CommandDefinition[];
+
+type Listed = (typeof COMMAND_LIST)[number];
+export type CommandId = Listed["id"];
+/** The ids of the commands the user can rebind. */
+export type ActionId = Extract<Listed, { defaultBinding: KeyBinding }>["id"];
+
+export interface Command extends CommandDefinition {
+  id: CommandId;
+}
+
+export interface BindableCommand extends Command {
+  id: ActionId;
+  defaultBinding: KeyBinding;
+  description: string;
+}
+
+/** Every command, in the order above. */
+export const COMMANDS: readonly Command[] = COMMAND_LIST;
+
+/** The rebindable commands, in dispatch order. */
+export const BINDABLE_COMMANDS: readonly BindableCommand[] = COMMANDS.filter(
+  (c): c is BindableCommand => c.defaultBinding !== undefined,
+);
+
+const BY_ID: ReadonlyMap<string, Command> = new Map(COMMANDS.map((c) => [c.id, c]));
+
+/** The command of `id`; undefined for an id this version does not know (a stored binding may name one). */
+export function commandById(id: string): Command | undefined {
+  return BY_ID.get(id);
+}
+
+export function getCommand(id: CommandId): Command {
+  // Every CommandId names an entry of the list.
+  return BY_ID.get(id)!;
+}
+
+export function runCommand(id: CommandId, app: AppOperations): void {
+  getCommand(id).run(app);
+}
+
+/** The chord the palette, the help and the home screen show for `command`; they do not follow rebinding. */
+export function shownBinding(command: CommandDefinition): KeyBinding | undefined {
+  return command.defaultBinding ?? command.fixedBinding;
+}
