@@ -6,6 +6,7 @@
 // hands it.
 
 import type { KeyBinding, KeyPress } from "../preferences/keybindings";
+import type { SpecialKind } from "../editor/model/openFile";
 
 /** The parts of the window a command shows and hides. */
 export type ViewSwitch = "previewVisible" | "tocVisible" | "statusBarVisible" | "zenMode";
@@ -21,8 +22,8 @@ export interface AppOperations {
   toggle(view: ViewSwitch): void;
   openPalette(): void;
   openFind(): void;
-  openGlobalSearchTab(): void;
-  openSettingsTab(): void;
+  /** Switches to the page's tab, opening it when there is none. */
+  openSpecialTab(kind: SpecialKind): void;
   openHelp(): void;
   zoomIn(): void;
   zoomOut(): void;
@@ -172,7 +173,7 @@ const COMMAND_LIST = [
     description: "Search all recent files and contents",
     palette: { group: "File", icon: "search", place: 3 },
     help: { section: "File Content" },
-    run: (app) => app.openGlobalSearchTab(),
+    run: (app) => app.openSpecialTab("global-search"),
   },
   {
     id: "settings",
@@ -181,7 +182,7 @@ const COMMAND_LIST = [
     description: "Configure application behavior",
     palette: { group: "Preferences", icon: "gear", place: 1 },
     help: { section: "Global" },
-    run: (app) => app.openSettingsTab(),
+    run: (app) => app.openSpecialTab("settings"),
   },
   {
     id: "help",

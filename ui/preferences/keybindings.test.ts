@@ -1,5 +1,5 @@
+import { BINDABLE_COMMANDS } from "../commands/registry";
 import {
-  ACTION_IDS,
   DEFAULT_KEYBINDINGS,
   actionLabel,
   isApplePlatform,
@@ -15,9 +15,28 @@ function press(key: string, code: string, mods: Partial<Omit<KeyPress, "key" | "
 
 describe("DEFAULT_KEYBINDINGS", () => {
   it("has the eighteen actions in dispatch order, Save As right after Save", () => {
-    expect(Object.keys(DEFAULT_KEYBINDINGS)).toEqual([...ACTION_IDS]);
-    expect(ACTION_IDS).toHaveLength(18);
-    expect(ACTION_IDS.slice(2, 4)).toEqual(["saveFile", "saveFileAs"]);
+    const ids = Object.keys(DEFAULT_KEYBINDINGS);
+    expect(ids).toEqual(BINDABLE_COMMANDS.map((c) => c.id));
+    expect(ids).toEqual([
+      "newFile",
+      "openFile",
+      "saveFile",
+      "saveFileAs",
+      "closeTab",
+      "togglePreview",
+      "toggleToc",
+      "toggleStatusBar",
+      "commandPalette",
+      "search",
+      "globalSearch",
+      "settings",
+      "help",
+      "zoomIn",
+      "zoomOut",
+      "zoomReset",
+      "prevTab",
+      "nextTab",
+    ]);
     expect(DEFAULT_KEYBINDINGS.saveFileAs).toEqual({ key: "s", mod: true, shift: true });
   });
 });

@@ -5,8 +5,6 @@
 
 import { BINDABLE_COMMANDS, type ActionId } from "../commands/registry";
 
-export type { ActionId };
-
 export interface KeyBinding {
   /** Lower-case letter, digit, punctuation, " " or "f<n>"; compared without regard to case. */
   key: string;
@@ -19,11 +17,9 @@ export interface KeyBinding {
   meta?: boolean;
 }
 
-/** The ids of the rebindable commands, in dispatch order: the first matching one wins. */
-export const ACTION_IDS: readonly ActionId[] = BINDABLE_COMMANDS.map((c) => c.id);
-
 export type KeyBindings = Record<ActionId, KeyBinding>;
 
+/** The rebindable commands' default chords, in the registry's (dispatch) order. */
 export const DEFAULT_KEYBINDINGS: Readonly<KeyBindings> = Object.freeze(
   Object.fromEntries(BINDABLE_COMMANDS.map((c) => [c.id, c.defaultBinding])) as KeyBindings,
 );
