@@ -1,9 +1,10 @@
 // The interface's lint rules: typescript-eslint's recommended set, the rules
 // of hooks, and the layers of ui/ as import rules. The layers run one way,
-// lowest first: platform and styles; preferences; the editor's model and its
-// CodeMirror pieces; the preview; the editor's hooks, then its views; the
-// panels and the update dialog; the root component. A layer imports only
-// from those below it, and no module imports itself back through a cycle.
+// lowest first: platform and styles; the command registry; preferences; the
+// editor's model and its CodeMirror pieces; the preview; the editor's hooks,
+// then its views; the panels and the update dialog; the root component. A
+// layer imports only from those below it, and no module imports itself back
+// through a cycle.
 // Tests may reach any layer to build what they check.
 //
 // Kept in its own package because typescript-eslint needs the TypeScript
@@ -22,8 +23,9 @@ const ROOT = ["ui/App.tsx", "ui/main.tsx"];
 const below = (target, from, message) => ({ target, from, message });
 
 const LAYERS = [
-  below("ui/platform", ["ui/styles", "ui/preferences", "ui/editor", "ui/preview", "ui/panels", "ui/update", ...ROOT], "platform is the lowest layer"),
-  below("ui/styles", ["ui/platform", "ui/preferences", "ui/editor", "ui/preview", "ui/panels", "ui/update", ...ROOT], "styles is the lowest layer"),
+  below("ui/platform", ["ui/styles", "ui/commands", "ui/preferences", "ui/editor", "ui/preview", "ui/panels", "ui/update", ...ROOT], "platform is the lowest layer"),
+  below("ui/styles", ["ui/platform", "ui/commands", "ui/preferences", "ui/editor", "ui/preview", "ui/panels", "ui/update", ...ROOT], "styles is the lowest layer"),
+  below("ui/commands", ["ui/preferences", "ui/editor", "ui/preview", "ui/panels", "ui/update", ...ROOT], "the command registry sits below the preferences that take its default bindings"),
   below("ui/preferences", ["ui/editor", "ui/preview", "ui/panels", "ui/update", ...ROOT], "preferences sit below the editor and the panels"),
   below("ui/editor/model", ["ui/editor/codemirror", "ui/editor/hooks", "ui/editor/views", "ui/preview", "ui/panels", "ui/update", ...ROOT], "the model is pure state and logic"),
   below("ui/editor/codemirror", ["ui/editor/hooks", "ui/editor/views", "ui/preview", "ui/panels", "ui/update", ...ROOT], "the CodeMirror pieces sit below the preview, the hooks and the views"),

@@ -1,5 +1,6 @@
 import { BINDABLE_COMMANDS, COMMANDS, commandById, getCommand, runCommand, shownBinding, type AppOperations } from "./registry";
-import { DEFAULT_KEYBINDINGS, type KeyBinding } from "../preferences/keybindings";
+import type { KeyBinding } from "./chord";
+import { DEFAULT_KEYBINDINGS } from "../preferences/keybindings";
 
 const chord = (b: KeyBinding) => `${b.mod ? "Mod+" : ""}${b.shift ? "Shift+" : ""}${b.alt ? "Alt+" : ""}${b.meta ? "Meta+" : ""}${b.key.toLowerCase()}`;
 

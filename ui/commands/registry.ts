@@ -5,8 +5,10 @@
 // list of its own. Pure: `run` acts through the operations the application
 // hands it.
 
-import type { KeyBinding, KeyPress } from "../preferences/keybindings";
-import type { SpecialKind } from "../editor/model/openFile";
+import type { KeyBinding, KeyPress } from "./chord";
+
+/** The pages that open in a tab of their own. */
+export type SpecialPage = "settings" | "welcome" | "global-search";
 
 /** The parts of the window a command shows and hides. */
 export type ViewSwitch = "previewVisible" | "tocVisible" | "statusBarVisible" | "zenMode";
@@ -23,7 +25,7 @@ export interface AppOperations {
   openPalette(): void;
   openFind(): void;
   /** Switches to the page's tab, opening it when there is none. */
-  openSpecialTab(kind: SpecialKind): void;
+  openSpecialTab(page: SpecialPage): void;
   openHelp(): void;
   zoomIn(): void;
   zoomOut(): void;

@@ -3,19 +3,10 @@
 // press with a chord. Pure: the dispatcher that acts on matches lives in
 // shortcuts.ts.
 
+import type { KeyBinding, KeyPress } from "../commands/chord";
 import { BINDABLE_COMMANDS, type ActionId } from "../commands/registry";
 
-export interface KeyBinding {
-  /** Lower-case letter, digit, punctuation, " " or "f<n>"; compared without regard to case. */
-  key: string;
-  /** Cmd on Apple platforms, Ctrl elsewhere. */
-  mod: boolean;
-  shift?: boolean;
-  /** Alt, Option on Apple platforms. */
-  alt?: boolean;
-  /** Windows/Super key; never matches on Apple platforms. */
-  meta?: boolean;
-}
+export type { KeyBinding, KeyPress };
 
 export type KeyBindings = Record<ActionId, KeyBinding>;
 
@@ -33,9 +24,6 @@ export function actionLabel(id: string): string {
 export function isApplePlatform(platform: string = navigator.platform): boolean {
   return /Mac|iPhone|iPod|iPad/.test(platform);
 }
-
-/** The parts of a key press the matcher and the recorder read. */
-export type KeyPress = Pick<KeyboardEvent, "key" | "code" | "ctrlKey" | "metaKey" | "shiftKey" | "altKey">;
 
 export function primaryModifierDown(event: KeyPress, apple: boolean): boolean {
   return apple ? event.metaKey : event.ctrlKey;

@@ -1,4 +1,5 @@
 import { renderHook } from "@testing-library/react";
+import type * as Backend from "../../platform/backend";
 import { invoke } from "../../platform/bridge";
 import { createFileDocument } from "../model/openFile";
 import type { TabsState } from "../model/tabModel";
@@ -7,7 +8,7 @@ import { useDocumentFlows, type DocumentState } from "./useDocumentFlows";
 vi.mock("../../platform/bridge", () => ({ invoke: vi.fn() }));
 let answer: (label: string | null) => void = () => undefined;
 vi.mock("../../platform/backend", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("../../platform/backend")>()),
+  ...(await importOriginal<typeof Backend>()),
   dialog: { choose: () => new Promise<string | null>((resolve) => (answer = resolve)) },
   paths: {},
 }));
