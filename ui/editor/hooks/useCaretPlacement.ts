@@ -1,0 +1,57 @@
+// Puts the caret where a tab is entered, 50 ms after the switch so the
+// editor holds the entered text and can take the focus: at the start, at
+// the record's own selection, or at a line centred in the view. The offset
+// goes into the record too.
+
+import { useCallback, useEffect, useRef, type RefObject } from "react";
+import type { EditorHandle } from "../codemirror/editorHandle";
+import { centredScrollTop, enteredCaretOffset } from "../model/caretPlacement";
+import type { Caret } from "../model/fileFlows";
+import { isSpecialTab, type Selection } from "../model/openFile";
+import { activeTab, type TabsAction } from "../model/tabsReducer";
+import type { TabsState } from "../model/tabModel";
+
+export const FOCUS_AFTER_ENTER_MS = 50;
+
+export interface CaretPlacementHost {
+  editorRef: RefObject<EditorHandle | null>;
+  /** The editor's selection as last reported; set to the placed caret. */
+  selectionRef: RefObject<Selection>;
+  tabs(): TabsState;
+  dispatch(action: TabsAction): unknown;
+  /** The editor's font size as shown, for centring a line. */
+  fontSize(): number;
+}
+
+export function useCaretPlacement({ editorRef, selectionRef, tabs, dispatch, fontSize }: CaretPlacementHost) {
+  const timer = useRef<ReturnType<typeof setTimeout>>(undefined);
+  useEffect(() => () => clearTimeout(timer.current), []);
+
+  return useCallback(
+    (caret: Caret) => {
+      clearTimeout(timer.current);
+      const entered = activeTab(tabs());
+      timer.current = setTimeout(() => {
+        const area = editorRef.current;
+        const tab = activeTab(tabs());
+        if (!area || !tab || isSpecialTab(tab)) return;
+        // Keys typed in the meantime already placed the caret: moving it now
+        // would put the next ones before them.
+        if (tab.content !== entered?.content) {
+          area.focus();
+          return;
+        }
+        const offset = enteredCaretOffset(tab, caret);
+        area.focus();
+        area.setSelectionRange(offset, offset);
+        if (caret === "start") area.scrollTop = 0;
+        if (typeof caret === "object") area.scrollTop = centredScrollTop(caret.line, fontSize(), area.clientHeight);
+        selectionRef.current = { start: offset, end: offset };
+        // Most often the stored caret is already there; the reducer then
+        // keeps the list as it is and nothing renders again.
+        dispatch({ type: "caretPlaced", offset });
+      }, FOCUS_AFTER_ENTER_MS);
+    },
+    [editorRef, selectionRef, tabs, dispatch, fontSize],
+  );
+}

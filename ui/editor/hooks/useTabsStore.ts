@@ -1,0 +1,32 @@
+// The tab list and the active index as React state, changed only through
+// the tab reducer. The latest state is also held in a ref that is updated
+// the moment an action is applied, so flows that resume after a wait, and
+// two actions in one tick, see the list as it is.
+
+import { useCallback, useRef, useState } from "react";
+import { tabsReducer, type TabsAction } from "../model/tabsReducer";
+import type { TabsState } from "../model/tabModel";
+
+export interface TabsStore {
+  /** The state of the last render. */
+  state: TabsState;
+  /** The state as it is now, with every action applied so far. */
+  current(): TabsState;
+  /** Applies `action` and returns the state it left. */
+  dispatch(action: TabsAction): TabsState;
+}
+
+export function useTabsStore(initial: TabsState): TabsStore {
+  const [state, setState] = useState(initial);
+  const latest = useRef(initial);
+  const current = useCallback(() => latest.current, []);
+  const dispatch = useCallback((action: TabsAction) => {
+    const next = tabsReducer(latest.current, action);
+    if (next !== latest.current) {
+      latest.current = next;
+      setState(next);
+    }
+    return next;
+  }, []);
+  return { state, current, dispatch };
+}

@@ -1,0 +1,28 @@
+import { centredScrollTop, enteredCaretOffset } from "./caretPlacement";
+import type { Caret } from "./fileFlows";
+import { createFileDocument } from "./openFile";
+
+describe("where the caret goes when a tab is entered", () => {
+  const tab = { ...createFileDocument("/n.md", "one\ntwo\nthree"), selection: { start: 6, end: 9 } };
+
+  it.each<[string, Caret, number]>([
+    ["the start", "start", 0],
+    ["the record's selection, at its start", "selection", 6],
+    ["line 1", { line: 1 }, 0],
+    ["line 3", { line: 3 }, 8],
+    ["a line past the end, the end", { line: 9 }, 13],
+  ])("%s", (_, caret, offset) => expect(enteredCaretOffset(tab, caret)).toBe(offset));
+
+  it("a stored selection past a shorter text is taken to its end", () => {
+    expect(enteredCaretOffset({ ...tab, selection: { start: 99, end: 99 } }, "selection")).toBe(13);
+  });
+});
+
+describe("centring a line", () => {
+  it.each<[string, number, number, number, number]>([
+    // 16 px font: lines 25.6 px high; 256 px show ten of them.
+    ["a line near the top stays at the top", 3, 16, 256, 0],
+    ["line 20 goes to the middle", 20, 16, 256, 15 * 25.6],
+    ["a larger font scrolls further", 20, 32, 256, (20 - 2.5) * 51.2],
+  ])("%s", (_, line, fontSize, height, top) => expect(centredScrollTop(line, fontSize, height)).toBeCloseTo(top));
+});
