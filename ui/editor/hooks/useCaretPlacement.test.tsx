@@ -1,0 +1,65 @@
+import { renderHook } from "@testing-library/react";
+import type { EditorHandle } from "../codemirror/editorHandle";
+import type { Caret } from "../model/fileFlows";
+import { createFileDocument, createSpecialTab, type OpenFile, type Selection } from "../model/openFile";
+import { tabsReducer, type TabsAction } from "../model/tabsReducer";
+import type { TabsState } from "../model/tabModel";
+import { FOCUS_AFTER_ENTER_MS, useCaretPlacement } from "./useCaretPlacement";
+
+function fakeEditor() {
+  return {
+    focus: vi.fn(),
+    setSelectionRange: vi.fn(),
+    scrollTop: -1,
+    clientHeight: 256,
+  };
+}
+
+function setup(tab: OpenFile) {
+  let tabs: TabsState = { openFiles: [tab], activeFileIndex: 0 };
+  const editor = fakeEditor();
+  const editorRef = { current: editor as unknown as EditorHandle };
+  const selectionRef = { current: { start: -1, end: -1 } as Selection };
+  const dispatch = (action: TabsAction) => (tabs = tabsReducer(tabs, action));
+  const { result } = renderHook(() => useCaretPlacement({ editorRef, selectionRef, tabs: () => tabs, dispatch, fontSize: () => 16 }));
+  return { place: (caret: Caret) => result.current(caret), editor, selectionRef, tabs: () => tabs, dispatch };
+}
+
+describe("useCaretPlacement", () => {
+  beforeEach(() => vi.useFakeTimers());
+  afterEach(() => vi.useRealTimers());
+
+  const text = Array.from({ length: 40 }, (_, i) => `line ${i + 1}`).join("\n");
+
+  it.each<[string, Caret, number, number]>([
+    ["the start, scrolled to the top", "start", 0, 0],
+    ["a line, centred", { line: 20 }, text.indexOf("line 20"), 15 * 25.6],
+    ["the stored selection, where the view already is", "selection", 12, -1],
+  ])("puts the caret at %s once the editor can take the focus", (_, caret, offset, scrollTop) => {
+    const { place, editor, selectionRef, tabs } = setup({ ...createFileDocument("/n.md", text), selection: { start: 12, end: 14 } });
+    place(caret);
+    expect(editor.focus).not.toHaveBeenCalled();
+    vi.advanceTimersByTime(FOCUS_AFTER_ENTER_MS);
+    expect(editor.focus).toHaveBeenCalled();
+    expect(editor.setSelectionRange).toHaveBeenCalledWith(offset, offset);
+    expect(editor.scrollTop).toBeCloseTo(scrollTop);
+    expect(selectionRef.current).toEqual({ start: offset, end: offset });
+    expect(tabs().openFiles[0].selection).toEqual({ start: offset, end: offset });
+  });
+
+  it("only focuses the editor when keys were typed meanwhile, so the caret stays after them", () => {
+    const { place, editor, dispatch } = setup(createFileDocument("/n.md", text));
+    place({ line: 20 });
+    dispatch({ type: "edited", text: `x${text}` });
+    vi.advanceTimersByTime(FOCUS_AFTER_ENTER_MS);
+    expect(editor.focus).toHaveBeenCalled();
+    expect(editor.setSelectionRange).not.toHaveBeenCalled();
+  });
+
+  it("leaves a special tab alone", () => {
+    const { place, editor } = setup(createSpecialTab("settings"));
+    place("start");
+    vi.advanceTimersByTime(FOCUS_AFTER_ENTER_MS);
+    expect(editor.focus).not.toHaveBeenCalled();
+  });
+});
