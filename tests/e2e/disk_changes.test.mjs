@@ -75,6 +75,20 @@ test("a file rewritten by another program is not overwritten by autosave after a
   }
 });
 
+/** The editor's scroll position once three reads in a row agree (within five seconds). */
+async function settledScrollTop(app) {
+  let last = null;
+  let same = 0;
+  const end = Date.now() + 5000;
+  while (Date.now() < end && same < 2) {
+    await sleep(100);
+    const top = await app.exec(`() => document.querySelector(".cm-scroller").scrollTop`);
+    same = top === last ? same + 1 : 0;
+    last = top;
+  }
+  return last;
+}
+
 test("a tab without unsaved changes follows the file, its caret on the same line and its scroll position kept", async () => {
   const home = makeHome();
   const lines = Array.from({ length: 300 }, (_, i) => `line ${i + 1}`);
@@ -94,14 +108,14 @@ test("a tab without unsaved changes follows the file, its caret on the same line
     const end = Date.now() + 5000;
     while (Date.now() < end && (await caretLine()) !== 150) await sleep(50);
     assert.equal(await caretLine(), 150);
-    const scrolled = await app.exec(`() => document.querySelector(".cm-scroller").scrollTop`);
+    // The editor brings the caret into view a frame or more after it moved.
+    const scrolled = await settledScrollTop(app);
 
     lines[0] = "line 1, changed elsewhere";
     rewrite(path, `${lines.join("\n")}\n`);
     await app.waitForEditorText(`${lines.join("\n")}\n`);
     assert.equal(await caretLine(), 150);
-    await sleep(200);
-    const after = await app.exec(`() => document.querySelector(".cm-scroller").scrollTop`);
+    const after = await settledScrollTop(app);
     // The editor measures the lines it had only estimated; less than half a line is the same view.
     assert.ok(Math.abs(after - scrolled) < 12, `scrolled to ${after}, was ${scrolled}`);
     await app.waitFor(
