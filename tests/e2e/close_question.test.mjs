@@ -7,9 +7,8 @@ import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { documentIn, launch, makeHome } from "./harness.mjs";
 import {
+  caretToEnd,
   CTRL,
-  EDITOR,
-  END,
   waitForDialog,
   waitForEditorFocus,
   waitForFile,
@@ -65,8 +64,7 @@ test('"Cancel" in a bulk close stops it: every tab stays, unsaved ones with thei
   const app = await launch({ home, args: [a], env: dialogs.env });
   try {
     await app.waitForEditorText("A");
-    await app.click(EDITOR);
-    await app.chord([CTRL, END]);
+    await caretToEnd(app);
     await app.type(" edited");
     await app.exec(
       `(path) => document.dispatchEvent(new CustomEvent("quillory-bridge-event", {
@@ -74,8 +72,7 @@ test('"Cancel" in a bulk close stops it: every tab stays, unsaved ones with thei
       b,
     );
     await app.waitForEditorText("B");
-    await app.click(EDITOR);
-    await app.chord([CTRL, END]);
+    await caretToEnd(app);
     await app.type(" edited");
     await waitForTabs(app, ["Welcome", "a.md •", "*b.md •"]);
     await openTabMenu(app, 0);

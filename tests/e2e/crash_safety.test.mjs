@@ -8,7 +8,15 @@ import assert from "node:assert/strict";
 import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { documentIn, launch, makeHome, sleep } from "./harness.mjs";
-import { CTRL, EDITOR, END, killAll, waitForEditorDocument, waitForEditorFocus, waitForTabs, withDialogs } from "./documents.mjs";
+import {
+  caretToEnd,
+  CTRL,
+  killAll,
+  waitForEditorDocument,
+  waitForEditorFocus,
+  waitForTabs,
+  withDialogs,
+} from "./documents.mjs";
 
 test("killing every process 300 ms after the last key keeps what was typed in every tab", async () => {
   const home = makeHome();
@@ -16,8 +24,7 @@ test("killing every process 300 ms after the last key keeps what was typed in ev
   let app = await launch({ home, args: [path] });
   try {
     await waitForEditorDocument(app, "saved line\n");
-    await app.click(EDITOR);
-    await app.chord([CTRL, END]);
+    await caretToEnd(app);
     await app.type("typed in the file");
     await app.chord([CTRL, "n"]);
     await waitForTabs(app, ["Welcome", "kept.md •", "*Untitled"]);

@@ -6,10 +6,9 @@ import assert from "node:assert/strict";
 import { mkdirSync, readFileSync, renameSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { documentIn, launch, makeHome, sleep } from "./harness.mjs";
-import { draftTexts, withDialogs } from "./documents.mjs";
+import { draftTexts, typeAtEnd, withDialogs } from "./documents.mjs";
 
 const CTRL = "\uE009";
-const END = "\uE010";
 const EDITOR = ".cm-content";
 const NOTICE = '[data-testid="disk-notice"]';
 
@@ -25,11 +24,6 @@ function rewrite(path, text) {
   renameSync(`${path}.other`, path);
 }
 
-async function typeAtEnd(app, text) {
-  await app.click(EDITOR);
-  await app.chord([CTRL, END]);
-  await app.type(text);
-}
 
 const waitForNotice = (app, text) =>
   app.waitFor(`(css, text) => document.querySelector(css)?.textContent.includes(text)`, {

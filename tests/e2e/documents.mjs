@@ -36,6 +36,36 @@ export async function waitForTabs(app, expected) {
 export const waitForEditorFocus = (app) =>
   app.waitFor(`(css) => document.activeElement?.closest(css)`, { args: [EDITOR], message: "the editor's focus" });
 
+const caretAtEnd = (app) =>
+  app.exec(`() => {
+    const state = document.querySelector(".cm-content")?.cmTile?.root?.view?.state;
+    return !!state && state.selection.main.head === state.doc.length;
+  }`);
+
+/**
+ * Clicks into the editor and puts the caret after the last character, as
+ * Ctrl+End does; tries again while a document that has just arrived still
+ * restores its own caret.
+ */
+export async function caretToEnd(app) {
+  await app.click(EDITOR);
+  await waitForEditorFocus(app);
+  for (let attempt = 0; attempt < 5; attempt++) {
+    await app.chord([CTRL, END]);
+    const end = Date.now() + 1000;
+    while (Date.now() < end && !(await caretAtEnd(app))) await sleep(25);
+    await sleep(100);
+    if (await caretAtEnd(app)) return;
+  }
+  assert.fail("the caret did not stay at the end of the document");
+}
+
+/** Types `text` after the last character of the active document. */
+export async function typeAtEnd(app, text) {
+  await caretToEnd(app);
+  await app.type(text);
+}
+
 /** Waits until the file at `path` holds `expected` (a string, or a Buffer for exact bytes). */
 export async function waitForFile(path, expected, timeout = 10000) {
   const end = Date.now() + timeout;

@@ -7,10 +7,7 @@ import assert from "node:assert/strict";
 import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { launch, makeHome, sleep } from "./harness.mjs";
-import { withDialogs } from "./documents.mjs";
-
-const CTRL = "\uE009";
-const END = "\uE010";
+import { caretToEnd, CTRL, withDialogs } from "./documents.mjs";
 
 const FRENCH =
   "Déjà l'été, les élèves préfèrent la forêt à l'école; à côté du château, où l'on a bâti une île.\n";
@@ -43,8 +40,7 @@ test("a Latin-1 file opens decoded, shows its encoding and is saved in Latin-1 a
     await app.waitFor(`() => document.querySelector('[data-testid="encoding"]')?.textContent === "ISO-8859-1"`, {
       message: "the encoding in the status bar",
     });
-    await app.click(".cm-content");
-    await app.chord([CTRL, END]);
+    await caretToEnd(app);
     await app.type("fin");
     await app.chord([CTRL, "s"]);
     await waitForBytes(path, Buffer.from(FRENCH + "fin", "latin1"));
@@ -60,8 +56,7 @@ test("a character Latin-1 cannot hold asks, and yes saves the file as UTF-8", as
   const app = await launch({ home, args: [path], env: dialogs.env });
   try {
     await app.waitForEditorText(FRENCH);
-    await app.click(".cm-content");
-    await app.chord([CTRL, END]);
+    await caretToEnd(app);
     await app.type("✓");
     await app.waitForEditorText(FRENCH + "✓");
     await app.chord([CTRL, "s"]);

@@ -7,11 +7,10 @@ import assert from "node:assert/strict";
 import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { documentIn, launch, makeHome, sleep } from "./harness.mjs";
-import { draftTexts, withDialogs } from "./documents.mjs";
+import { draftTexts, typeAtEnd, withDialogs } from "./documents.mjs";
 
 const CTRL = "\uE009";
 const SHIFT = "\uE008";
-const END = "\uE010";
 
 const tabs = (app) =>
   app.exec(`() => [...document.querySelectorAll('[role="tab"]')].map((t) =>
@@ -54,12 +53,6 @@ async function waitForFile(path, expected, timeout = 10000) {
   assert.equal(text, expected, `contents of ${path}`);
 }
 
-/** Puts the caret at the end of the editor's text and types there. */
-async function typeAtEnd(app, text) {
-  await app.click(EDITOR);
-  await app.chord([CTRL, END]);
-  await app.type(text);
-}
 
 test("a file named on the command line opens, and Ctrl+S writes the edits to it", async () => {
   const home = makeHome();

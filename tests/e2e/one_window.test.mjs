@@ -8,9 +8,7 @@ import { spawnSync } from "node:child_process";
 import { mkdirSync } from "node:fs";
 import { join } from "node:path";
 import { BINARY, documentIn, launch, makeHome, sleep } from "./harness.mjs";
-
-const CTRL = "\uE009";
-const END = "\uE010";
+import { caretToEnd } from "./documents.mjs";
 
 const tabs = (app) =>
   app.exec(`() => [...document.querySelectorAll('[role="tab"]')].map((t) =>
@@ -62,8 +60,7 @@ test("a second quillory hands its file to the running window and exits 0 at once
   let app = await launch({ home, args: [a], env });
   try {
     await app.waitForEditorText("# A\n");
-    await app.click(".cm-content");
-    await app.chord([CTRL, END]);
+    await caretToEnd(app);
     await app.type("typed in the first");
     await app.waitForEditorText("# A\ntyped in the first");
 

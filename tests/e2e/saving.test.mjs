@@ -8,11 +8,11 @@ import { mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { PREVIEW_DOC, documentIn, launch, makeHome, sleep } from "./harness.mjs";
 import {
+  caretToEnd,
   CTRL,
   EDITOR,
-  END,
-  SHIFT,
   editorDocument,
+  SHIFT,
   waitForDialog,
   waitForEditorDocument,
   waitForFile,
@@ -32,8 +32,7 @@ test("a pasted lone surrogate is saved and rendered as U+FFFD", async () => {
   const app = await launch({ home, args: [path] });
   try {
     await waitForEditorDocument(app, "start\n");
-    await app.click(EDITOR);
-    await app.chord([CTRL, END]);
+    await caretToEnd(app);
     // What a paste from a broken source delivers: half of a surrogate pair.
     await app.exec(`(css) => {
       const data = new DataTransfer();
@@ -98,8 +97,7 @@ test("a failed save says why, every time it is asked for, and keeps the unsaved 
   try {
     await waitForEditorDocument(app, "text");
     rmSync(folder, { recursive: true });
-    await app.click(EDITOR);
-    await app.chord([CTRL, END]);
+    await caretToEnd(app);
     await app.type(" more");
     await app.waitFor(`() => document.body.innerText.includes('"doomed.md" was deleted or moved.')`, { message: "the deletion noticed" });
     for (const n of [1, 2]) {
@@ -130,8 +128,7 @@ test("Save As (Ctrl+Shift+S and the palette) moves the document to the chosen pa
   const app = await launch({ home, args: [original], env: dialogs.env });
   try {
     await waitForEditorDocument(app, "line\n");
-    await app.click(EDITOR);
-    await app.chord([CTRL, END]);
+    await caretToEnd(app);
     await app.type("more");
     await app.chord([CTRL, SHIFT, "s"]);
     const asked = await waitForDialog(dialogs, "save");

@@ -7,10 +7,7 @@ import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { readFileSync, readdirSync } from "node:fs";
 import { documentIn, launch, makeHome, sleep } from "./harness.mjs";
-import { draftTexts } from "./documents.mjs";
-
-const CTRL = "\uE009";
-const END = "\uE010";
+import { caretToEnd, draftTexts } from "./documents.mjs";
 
 /** The processes whose parent is `pid`, with their command names. */
 function children(pid) {
@@ -78,8 +75,7 @@ test("a killed web process shows a notice, and Reload brings back the unsaved te
   const appPid = app.appPid();
   try {
     await app.waitForEditorText("saved line\n");
-    await app.click(".cm-content");
-    await app.chord([CTRL, END]);
+    await caretToEnd(app);
     await app.type("unsaved edit");
     for (const end = Date.now() + 10000; !draftTexts(home).some((text) => text.includes("unsaved edit")); ) {
       assert.ok(Date.now() < end, "the draft of the unsaved edit");
