@@ -70,13 +70,20 @@ test("a file rewritten by another program is not overwritten by autosave after a
 });
 
 /** The editor's scroll position once three reads in a row agree (within five seconds). */
-async function settledScrollTop(app) {
+/** Where line `n` is drawn, from the top of the editor's viewport, once the editor has stopped scrolling. */
+async function settledLinePosition(app, n) {
   let last = null;
   let same = 0;
   const end = Date.now() + 5000;
   while (Date.now() < end && same < 2) {
     await sleep(100);
-    const top = await app.exec(`() => document.querySelector(".cm-scroller").scrollTop`);
+    const top = await app.exec(
+      `(n) => {
+        const view = document.querySelector(".cm-content").cmTile.root.view;
+        return view.coordsAtPos(view.state.doc.line(n).from).top - view.scrollDOM.getBoundingClientRect().top;
+      }`,
+      n,
+    );
     same = top === last ? same + 1 : 0;
     last = top;
   }
@@ -103,15 +110,15 @@ test("a tab without unsaved changes follows the file, its caret on the same line
     while (Date.now() < end && (await caretLine()) !== 150) await sleep(50);
     assert.equal(await caretLine(), 150);
     // The editor brings the caret into view a frame or more after it moved.
-    const scrolled = await settledScrollTop(app);
+    const shown = await settledLinePosition(app, 140);
 
     lines[0] = "line 1, changed elsewhere";
     rewrite(path, `${lines.join("\n")}\n`);
     await app.waitForEditorText(`${lines.join("\n")}\n`);
     assert.equal(await caretLine(), 150);
-    const after = await settledScrollTop(app);
-    // The editor measures the lines it had only estimated; less than half a line is the same view.
-    assert.ok(Math.abs(after - scrolled) < 12, `scrolled to ${after}, was ${scrolled}`);
+    const after = await settledLinePosition(app, 140);
+    // Less than half a line away is the same view.
+    assert.ok(Math.abs(after - shown) < 12, `line 140 drawn at ${after}, was at ${shown}`);
     await app.waitFor(
       `() => {
         const node = getSelection().anchorNode;

@@ -170,11 +170,6 @@ export function useWorkbench(initial: TabsState, options: WorkbenchOptions) {
       if (!shownReload) return;
       const reloaded = activeTab(next);
       if (reloaded) selectionRef.current = { ...reloaded.selection };
-      const area = editorRef.current;
-      const top = area?.scrollTop ?? 0;
-      requestAnimationFrame(() => {
-        if (area) area.scrollTop = top;
-      });
       renderSoon(disk.content);
       settleNow(disk.content);
     },

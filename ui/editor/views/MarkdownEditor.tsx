@@ -46,6 +46,16 @@ export interface MarkdownEditorProps {
 const Origin = Annotation.define<"own" | "outside">();
 
 /** `text` with `changes` (made to a document equal to it) applied. */
+/**
+ * An effect that brings the line now at the top of the editor back to the
+ * top after `changes`, as far scrolled into as it is now.
+ */
+function keepTopLine(view: EditorView, changes: ChangeSet) {
+  const top = view.scrollDOM.getBoundingClientRect().top - view.documentTop;
+  const line = view.lineBlockAtHeight(top);
+  return EditorView.scrollIntoView(changes.mapPos(line.from), { y: "start", yMargin: line.top - top });
+}
+
 export function applyChanges(text: string, changes: ChangeSet): string {
   const pieces: { from: number; to: number; insert: string }[] = [];
   changes.iterChanges((from, to, _fromB, _toB, inserted) => pieces.push({ from, to, insert: inserted.toString() }));
@@ -227,10 +237,13 @@ function MarkdownEditor(props: MarkdownEditorProps) {
       const patch = diffText(docTextRef.current, value);
       const length = value.length;
       const { start, end } = selectionRef.current;
+      const changes = view.state.changes({ from: patch.start, to: patch.start + patch.removed, insert: patch.inserted });
       view.dispatch({
-        changes: { from: patch.start, to: patch.start + patch.removed, insert: patch.inserted },
+        changes,
         selection: EditorSelection.single(Math.min(start, length), Math.min(end, length)),
         annotations: Origin.of("outside"),
+        // The same document read again (changed on disk) keeps the line the user was looking at on top.
+        effects: documentId === documentRef.current ? keepTopLine(view, changes) : [],
       });
       emittedRef.current = value;
     }
