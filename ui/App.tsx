@@ -4,7 +4,7 @@
 // and callbacks down; no other component holds application state.
 
 import { useCallback, useEffect, useRef, useState } from "react";
-import { clipboard, contextMenu, dialog, diskFiles, draftFiles, pictureFiles, window as appWindow } from "./platform/backend";
+import { clipboard, contextMenu, dialog, draftFiles, pictureFiles, window as appWindow } from "./platform/backend";
 import { createStateWriter, readStoredState, TABS_NOT_KEPT_MESSAGE, TABS_NOT_KEPT_TITLE } from "./editor/model/persistence";
 import { planStartup, restoreRememberedFile } from "./editor/model/startup";
 import { useUserSettings } from "./panels/settings/useUserSettings";
@@ -185,7 +185,7 @@ export default function App() {
       const path = workbench.documents.tabs().openFiles[workbench.documents.tabs().activeFileIndex]?.path;
       if (!path) return;
       try {
-        workbench.reloadFromDisk(await diskFiles.read(path));
+        workbench.reloadFromDisk(await readAnyText(path));
       } catch (error) {
         console.error(RELOAD_FAILED, error);
       }
@@ -221,7 +221,7 @@ export default function App() {
     if (path === null) return;
     void restoreRememberedFile(
       {
-        readFile: diskFiles.read,
+        readFile: readAnyText,
         tabs: workbench.documents.tabs,
         commit: workbench.documents.commit,
         addRecentFile: flows.addRecentFile,

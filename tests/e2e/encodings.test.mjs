@@ -72,3 +72,18 @@ test("a character Latin-1 cannot hold asks, and yes saves the file as UTF-8", as
     await app.quit();
   }
 });
+
+test("a Latin-1 file rewritten by another program is read again in Latin-1", async () => {
+  const home = makeHome();
+  const path = latin1Document(home, "latin1.md");
+  const app = await launch({ home, args: [path] });
+  try {
+    await app.waitForEditorText(FRENCH);
+    const again = `${FRENCH}Où est la clé ?\n`;
+    writeFileSync(path, Buffer.from(again, "latin1"));
+    await app.waitForEditorText(again);
+    assert.equal(await encodingShown(app), "ISO-8859-1");
+  } finally {
+    await app.quit();
+  }
+});

@@ -19,10 +19,13 @@ vi.mock("../../platform/backend", () => ({
   FILE_CHANGED_EVENT: "quillory://file-changed",
   diskFiles: {
     version: async (path: string) => (disk.has(path) ? v(disk.get(path)!) : null),
-    read: async (path: string) => ({ content: disk.get(path)!, version: v(disk.get(path)!) }),
     watch: async (path: string) => void calls.push(`watch ${path}`),
     unwatch: async (path: string) => void calls.push(`unwatch ${path}`),
   },
+}));
+
+vi.mock("../../platform/diskFiles", () => ({
+  readAnyText: async (path: string) => ({ content: disk.get(path)!, version: v(disk.get(path)!) }),
 }));
 
 function host(openFiles: OpenFile[]) {

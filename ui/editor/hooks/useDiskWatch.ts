@@ -6,6 +6,7 @@
 
 import { useEffect, useLayoutEffect, useMemo, useRef } from "react";
 import { diskFiles, FILE_CHANGED_EVENT, listen, type DiskVersion, type VersionedText } from "../../platform/backend";
+import { readAnyText } from "../../platform/diskFiles";
 import { isSpecialTab, sameDiskContent, type OpenFile } from "../model/openFile";
 import type { TabsState } from "../model/tabModel";
 
@@ -70,7 +71,7 @@ export function useDiskWatch(openFiles: readonly OpenFile[], host: DiskWatchHost
         const tabs = latest.current.tabs().openFiles.filter((tab) => tab.path === path && !isSpecialTab(tab) && !tab.loading);
         if (tabs.length === 0) return;
         if (tabs.every((tab) => sameDiskContent(tab.diskVersion, now) && tab.diskNotice === undefined)) return;
-        latest.current.settle(path, await diskFiles.read(path));
+        latest.current.settle(path, await readAnyText(path));
       } catch (error) {
         console.error(DISK_CHECK_FAILED, path, error);
       } finally {

@@ -71,4 +71,15 @@ describe("a file read in another form", () => {
     expect(outcome.kind).toBe("settled");
     expect(outcome.tab).toMatchObject({ content: "a\nb\n", lineEnding: "\r\n", bom: true, hasUnsavedChanges: false });
   });
+
+  it.each<[string, Partial<OpenFile>, string | undefined, string | undefined]>([
+    ["a UTF-8 file now in another encoding", {}, "ISO-8859-1", "ISO-8859-1"],
+    ["a file in another encoding now in UTF-8", { encoding: "ISO-8859-1" }, undefined, undefined],
+    ["a file kept in its encoding", { encoding: "windows-1252" }, "windows-1252", "windows-1252"],
+  ])("takes the encoding the file has now: %s", (_name, extra, read, expected) => {
+    const file = { content: "été\n", version: v("été"), ...(read ? { encoding: read } : {}) };
+    const reloaded = settleWithDisk(tab("old", "old", extra), editorFormOf(file)).tab;
+    const taken = takeDiskVersion(tab("old", "mine", extra), editorFormOf(file));
+    expect([reloaded.encoding, taken.encoding]).toEqual([expected, expected]);
+  });
 });

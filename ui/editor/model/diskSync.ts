@@ -13,11 +13,19 @@ export interface DiskText {
   content: string;
   version: DiskVersion;
   format: TextFormat;
+  /** The encoding the file was decoded from, when not UTF-8. */
+  encoding?: string;
 }
 
 export function editorFormOf(file: VersionedText): DiskText {
   const { text, format } = decodeText(file.content);
-  return { content: text, version: file.version, format };
+  return { content: text, version: file.version, format, ...(file.encoding ? { encoding: file.encoding } : {}) };
+}
+
+/** The tab as its file is now: its line breaks, byte order mark and encoding. */
+function asOnDisk(tab: OpenFile, disk: DiskText): OpenFile {
+  const { encoding: _previous, ...rest } = withFormat(tab, disk.format);
+  return disk.encoding ? { ...rest, encoding: disk.encoding } : rest;
 }
 
 export function diskNoticeText(notice: DiskNotice, path: string | null): string {
@@ -47,8 +55,8 @@ export type DiskOutcome =
 
 export function settleWithDisk(current: OpenFile, disk: DiskText): DiskOutcome {
   const { content, version } = disk;
-  // The file's breaks and mark are taken as it has them now.
-  const tab = withFormat(current, disk.format);
+  // The file's breaks, mark and encoding are taken as it has them now.
+  const tab = asOnDisk(current, disk);
   if (content === tab.content) {
     return {
       kind: "settled",
@@ -74,5 +82,5 @@ export function keepMine(tab: OpenFile): OpenFile {
 
 /** "Reload", before the editor takes the disk text as one edit: the disk text is what is saved now. */
 export function takeDiskVersion(tab: OpenFile, disk: DiskText): OpenFile {
-  return withFormat({ ...withoutNotice(tab), lastSavedContent: disk.content, diskVersion: disk.version }, disk.format);
+  return asOnDisk({ ...withoutNotice(tab), lastSavedContent: disk.content, diskVersion: disk.version }, disk);
 }
