@@ -57,7 +57,7 @@ std::string install_menu_bar(GtkWindow* window, GtkBox* box, WebKitWebView* view
   add_separator(app);
   add_item(app, "_Hide", G_CALLBACK(+[](GtkMenuItem*, gpointer w) { gtk_window_iconify(GTK_WINDOW(w)); }), window);
   add_separator(app);
-  add_item(app, "_Quit", G_CALLBACK(+[](GtkMenuItem*, gpointer w) { gtk_widget_destroy(GTK_WIDGET(w)); }), window);
+  add_item(app, "_Quit", G_CALLBACK(+[](GtkMenuItem*, gpointer w) { gtk_window_close(GTK_WINDOW(w)); }), window);
 
   GtkWidget* edit = add_submenu(bar, "edit", "Edit");
   add_item(edit, "_Undo", G_CALLBACK(run_editing_command<kUndo>), view);

@@ -6,6 +6,7 @@
 #include "host/file_drop_target.h"
 #include "host/opener_service.h"
 #include "host/path_service.h"
+#include "host/window_close.h"
 #include "host/window_service.h"
 
 namespace quillory {
@@ -18,7 +19,7 @@ NativeServices::NativeServices(ServiceRegistry& services, WebviewHost& host, Pro
       file_watch_([&host](const std::string& path) { host.events().emit(kFileChangedEvent, {{"path", path}}); }) {
   register_process_service(services, process, [&host] {
     if (host.window()) {
-      gtk_widget_destroy(GTK_WIDGET(host.window()));
+      close_window_after_page(host.window(), host.view());
     } else {
       gtk_main_quit();
     }

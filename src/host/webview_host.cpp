@@ -12,6 +12,7 @@
 #include "bridge/error_texts.h"
 #include "host/bridge_protocol.h"
 #include "host/view_stopped_page.h"
+#include "host/window_close.h"
 #include "files/user_dirs.h"
 #include "files/image_files.h"
 
@@ -284,6 +285,7 @@ void WebviewHost::create_window(WebKitWebView* view) {
     g_object_unref(icon);
   }
   g_signal_connect(window_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer) { gtk_main_quit(); }), nullptr);
+  guard_window_close(window_, view_);
 
   GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   gtk_widget_set_name(box, "main-box");
@@ -451,7 +453,7 @@ WebKitWebView* WebviewHost::on_automation_create_view(WebKitAutomationSession*, 
 
 void WebviewHost::on_view_close(WebKitWebView*, gpointer self_ptr) {
   auto* self = static_cast<WebviewHost*>(self_ptr);
-  if (self->window_) gtk_widget_destroy(GTK_WIDGET(self->window_));
+  if (self->window_) close_window_after_page(self->window_, self->view_);
 }
 
 }  // namespace quillory

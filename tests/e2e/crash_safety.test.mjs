@@ -15,6 +15,7 @@ import {
   waitForEditorDocument,
   waitForEditorFocus,
   waitForTabs,
+  windowCloser,
   withDialogs,
 } from "./documents.mjs";
 
@@ -43,6 +44,29 @@ test("killing every process 300 ms after the last key keeps what was typed in ev
     await app.chord([CTRL, "["]);
     await waitForEditorDocument(app, "saved line\ntyped in the file");
     assert.equal(readFileSync(path, "utf8"), "saved line\n");
+  } finally {
+    await app.quit();
+  }
+});
+
+test("closing the window right after the last key keeps what was typed", async () => {
+  const home = makeHome();
+  let app = await launch({ home });
+  try {
+    await app.chord([CTRL, "n"]);
+    await waitForTabs(app, ["Welcome", "*Untitled"]);
+    await waitForEditorFocus(app);
+    const closeWindow = await windowCloser(app);
+    await app.type("the last words");
+    await closeWindow();
+  } finally {
+    await app.quit();
+  }
+
+  app = await launch({ home });
+  try {
+    await waitForTabs(app, ["Welcome", "*Untitled •"]);
+    await waitForEditorDocument(app, "the last words");
   } finally {
     await app.quit();
   }

@@ -3,7 +3,7 @@
 // for. Every wait is bounded.
 
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
+import { execFileSync, spawn } from "node:child_process";
 import { existsSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { sleep } from "./harness.mjs";
@@ -127,6 +127,34 @@ export async function windowNamed(title, timeout = 10000) {
     await sleep(100);
   }
   throw new Error(`no window titled ${title}`);
+}
+
+/**
+ * Gets ready to close the app's window as the window manager's close button
+ * does; the returned function closes it at once and waits for the app to end.
+ */
+export async function windowCloser(app, timeout = 10000) {
+  const pid = app.appPid();
+  const window = xdotool("search", "--onlyvisible", "--pid", String(pid)).split("\n").filter(Boolean).at(-1);
+  const closer = spawn("/usr/bin/python3", [join(import.meta.dirname, "close_window.py"), window], {
+    stdio: ["pipe", "ignore", "inherit"],
+  });
+  const ended = () => {
+    try {
+      return readFileSync(`/proc/${pid}/stat`, "utf8").split(") ")[1].startsWith("Z");
+    } catch {
+      return true;
+    }
+  };
+  return async () => {
+    closer.stdin.end("\n");
+    const end = Date.now() + timeout;
+    while (Date.now() < end) {
+      if (ended()) return;
+      await sleep(50);
+    }
+    throw new Error("the app did not end after its window was closed");
+  };
 }
 
 /** The text the editor holds (line feeds between lines). */

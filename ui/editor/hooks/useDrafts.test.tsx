@@ -1,4 +1,5 @@
 import { act, renderHook } from "@testing-library/react";
+import { BEFORE_CLOSE_FUNCTION } from "../../platform/beforeClose";
 import { createFileDocument, createSpecialTab, createUntitledDocument, type OpenFile } from "../model/openFile";
 import { DRAFT_DELAY_MS, DRAFT_MAX_WAIT_MS, useDrafts } from "./useDrafts";
 
@@ -89,5 +90,23 @@ describe("useDrafts", () => {
       ["untitled-2", "one"],
       ["untitled-2", "two"],
     ]);
+  });
+  it("writes a waiting draft at once when the window is about to close, and answers after the write", async () => {
+    const doc = createFileDocument("/a.md", "a");
+    const { rerender, calls, holdWrites, release, settle, unmount } = setup([doc]);
+    holdWrites();
+    rerender({ tabs: [typed(doc, "last keys")] });
+    const beforeClose = (globalThis as unknown as Record<string, () => Promise<void>>)[BEFORE_CLOSE_FUNCTION];
+    let answered = false;
+    void beforeClose().then(() => (answered = true));
+    expect(calls).toEqual([["/a.md", "last keys"]]);
+    await settle();
+    expect(answered).toBe(false);
+    release();
+    await settle();
+    await settle();
+    expect(answered).toBe(true);
+    unmount();
+    expect((globalThis as Record<string, unknown>)[BEFORE_CLOSE_FUNCTION]).toBeUndefined();
   });
 });

@@ -4,9 +4,11 @@
 // 300 ms of the last key. The keystroke itself only schedules; the write
 // runs in a timer and in the backend. A document that is saved, closed or
 // renamed has its draft removed. Writes of one draft never overtake each
-// other: the next waits for the one in flight.
+// other: the next waits for the one in flight. When the window closes, the
+// drafts still waiting for their timer are written at once.
 
 import { useCallback, useEffect, useRef } from "react";
+import { onBeforeClose } from "../../platform/beforeClose";
 import { DRAFTS_FAILED, draftOf, needsDraft, type Drafts, type DraftStore } from "../model/drafts";
 import type { OpenFile } from "../model/openFile";
 
@@ -23,6 +25,8 @@ export function useDrafts(store: DraftStore, openFiles: readonly OpenFile[]): Dr
   const inFlight = useRef(new Set<string>());
   const timer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
   const waitingSince = useRef(0);
+  /** Called once no draft is waiting or being written. */
+  const whenIdle = useRef<(() => void)[]>([]);
 
   const flush = useCallback(() => {
     clearTimeout(timer.current);
@@ -37,6 +41,9 @@ export function useDrafts(store: DraftStore, openFiles: readonly OpenFile[]): Dr
         .finally(() => {
           inFlight.current.delete(name);
           if (pending.current.has(name)) flush();
+          if (pending.current.size === 0 && inFlight.current.size === 0) {
+            for (const resolve of whenIdle.current.splice(0)) resolve();
+          }
         });
     }
   }, []);
@@ -85,6 +92,17 @@ export function useDrafts(store: DraftStore, openFiles: readonly OpenFile[]): Dr
   }, [openFiles, sync]);
 
   useEffect(() => () => clearTimeout(timer.current), []);
+
+  useEffect(
+    () =>
+      onBeforeClose(() => {
+        sync(latestTabs.current);
+        flush();
+        if (pending.current.size === 0 && inFlight.current.size === 0) return Promise.resolve();
+        return new Promise((resolve) => whenIdle.current.push(resolve));
+      }),
+    [sync, flush],
+  );
 
   return {
     adopt: useCallback(
