@@ -1,5 +1,6 @@
 #!/bin/sh
-# Sets up, builds and runs every test: backend (CTest), interface (tsc,
+# Sets up, builds and runs every test: backend (CTest), the backend again
+# under AddressSanitizer and UndefinedBehaviorSanitizer, interface (tsc,
 # ESLint, Vitest), end to end (the real app under Xvfb), the .deb installed and
 # started, and a short fuzzing run.
 set -eu
@@ -9,6 +10,15 @@ CMAKE_ARGS="-DQUILLORY_WERROR=ON" ./scripts/setup.sh
 
 echo "== backend tests"
 (cd build && ctest --output-on-failure -j2 --timeout 300)
+
+echo "== backend tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+# A build of its own (build-asan/), with the interface packed from the dist/
+# built above. The renderer's example files and pathological inputs, which
+# seed and keep the fuzzer's findings, run here too.
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+  -DQUILLORY_BUILD_UI=OFF -DQUILLORY_SANITIZE=ON -DQUILLORY_WERROR=ON >/dev/null
+cmake --build build-asan -j"$(nproc)"
+(cd build-asan && ctest --output-on-failure -j2 --timeout 600)
 
 echo "== interface checks and tests"
 npx tsc -b
