@@ -14,9 +14,11 @@ echo "== backend tests"
 echo "== backend tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 # A build of its own (build-asan/), with the interface packed from the dist/
 # built above. The renderer's example files and pathological inputs, which
-# seed and keep the fuzzer's findings, run here too.
+# seed and keep the fuzzer's findings, run here too. Warnings are the main
+# build's business: with the sanitizers GCC reports uninitialised values
+# that are not.
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
-  -DQUILLORY_BUILD_UI=OFF -DQUILLORY_SANITIZE=ON -DQUILLORY_WERROR=ON >/dev/null
+  -DQUILLORY_BUILD_UI=OFF -DQUILLORY_SANITIZE=ON -DQUILLORY_WERROR=OFF >/dev/null
 cmake --build build-asan -j"$(nproc)"
 (cd build-asan && ctest --output-on-failure -j2 --timeout 600)
 
