@@ -50,22 +50,21 @@ async function dragTab(app, from, to) {
   const target = await tabElement(app, to);
   const rect = await app.cmd("GET", `/element/${target}/rect`);
   const origin = (id) => ({ [ELEMENT]: id });
-  await app.cmd("POST", "/actions", {
-    actions: [
-      {
-        type: "pointer",
-        id: "mouse",
-        parameters: { pointerType: "mouse" },
-        actions: [
-          { type: "pointerMove", origin: origin(source), x: 0, y: 0 },
-          { type: "pointerDown", button: 0 },
-          { type: "pointerMove", origin: "pointer", x: 10, y: 0, duration: 50 },
-          { type: "pointerMove", origin: origin(target), x: Math.floor(rect.width / 2) - 2, y: 0, duration: 100 },
-          { type: "pointerUp", button: 0 },
-        ],
-      },
-    ],
-  });
+  const pointer = (actions) =>
+    app.cmd("POST", "/actions", {
+      actions: [{ type: "pointer", id: "mouse", parameters: { pointerType: "mouse" }, actions }],
+    });
+  const frames = () => app.execAsync(`() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)))`);
+  // Each step waits for the page to have drawn the one before, however busy the machine is.
+  await pointer([
+    { type: "pointerMove", origin: origin(source), x: 0, y: 0 },
+    { type: "pointerDown", button: 0 },
+    { type: "pointerMove", origin: "pointer", x: 10, y: 0, duration: 50 },
+  ]);
+  await app.waitFor(`() => document.querySelector('[data-testid="tab-placeholder"]')`, { message: "the drag to start" });
+  await pointer([{ type: "pointerMove", origin: origin(target), x: Math.floor(rect.width / 2) - 2, y: 0, duration: 100 }]);
+  await frames();
+  await pointer([{ type: "pointerUp", button: 0 }]);
   await app.cmd("DELETE", "/actions");
 }
 
