@@ -2,8 +2,10 @@
 # Benchmarks parse_markdown (all rewrites on) against Debian's cmark-gfm.
 #   bench/markdown_bench.sh [PATH/TO/quillory-invoke]
 # Renders a ~1 MB realistic document with both and prints the ratio, then
-# times a 10 MB document, one with 1,000 abbreviation definitions and one
-# with 100,000 inline footnotes. Each time is the processor time (user +
+# times a 10 MB document, one with 1,000 abbreviation definitions, one
+# with 100,000 inline footnotes, and tables whose header is far wider than
+# their rows (the padding of short rows is bounded: time and HTML stay
+# linear in rows and in columns). Each time is the processor time (user +
 # system) of the best of a few runs, so a busy machine skews it little; it
 # includes process start and, for quillory-invoke, reading the JSON request.
 set -eu
@@ -92,4 +94,18 @@ print(f"1,000 abbreviation definitions + 1 MB document: parse_markdown {a * 1000
 notes = "".join(f"Sentence {i}^[note {i}]. " + ("\n\n" if i % 10 == 9 else "") for i in range(100000))
 a, b = ours(notes), theirs(notes)
 print(f"100,000 inline footnotes ({len(notes)} bytes): parse_markdown {a * 1000:.0f} ms, cmark-gfm {b * 1000:.0f} ms, ratio {a / b:.2f}x")
+
+def wide_table(columns, rows):
+    return "|" + "|".join(f"h{c}" for c in range(columns)) + "|\n|" + "---|" * columns + "\n" + "".join(f"row {r}\n" for r in range(rows))
+
+def rendered_size(text):
+    request = json.dumps({"content": text}).encode()
+    return len(subprocess.run([invoke, "parse_markdown", "-"], input=request, capture_output=True, check=True).stdout)
+
+for columns, rows in [(1000, 4000), (1000, 8000), (2000, 4000)]:
+    table = wide_table(columns, rows)
+    a = ours(table, 1)
+    size = rendered_size(table)
+    print(f"table of {columns:,} columns x {rows:,} short rows ({len(table):,} bytes): parse_markdown {a * 1000:.0f} ms, "
+          f"answer {size:,} bytes (goal: under 1 s and 10x the input + 1 MB = {10 * len(table) + (1 << 20):,})")
 PY
