@@ -4,25 +4,26 @@
 
 #include <memory>
 
+#include "glib_ptr.h"
+#include "host/callback_guard.h"
+
 namespace quillory {
 namespace {
 
-void on_image_received(GtkClipboard*, GdkPixbuf* pixbuf, gpointer data) {
-  std::unique_ptr<ReplyPtr> reply(static_cast<ReplyPtr*>(data));
-  gchar* buffer = nullptr;
-  gsize size = 0;
-  GError* error = nullptr;
-  if (!pixbuf) {
-    (*reply)->resolve();
-  } else if (!gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, "png", &error, nullptr)) {
-    (*reply)->reject(error ? error->message : "the picture could not be encoded");
-    if (error) g_error_free(error);
-  } else {
-    gchar* base64 = g_base64_encode(reinterpret_cast<const guchar*>(buffer), size);
-    (*reply)->resolve(base64);
-    g_free(base64);
-    g_free(buffer);
-  }
+void on_image_received(GtkClipboard*, GdkPixbuf* pixbuf, gpointer data) noexcept {
+  // A reply dropped on the way rejects the call.
+  const std::unique_ptr<ReplyPtr> reply(static_cast<ReplyPtr*>(data));
+  guarded("reading the clipboard's picture", [&] {
+    if (!pixbuf) return (*reply)->resolve();
+    gchar* raw_buffer = nullptr;
+    gsize size = 0;
+    GError* error = nullptr;
+    if (!gdk_pixbuf_save_to_buffer(pixbuf, &raw_buffer, &size, "png", &error, nullptr))
+      return (*reply)->reject(take_message(error, "the picture could not be encoded"));
+    const GMemPtr<gchar> buffer(raw_buffer);
+    const GMemPtr<gchar> base64(g_base64_encode(reinterpret_cast<const guchar*>(buffer.get()), size));
+    (*reply)->resolve(base64.get());
+  });
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+#include "glib_ptr.h"
 #include "host/services.h"
 
 namespace quillory {
@@ -27,7 +28,7 @@ class EditMenu {
 
  private:
   std::function<WebKitWebView*()> view_;
-  GtkWidget* menu_ = nullptr;  // owned; built for the view it was first shown on
+  GObjectPtr<GtkWidget> menu_;  // built for the view it was first shown on
 };
 
 // `menu` must outlive the registry.

@@ -1,16 +1,10 @@
 #include "host/file_drop_target.h"
 
-#include <iostream>
-
+#include "host/callback_guard.h"
 #include "host/file_drop.h"
 
 namespace quillory {
 namespace {
-
-struct DropTarget {
-  std::function<void(std::vector<std::string>)> on_drop;
-  GdkDragContext* pending = nullptr;  // the drop whose data was requested
-};
 
 GdkAtom uri_list_atom() { return gdk_atom_intern_static_string("text/uri-list"); }
 
@@ -24,7 +18,16 @@ bool is_external_file_drag(GdkDragContext* context) {
   return false;
 }
 
-gboolean on_drag_motion(GtkWidget*, GdkDragContext* context, gint, gint, guint time, gpointer) {
+}  // namespace
+
+FileDropTarget::FileDropTarget(WebKitWebView* view, OnDrop on_drop) : on_drop_(std::move(on_drop)) {
+  signals_.connect(view, "drag-motion", G_CALLBACK(on_drag_motion), this);
+  signals_.connect(view, "drag-drop", G_CALLBACK(on_drag_drop), this);
+  signals_.connect(view, "drag-data-received", G_CALLBACK(on_drag_data_received), this);
+}
+
+gboolean FileDropTarget::on_drag_motion(GtkWidget*, GdkDragContext* context, gint, gint, guint time,
+                                        gpointer) noexcept {
   if (!is_external_file_drag(context)) return FALSE;
   const GdkDragAction offered = gdk_drag_context_get_actions(context);
   gdk_drag_status(context,
@@ -32,44 +35,34 @@ gboolean on_drag_motion(GtkWidget*, GdkDragContext* context, gint, gint, guint t
   return TRUE;
 }
 
-gboolean on_drag_drop(GtkWidget* widget, GdkDragContext* context, gint, gint, guint time, gpointer data) {
+gboolean FileDropTarget::on_drag_drop(GtkWidget* widget, GdkDragContext* context, gint, gint, guint time,
+                                      gpointer self) noexcept {
   if (!is_external_file_drag(context)) return FALSE;
-  static_cast<DropTarget*>(data)->pending = context;
+  static_cast<FileDropTarget*>(self)->pending_ = context;
   gtk_drag_get_data(widget, context, uri_list_atom(), time);
   return TRUE;
 }
 
-void on_drag_data_received(GtkWidget* widget, GdkDragContext* context, gint, gint, GtkSelectionData* selection, guint,
-                           guint time, gpointer data) {
-  auto* target = static_cast<DropTarget*>(data);
-  if (context != target->pending) return;
-  target->pending = nullptr;
+void FileDropTarget::on_drag_data_received(GtkWidget* widget, GdkDragContext* context, gint, gint,
+                                           GtkSelectionData* selection, guint, guint time, gpointer self_ptr) noexcept {
+  auto* self = static_cast<FileDropTarget*>(self_ptr);
+  if (context != self->pending_) return;
+  self->pending_ = nullptr;
   g_signal_stop_emission_by_name(widget, "drag-data-received");
 
-  std::vector<std::string> uris;
-  if (gchar** list = gtk_selection_data_get_uris(selection)) {
-    for (gchar** it = list; *it; ++it) uris.emplace_back(*it);
-    g_strfreev(list);
-  }
-  std::vector<std::string> paths = dropped_paths(uris);
-  gtk_drag_finish(context, !paths.empty(), FALSE, time);
-  if (paths.empty()) return;
-  try {
-    target->on_drop(std::move(paths));
-  } catch (const std::exception& e) {
-    std::cerr << "quillory: delivering dropped files failed: " << e.what() << "\n";
-  }
-}
-
-}  // namespace
-
-void install_file_drop_target(WebKitWebView* view, std::function<void(std::vector<std::string>)> on_drop) {
-  auto* target = new DropTarget{std::move(on_drop)};
-  g_signal_connect(view, "drag-motion", G_CALLBACK(on_drag_motion), target);
-  g_signal_connect(view, "drag-drop", G_CALLBACK(on_drag_drop), target);
-  g_signal_connect_data(
-      view, "drag-data-received", G_CALLBACK(on_drag_data_received), target,
-      [](gpointer data, GClosure*) { delete static_cast<DropTarget*>(data); }, GConnectFlags{});
+  // The drop is finished whatever happens to its paths.
+  bool finished = false;
+  guarded("delivering dropped files", [&] {
+    std::vector<std::string> uris;
+    if (const GStrvPtr list{gtk_selection_data_get_uris(selection)}) {
+      for (gchar** it = list.get(); *it; ++it) uris.emplace_back(*it);
+    }
+    std::vector<std::string> paths = dropped_paths(uris);
+    gtk_drag_finish(context, !paths.empty(), FALSE, time);
+    finished = true;
+    if (!paths.empty()) self->on_drop_(std::move(paths));
+  });
+  if (!finished) gtk_drag_finish(context, FALSE, FALSE, time);
 }
 
 }  // namespace quillory

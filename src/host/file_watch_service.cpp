@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "glib_ptr.h"
+#include "host/callback_guard.h"
 #include "host/service_args.h"
 
 namespace quillory {
@@ -11,16 +13,13 @@ using nlohmann::json;
 struct FileWatchService::Watch {
   FileWatchService* owner;
   std::string path;
-  GFileMonitor* monitor = nullptr;
+  GObjectPtr<GFileMonitor> monitor;
   int count = 1;
 };
 
 void FileWatchService::Release::operator()(Watch* watch) const {
-  if (watch->monitor) {
-    g_signal_handlers_disconnect_by_data(watch->monitor, watch);
-    g_file_monitor_cancel(watch->monitor);
-    g_object_unref(watch->monitor);
-  }
+  g_signal_handlers_disconnect_by_data(watch->monitor.get(), watch);
+  g_file_monitor_cancel(watch->monitor.get());
   delete watch;
 }
 
@@ -30,27 +29,20 @@ void FileWatchService::watch(const std::string& path) {
     ++it->second->count;
     return;
   }
-  GFile* file = g_file_new_for_path(path.c_str());
+  const GObjectPtr<GFile> file(g_file_new_for_path(path.c_str()));
   GError* error = nullptr;
   // Moves are reported as such, so a file replaced by renaming another over
   // it, as editors and this program save, counts as a change of the file.
-  GFileMonitor* monitor = g_file_monitor_file(file, G_FILE_MONITOR_WATCH_MOVES, nullptr, &error);
-  g_object_unref(file);
-  if (!monitor) {
-    const std::string message = error ? error->message : "cannot watch " + path;
-    if (error) g_error_free(error);
-    throw std::runtime_error(message);
-  }
-  std::unique_ptr<Watch, Release> entry(new Watch{this, path, monitor, 1});
-  g_signal_connect(monitor, "changed",
+  GObjectPtr<GFileMonitor> monitor(g_file_monitor_file(file.get(), G_FILE_MONITOR_WATCH_MOVES, nullptr, &error));
+  if (!monitor) throw std::runtime_error(take_message(error, "cannot watch " + path));
+  GFileMonitor* watched = monitor.get();
+  std::unique_ptr<Watch, Release> entry(new Watch{this, path, std::move(monitor), 1});
+  g_signal_connect(watched, "changed",
                    G_CALLBACK(+[](GFileMonitor*, GFile*, GFile*, GFileMonitorEvent event, gpointer data) noexcept {
                      if (event == G_FILE_MONITOR_EVENT_ATTRIBUTE_CHANGED || event == G_FILE_MONITOR_EVENT_PRE_UNMOUNT)
                        return;
                      auto* self = static_cast<Watch*>(data);
-                     try {
-                       self->owner->notify_(self->path);
-                     } catch (...) {
-                     }
+                     guarded("reporting a changed file", [&] { self->owner->notify_(self->path); });
                    }),
                    entry.get());
   watches_.emplace(path, std::move(entry));

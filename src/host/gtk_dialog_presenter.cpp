@@ -1,8 +1,9 @@
 #include "host/gtk_dialog_presenter.h"
 
 #include <filesystem>
-#include <iostream>
 
+#include "glib_ptr.h"
+#include "host/callback_guard.h"
 #include "text/utf8.h"
 
 namespace quillory {
@@ -11,17 +12,7 @@ namespace {
 using Paths = std::vector<std::string>;
 using PathsDone = std::function<void(Paths)>;
 
-// Runs an answer inside a GTK signal handler, where no exception may escape.
-template <class F>
-void guarded(F&& f) noexcept {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    std::cerr << "quillory: answering a dialog failed: " << e.what() << "\n";
-  } catch (...) {
-    std::cerr << "quillory: answering a dialog failed\n";
-  }
-}
+void free_filenames(GSList* files) { g_slist_free_full(files, g_free); }
 
 void add_filters(GtkFileChooser* chooser, const std::vector<DialogFilter>& filters) {
   for (const DialogFilter& f : filters) {
@@ -45,20 +36,22 @@ GtkFileChooserNative* new_chooser(GtkWindow* parent, GtkFileChooserAction action
 // Connects the chooser's answer; the chooser is released once it answered.
 void on_chooser_response(GtkFileChooserNative* native, PathsDone done) {
   g_signal_connect_data(
-      native, "response", G_CALLBACK(+[](GtkNativeDialog* dialog, gint response, gpointer data) {
+      native, "response", G_CALLBACK(+[](GtkNativeDialog* dialog, gint response, gpointer data) noexcept {
         PathsDone answer = std::move(*static_cast<PathsDone*>(data));
         if (!answer) return;
-        Paths paths;
-        if (response == GTK_RESPONSE_ACCEPT) {
-          GSList* files = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(dialog));
-          for (GSList* it = files; it; it = it->next)
-            paths.push_back(to_utf8_lossy(static_cast<const char*>(it->data)));
-          g_slist_free_full(files, g_free);
-        }
-        guarded([&] { answer(std::move(paths)); });
-        g_object_unref(dialog);
+        // The chooser was made for this one answer.
+        const GObjectPtr<GtkNativeDialog> chooser(dialog);
+        guarded("answering a file dialog", [&] {
+          Paths paths;
+          if (response == GTK_RESPONSE_ACCEPT) {
+            const GPtr<GSList, free_filenames> files(gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(dialog)));
+            for (GSList* it = files.get(); it; it = it->next)
+              paths.push_back(to_utf8_lossy(static_cast<const char*>(it->data)));
+          }
+          answer(std::move(paths));
+        });
       }),
-      new PathsDone(std::move(done)), [](gpointer data, GClosure*) { delete static_cast<PathsDone*>(data); },
+      new PathsDone(std::move(done)), [](gpointer data, GClosure*) noexcept { delete static_cast<PathsDone*>(data); },
       GConnectFlags{});
 }
 
@@ -77,13 +70,14 @@ GtkMessageType message_type(MessageKind kind) {
 void on_message_response(GtkWidget* dialog, std::function<void(gint)> answer) {
   using Done = std::function<void(gint)>;
   g_signal_connect_data(
-      dialog, "response", G_CALLBACK(+[](GtkDialog* self, gint response, gpointer data) {
+      dialog, "response", G_CALLBACK(+[](GtkDialog* self, gint response, gpointer data) noexcept {
         // Destroying the dialog frees `data`: take the answer out first.
         Done done = std::move(*static_cast<Done*>(data));
         gtk_widget_destroy(GTK_WIDGET(self));
-        if (done) guarded([&] { done(response); });
+        if (done) guarded("answering a message dialog", [&] { done(response); });
       }),
-      new Done(std::move(answer)), [](gpointer data, GClosure*) { delete static_cast<Done*>(data); }, GConnectFlags{});
+      new Done(std::move(answer)), [](gpointer data, GClosure*) noexcept { delete static_cast<Done*>(data); },
+      GConnectFlags{});
   gtk_widget_show(dialog);
 }
 

@@ -11,7 +11,9 @@
 #include <memory>
 #include <optional>
 
+#include "glib_ptr.h"
 #include "host/app_context.h"
+#include "host/callback_guard.h"
 #include "host/cli.h"
 #include "host/core_services.h"
 #include "host/identity.h"
@@ -45,12 +47,10 @@ AppContext build_context_on_own_thread() {
   pthread_t thread;
   const int rc = pthread_create(
       &thread, &attr,
-      [](void* p) -> void* {
+      [](void* p) noexcept -> void* {
         pthread_setname_np(pthread_self(), "create-context");
-        try {
-          static_cast<Job*>(p)->context = build_app_context();
-        } catch (...) {
-        }
+        // A failure leaves the context unset, which ends the start.
+        guarded("building the application context", [&] { static_cast<Job*>(p)->context = build_app_context(); });
         return nullptr;
       },
       &job);
@@ -81,7 +81,7 @@ std::pair<std::filesystem::path, std::string> instance_folder() {
 
 // A path handed to the running instance, which has another working folder.
 std::string absolute(const std::string& path) {
-  std::unique_ptr<char, decltype(&g_free)> absolute(g_canonicalize_filename(path.c_str(), nullptr), &g_free);
+  const GMemPtr<char> absolute(g_canonicalize_filename(path.c_str(), nullptr));
   return absolute.get();
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "host/callback_guard.h"
 #include "host/identity.h"
 
 namespace quillory {
@@ -26,7 +27,7 @@ GtkWidget* add_submenu(GtkWidget* bar, const char* id, const std::string& label)
 }
 
 template <const char* Command>
-void run_editing_command(GtkMenuItem*, gpointer view) {
+void run_editing_command(GtkMenuItem*, gpointer view) noexcept {
   webkit_web_view_execute_editing_command(WEBKIT_WEB_VIEW(view), Command);
 }
 
@@ -37,11 +38,13 @@ constexpr char kCopy[] = WEBKIT_EDITING_COMMAND_COPY;
 constexpr char kPaste[] = WEBKIT_EDITING_COMMAND_PASTE;
 constexpr char kSelectAll[] = WEBKIT_EDITING_COMMAND_SELECT_ALL;
 
-void show_about(GtkMenuItem*, gpointer window) {
-  const std::string name(identity::kProductName);
-  const std::string version(identity::kVersion);
-  gtk_show_about_dialog(GTK_WINDOW(window), "program-name", name.c_str(), "version", version.c_str(), "comments",
-                        "A Markdown editor with a live preview", nullptr);
+void show_about(GtkMenuItem*, gpointer window) noexcept {
+  guarded("showing the about box", [&] {
+    const std::string name(identity::kProductName);
+    const std::string version(identity::kVersion);
+    gtk_show_about_dialog(GTK_WINDOW(window), "program-name", name.c_str(), "version", version.c_str(), "comments",
+                          "A Markdown editor with a live preview", nullptr);
+  });
 }
 
 }  // namespace
@@ -55,9 +58,9 @@ std::string install_menu_bar(GtkWindow* window, GtkBox* box, WebKitWebView* view
   GtkWidget* app = add_submenu(bar, "app", product_name);
   add_item(app, product_name.c_str(), G_CALLBACK(show_about), window);
   add_separator(app);
-  add_item(app, "_Hide", G_CALLBACK(+[](GtkMenuItem*, gpointer w) { gtk_window_iconify(GTK_WINDOW(w)); }), window);
+  add_item(app, "_Hide", G_CALLBACK(+[](GtkMenuItem*, gpointer w) noexcept { gtk_window_iconify(GTK_WINDOW(w)); }), window);
   add_separator(app);
-  add_item(app, "_Quit", G_CALLBACK(+[](GtkMenuItem*, gpointer w) { gtk_window_close(GTK_WINDOW(w)); }), window);
+  add_item(app, "_Quit", G_CALLBACK(+[](GtkMenuItem*, gpointer w) noexcept { gtk_window_close(GTK_WINDOW(w)); }), window);
 
   GtkWidget* edit = add_submenu(bar, "edit", "Edit");
   add_item(edit, "_Undo", G_CALLBACK(run_editing_command<kUndo>), view);

@@ -3,7 +3,6 @@
 #include "host/clipboard_service.h"
 #include "host/dialog_service.h"
 #include "host/file_drop.h"
-#include "host/file_drop_target.h"
 #include "host/opener_service.h"
 #include "host/path_service.h"
 #include "host/window_close.h"
@@ -53,7 +52,7 @@ NativeServices::NativeServices(ServiceRegistry& services, WebviewHost& host, Pro
 }
 
 void NativeServices::attach_to_window() {
-  install_file_drop_target(host_.view(), [this](std::vector<std::string> paths) {
+  drop_target_ = std::make_unique<FileDropTarget>(host_.view(), [this](std::vector<std::string> paths) {
     host_.events().emit(kDragDropEvent, drag_drop_payload(paths));
   });
 }

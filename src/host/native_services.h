@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "host/context_menu_service.h"
+#include "host/file_drop_target.h"
 #include "host/file_watch_service.h"
 #include "host/gtk_dialog_presenter.h"
 #include "host/process_service.h"
@@ -34,6 +35,7 @@ class NativeServices {
   GtkSystemOpener opener_;
   EditMenu edit_menu_;
   FileWatchService file_watch_;
+  std::unique_ptr<FileDropTarget> drop_target_;
 };
 
 }  // namespace quillory

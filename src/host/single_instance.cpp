@@ -14,6 +14,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "glib_ptr.h"
+#include "host/callback_guard.h"
+
 namespace quillory {
 
 using nlohmann::json;
@@ -81,9 +84,8 @@ bool hand_over_by_socket(const std::string& socket_path, const std::vector<std::
 std::vector<std::string> paths_of(GFile** files, gint count) {
   std::vector<std::string> paths;
   for (gint i = 0; i < count; ++i) {
-    char* path = g_file_get_path(files[i]);
-    if (path) paths.emplace_back(path);
-    g_free(path);
+    const GMemPtr<char> path(g_file_get_path(files[i]));
+    if (path) paths.emplace_back(path.get());
   }
   return paths;
 }
@@ -92,116 +94,108 @@ std::vector<std::string> paths_of(GFile** files, gint count) {
 
 struct SingleInstance::State {
   OnOpen on_open;
-  GApplication* app = nullptr;
-  GSocketService* service = nullptr;
+  GObjectPtr<GApplication> app;
+  GObjectPtr<GSocketService> service;
   std::string socket_path;
 
   ~State() {
     if (service) {
-      g_socket_service_stop(service);
-      g_signal_handlers_disconnect_by_data(service, this);
-      g_socket_listener_close(G_SOCKET_LISTENER(service));
-      g_object_unref(service);
+      g_socket_service_stop(service.get());
+      g_signal_handlers_disconnect_by_data(service.get(), this);
+      g_socket_listener_close(G_SOCKET_LISTENER(service.get()));
       ::unlink(socket_path.c_str());
     }
-    if (app) {
-      g_signal_handlers_disconnect_by_data(app, this);
-      g_object_unref(app);
-    }
+    if (app) g_signal_handlers_disconnect_by_data(app.get(), this);
   }
 
   void open(const std::vector<std::string>& paths) noexcept {
-    try {
-      on_open(paths);
-    } catch (...) {
-    }
+    guarded("handing files to the window", [&] { on_open(paths); });
   }
 
   // The bus: this process is the running instance, or hands over and ends.
   // Without a bus, or when registering fails, the process carries on.
   bool claim_bus(const std::string& key, const std::vector<std::string>& paths) {
-    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    const GObjectPtr<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
     if (!bus) return false;
-    app = g_application_new(key.c_str(), G_APPLICATION_HANDLES_OPEN);
-    g_signal_connect(app, "activate", G_CALLBACK(+[](GApplication*, gpointer self) noexcept {
+    app.reset(g_application_new(key.c_str(), G_APPLICATION_HANDLES_OPEN));
+    g_signal_connect(app.get(), "activate", G_CALLBACK(+[](GApplication*, gpointer self) noexcept {
                        static_cast<State*>(self)->open({});
                      }),
                      this);
-    g_signal_connect(app, "open", G_CALLBACK(+[](GApplication*, GFile** files, gint count, gchar*, gpointer self) noexcept {
-                       static_cast<State*>(self)->open(paths_of(files, count));
+    g_signal_connect(app.get(), "open",
+                     G_CALLBACK(+[](GApplication*, GFile** files, gint count, gchar*, gpointer self) noexcept {
+                       guarded("reading the handed-over files",
+                               [&] { static_cast<State*>(self)->open(paths_of(files, count)); });
                      }),
                      this);
-    bool handed_over = false;
-    if (g_application_register(app, nullptr, nullptr) && g_application_get_is_remote(app)) {
-      if (paths.empty()) {
-        g_application_activate(app);
-      } else {
-        std::vector<GFile*> files;
-        for (const std::string& path : paths) files.push_back(g_file_new_for_path(path.c_str()));
-        g_application_open(app, files.data(), static_cast<gint>(files.size()), "");
-        for (GFile* file : files) g_object_unref(file);
+    if (!g_application_register(app.get(), nullptr, nullptr) || !g_application_get_is_remote(app.get())) return false;
+    if (paths.empty()) {
+      g_application_activate(app.get());
+    } else {
+      std::vector<GObjectPtr<GFile>> owned;
+      std::vector<GFile*> files;
+      for (const std::string& path : paths) {
+        owned.emplace_back(g_file_new_for_path(path.c_str()));
+        files.push_back(owned.back().get());
       }
-      // The calls above are only queued; they must leave before the process ends.
-      g_dbus_connection_flush_sync(bus, nullptr, nullptr);
-      handed_over = true;
+      g_application_open(app.get(), files.data(), static_cast<gint>(files.size()), "");
     }
-    g_object_unref(bus);
-    return handed_over;
+    // The calls above are only queued; they must leave before the process ends.
+    g_dbus_connection_flush_sync(bus.get(), nullptr, nullptr);
+    return true;
+  }
+
+  // One hand-over on the socket: a line with the paths, read without
+  // blocking the window; the connection is closed once it is answered.
+  struct Read {
+    State* state;
+    GObjectPtr<GSocketConnection> connection;
+  };
+
+  static void on_line_read(GObject* source, GAsyncResult* result, gpointer data) noexcept {
+    const std::unique_ptr<Read> read(static_cast<Read*>(data));
+    const GObjectPtr<GDataInputStream> in(G_DATA_INPUT_STREAM(source));
+    guarded("taking a hand-over", [&] {
+      const GMemPtr<char> line(g_data_input_stream_read_line_finish(in.get(), result, nullptr, nullptr));
+      if (!line) return;
+      const json request = json::parse(line.get(), nullptr, false);
+      if (!request.is_object() || !request.contains("paths") || !request["paths"].is_array()) return;
+      std::vector<std::string> paths;
+      for (const json& p : request["paths"])
+        if (p.is_string()) paths.push_back(p.get<std::string>());
+      read->state->open(paths);
+      const std::string answer = std::string(kAccepted) + "\n";
+      g_output_stream_write_all(g_io_stream_get_output_stream(G_IO_STREAM(read->connection.get())), answer.data(),
+                                answer.size(), nullptr, nullptr, nullptr);
+    });
+    g_io_stream_close(G_IO_STREAM(read->connection.get()), nullptr, nullptr);
   }
 
   static gboolean on_incoming(GSocketService*, GSocketConnection* connection, GObject*, gpointer self) noexcept {
-    // Only the user's own processes may hand over files.
-    GCredentials* peer = g_socket_get_credentials(g_socket_connection_get_socket(connection), nullptr);
-    const bool ours = peer && g_credentials_get_unix_user(peer, nullptr) == ::geteuid();
-    if (peer) g_object_unref(peer);
-    if (!ours) return FALSE;
-    GDataInputStream* in = g_data_input_stream_new(g_io_stream_get_input_stream(G_IO_STREAM(connection)));
-    g_object_ref(connection);
-    struct Read {
-      State* state;
-      GSocketConnection* connection;
-    };
-    g_data_input_stream_read_line_async(
-        in, G_PRIORITY_DEFAULT, nullptr,
-        +[](GObject* source, GAsyncResult* result, gpointer data) noexcept {
-          std::unique_ptr<Read> read(static_cast<Read*>(data));
-          char* line = g_data_input_stream_read_line_finish(G_DATA_INPUT_STREAM(source), result, nullptr, nullptr);
-          g_object_unref(source);
-          if (line) {
-            const json request = json::parse(line, nullptr, false);
-            g_free(line);
-            if (request.is_object() && request.contains("paths") && request["paths"].is_array()) {
-              std::vector<std::string> paths;
-              for (const json& p : request["paths"])
-                if (p.is_string()) paths.push_back(p.get<std::string>());
-              read->state->open(paths);
-              const std::string answer = std::string(kAccepted) + "\n";
-              g_output_stream_write_all(g_io_stream_get_output_stream(G_IO_STREAM(read->connection)), answer.data(),
-                                        answer.size(), nullptr, nullptr, nullptr);
-            }
-          }
-          g_io_stream_close(G_IO_STREAM(read->connection), nullptr, nullptr);
-          g_object_unref(read->connection);
-        },
-        new Read{static_cast<State*>(self), connection});
-    return TRUE;
+    return guarded("accepting a hand-over", gboolean(FALSE), [&]() -> gboolean {
+      // Only the user's own processes may hand over files.
+      const GObjectPtr<GCredentials> peer(
+          g_socket_get_credentials(g_socket_connection_get_socket(connection), nullptr));
+      if (!peer || g_credentials_get_unix_user(peer.get(), nullptr) != ::geteuid()) return FALSE;
+      auto read = std::make_unique<Read>(Read{static_cast<State*>(self), ref_object(connection)});
+      // The stream is released by on_line_read.
+      GDataInputStream* in = g_data_input_stream_new(g_io_stream_get_input_stream(G_IO_STREAM(connection)));
+      g_data_input_stream_read_line_async(in, G_PRIORITY_DEFAULT, nullptr, on_line_read, read.release());
+      return TRUE;
+    });
   }
 
   bool listen(const std::string& path) {
     ::unlink(path.c_str());
-    service = g_socket_service_new();
-    GSocketAddress* address = g_unix_socket_address_new(path.c_str());
-    const bool added = g_socket_listener_add_address(G_SOCKET_LISTENER(service), address, G_SOCKET_TYPE_STREAM,
-                                                     G_SOCKET_PROTOCOL_DEFAULT, nullptr, nullptr, nullptr);
-    g_object_unref(address);
-    if (!added) {
-      g_object_unref(service);
-      service = nullptr;
+    GObjectPtr<GSocketService> listening(g_socket_service_new());
+    const GObjectPtr<GSocketAddress> address(g_unix_socket_address_new(path.c_str()));
+    if (!g_socket_listener_add_address(G_SOCKET_LISTENER(listening.get()), address.get(), G_SOCKET_TYPE_STREAM,
+                                       G_SOCKET_PROTOCOL_DEFAULT, nullptr, nullptr, nullptr))
       return false;
-    }
+    service = std::move(listening);
     socket_path = path;
-    g_signal_connect(service, "incoming", G_CALLBACK(on_incoming), this);
-    g_socket_service_start(service);
+    g_signal_connect(service.get(), "incoming", G_CALLBACK(on_incoming), this);
+    g_socket_service_start(service.get());
     return true;
   }
 };

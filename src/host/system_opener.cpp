@@ -2,6 +2,9 @@
 
 #include <memory>
 
+#include "glib_ptr.h"
+#include "host/callback_guard.h"
+
 namespace quillory {
 namespace {
 
@@ -14,61 +17,44 @@ struct RevealJob {
   SystemOpener::Done done;
 };
 
-// Answers the job from a GIO callback, where no exception may escape.
-void finish(const RevealJob& job, std::optional<std::string> error) noexcept {
-  try {
-    job.done(std::move(error));
-  } catch (...) {
-    g_warning("answering a reveal request failed");
-  }
-}
-
 std::optional<std::string> take_error(GError* error) {
   if (!error) return std::nullopt;
-  std::string message = error->message;
-  g_error_free(error);
-  return message;
+  return take_message(error, {});
 }
 
-void open_containing_folder(std::unique_ptr<RevealJob> job) {
-  gchar* uri = g_filename_to_uri(job->path.parent_path().c_str(), nullptr, nullptr);
+void open_containing_folder(const RevealJob& job) {
+  const GMemPtr<gchar> uri(g_filename_to_uri(job.path.parent_path().c_str(), nullptr, nullptr));
   GError* error = nullptr;
-  if (uri) g_app_info_launch_default_for_uri(uri, nullptr, &error);
-  g_free(uri);
-  finish(*job, take_error(error));
+  if (uri) g_app_info_launch_default_for_uri(uri.get(), nullptr, &error);
+  job.done(take_error(error));
 }
 
-void on_items_shown(GObject* bus, GAsyncResult* result, gpointer data) {
+void on_items_shown(GObject* bus, GAsyncResult* result, gpointer data) noexcept {
+  const std::unique_ptr<RevealJob> job(static_cast<RevealJob*>(data));
+  guarded("answering a reveal request", [&] {
+    GError* error = nullptr;
+    const GVariantPtr reply(g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &error));
+    const GErrorPtr ignored(error);
+    if (reply) return job->done(std::nullopt);
+    open_containing_folder(*job);
+  });
+}
+
+void on_session_bus(GObject*, GAsyncResult* result, gpointer data) noexcept {
   std::unique_ptr<RevealJob> job(static_cast<RevealJob*>(data));
-  GError* error = nullptr;
-  GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &error);
-  if (reply) {
-    g_variant_unref(reply);
-    finish(*job, std::nullopt);
-    return;
-  }
-  g_error_free(error);
-  open_containing_folder(std::move(job));
-}
-
-void on_session_bus(GObject*, GAsyncResult* result, gpointer data) {
-  std::unique_ptr<RevealJob> job(static_cast<RevealJob*>(data));
-  GError* error = nullptr;
-  GDBusConnection* bus = g_bus_get_finish(result, &error);
-  if (!bus) {
-    g_error_free(error);
-    open_containing_folder(std::move(job));
-    return;
-  }
-  gchar* uri = g_filename_to_uri(job->path.c_str(), nullptr, nullptr);
-  GVariantBuilder items;
-  g_variant_builder_init(&items, G_VARIANT_TYPE("as"));
-  if (uri) g_variant_builder_add(&items, "s", uri);
-  g_free(uri);
-  g_dbus_connection_call(bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
-                         "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(ass)", &items, ""), nullptr,
-                         G_DBUS_CALL_FLAGS_NONE, kShowItemsTimeoutMs, nullptr, on_items_shown, job.release());
-  g_object_unref(bus);
+  guarded("answering a reveal request", [&] {
+    GError* error = nullptr;
+    const GObjectPtr<GDBusConnection> bus(g_bus_get_finish(result, &error));
+    const GErrorPtr ignored(error);
+    if (!bus) return open_containing_folder(*job);
+    const GMemPtr<gchar> uri(g_filename_to_uri(job->path.c_str(), nullptr, nullptr));
+    GVariantBuilder items;
+    g_variant_builder_init(&items, G_VARIANT_TYPE("as"));
+    if (uri) g_variant_builder_add(&items, "s", uri.get());
+    g_dbus_connection_call(bus.get(), "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+                           "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(ass)", &items, ""), nullptr,
+                           G_DBUS_CALL_FLAGS_NONE, kShowItemsTimeoutMs, nullptr, on_items_shown, job.release());
+  });
 }
 
 }  // namespace

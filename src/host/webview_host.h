@@ -14,6 +14,7 @@
 #include "app_handle.h"
 #include "host/app_context.h"
 #include "host/event_hub.h"
+#include "glib_ptr.h"
 #include "host/services.h"
 
 namespace quillory {
@@ -42,25 +43,27 @@ class WebviewHost {
   void create_window(WebKitWebView* view);
   void on_script_message(JSCValue* value, WebKitScriptMessageReply* reply);
 
-  static void on_scheme_request(WebKitURISchemeRequest* request, gpointer self);
-  static void on_image_request(WebKitURISchemeRequest* request, gpointer self);
+  // GLib calls these; none lets an exception through.
+  static void on_scheme_request(WebKitURISchemeRequest* request, gpointer self) noexcept;
+  static void on_image_request(WebKitURISchemeRequest* request, gpointer self) noexcept;
   static gboolean on_script_message_with_reply(WebKitUserContentManager*, JSCValue* message,
-                                               WebKitScriptMessageReply* reply, gpointer self);
+                                               WebKitScriptMessageReply* reply, gpointer self) noexcept;
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                                   gpointer self);
-  static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
-  static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self);
-  static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self);
-  static WebKitWebView* on_automation_create_view(WebKitAutomationSession*, gpointer self);
-  static void on_view_close(WebKitWebView*, gpointer self);
+                                   gpointer self) noexcept;
+  static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) noexcept;
+  static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                                        gpointer self) noexcept;
+  static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) noexcept;
+  static WebKitWebView* on_automation_create_view(WebKitAutomationSession*, gpointer self) noexcept;
+  static void on_view_close(WebKitWebView*, gpointer self) noexcept;
 
   const AppContext& ctx_;
   ServiceRegistry& services_;
   AppHandle app_;
   bool automation_;
   std::function<std::string()> on_window_;
-  WebKitWebContext* web_context_ = nullptr;
-  WebKitUserContentManager* content_manager_ = nullptr;
+  GObjectPtr<WebKitWebContext> web_context_;
+  GObjectPtr<WebKitUserContentManager> content_manager_;
   GtkWindow* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   GThreadPool* workers_ = nullptr;
@@ -70,6 +73,8 @@ class WebviewHost {
   EventHub events_;
   // Set while the page that replaces a stopped web process loads.
   bool showing_view_stopped_ = false;
+  // Declared last, so its handlers go before anything they reach.
+  SignalConnections signals_;
 };
 
 // The URL of the interface's entry document on its own origin.

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "glib_ptr.h"
 #include "host/identity.h"
 #include "updater/texts.h"
 
@@ -18,17 +19,6 @@ namespace {
 constexpr const char* kFallbackBundle = "/etc/ssl/certs/ca-certificates.crt";
 // A stalled server must not hold the dialog forever.
 constexpr guint kTimeoutSeconds = 60;
-
-struct GObjectUnref {
-  void operator()(gpointer p) const { g_object_unref(p); }
-};
-template <class T>
-using GPtr = std::unique_ptr<T, GObjectUnref>;
-
-struct GErrorFree {
-  void operator()(GError* e) const { g_error_free(e); }
-};
-using GErrorPtr = std::unique_ptr<GError, GErrorFree>;
 
 GTlsDatabase* open_trust_database(GError** error) {
   const char* file = std::getenv("SSL_CERT_FILE");
@@ -51,13 +41,11 @@ std::optional<std::string> redirect_target(SoupMessage* message) {
   const char* location =
       soup_message_headers_get_one(soup_message_get_response_headers(message), "Location");
   if (location == nullptr) return std::nullopt;
-  GUri* target = g_uri_parse_relative(soup_message_get_uri(message), location, static_cast<GUriFlags>(SOUP_HTTP_URI_FLAGS), nullptr);
+  const GUriPtr target(
+      g_uri_parse_relative(soup_message_get_uri(message), location, static_cast<GUriFlags>(SOUP_HTTP_URI_FLAGS), nullptr));
   if (target == nullptr) return std::nullopt;
-  char* text = g_uri_to_string(target);
-  std::string resolved(text);
-  g_free(text);
-  g_uri_unref(target);
-  return resolved;
+  const GMemPtr<char> text(g_uri_to_string(target.get()));
+  return std::string(text.get());
 }
 
 }  // namespace
@@ -75,20 +63,20 @@ Result<HttpHead> http_get(const std::string& url, std::string_view accept, const
   if (!is_https(url)) return Error{"Refused to fetch " + url + ": not an https address"};
 
   GError* raw_error = nullptr;
-  GPtr<GTlsDatabase> trust(open_trust_database(&raw_error));
+  GObjectPtr<GTlsDatabase> trust(open_trust_database(&raw_error));
   if (!trust) {
     GErrorPtr error(raw_error);
     return Error{"Failed to load the trusted certificates: " + std::string(error->message)};
   }
   const std::string user_agent = std::string(identity::kProductName) + "/" + std::string(identity::kVersion);
-  GPtr<SoupSession> session(SOUP_SESSION(g_object_new(SOUP_TYPE_SESSION, "tls-database", trust.get(), "timeout",
+  GObjectPtr<SoupSession> session(SOUP_SESSION(g_object_new(SOUP_TYPE_SESSION, "tls-database", trust.get(), "timeout",
                                                       kTimeoutSeconds, "user-agent", user_agent.c_str(), nullptr)));
   // Redirects are followed here rather than by the session, so that each
   // address is checked before anything is sent to it: a plain-HTTP one
   // would carry the request in the clear.
-  GPtr<GCancellable> cancellable(g_cancellable_new());
-  GPtr<SoupMessage> message;
-  GPtr<GInputStream> body;
+  GObjectPtr<GCancellable> cancellable(g_cancellable_new());
+  GObjectPtr<SoupMessage> message;
+  GObjectPtr<GInputStream> body;
   std::string current = url;
   for (int hops = 0;; ++hops) {
     message.reset(soup_message_new("GET", current.c_str()));

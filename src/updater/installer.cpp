@@ -15,6 +15,7 @@
 #include <memory>
 #include <system_error>
 
+#include "glib_ptr.h"
 #include "updater/texts.h"
 #include "update_settings.h"
 
@@ -196,16 +197,6 @@ BundleType build_bundle_type() {
   return BundleType::kUnknown;
 }
 
-struct GObjectUnref {
-  void operator()(gpointer p) const { g_object_unref(p); }
-};
-struct GErrorFree {
-  void operator()(GError* e) const { g_error_free(e); }
-};
-struct GBytesUnref {
-  void operator()(GBytes* b) const { g_bytes_unref(b); }
-};
-
 }  // namespace
 
 Installation detect_installation() {
@@ -215,9 +206,7 @@ Installation detect_installation() {
 }
 
 bool RealCommandRunner::has_program(std::string_view name) {
-  gchar* found = g_find_program_in_path(std::string(name).c_str());
-  g_free(found);
-  return found != nullptr;
+  return GMemPtr<gchar>(g_find_program_in_path(std::string(name).c_str())) != nullptr;
 }
 
 Result<CommandOutcome> RealCommandRunner::run(const std::vector<std::string>& argv, std::string_view input) {
@@ -225,20 +214,20 @@ Result<CommandOutcome> RealCommandRunner::run(const std::vector<std::string>& ar
   for (const std::string& arg : argv) args.push_back(arg.c_str());
   args.push_back(nullptr);
   GError* raw_error = nullptr;
-  std::unique_ptr<GSubprocess, GObjectUnref> process(g_subprocess_newv(
+  GObjectPtr<GSubprocess> process(g_subprocess_newv(
       args.data(), static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDIN_PIPE | G_SUBPROCESS_FLAGS_STDOUT_PIPE),
       &raw_error));
   if (!process) {
-    std::unique_ptr<GError, GErrorFree> error(raw_error);
+    GErrorPtr error(raw_error);
     return Error{"Failed to run " + argv.front() + ": " + error->message};
   }
-  std::unique_ptr<GBytes, GBytesUnref> stdin_bytes(g_bytes_new(input.data(), input.size()));
+  GBytesPtr stdin_bytes(g_bytes_new(input.data(), input.size()));
   GBytes* raw_out = nullptr;
   if (!g_subprocess_communicate(process.get(), stdin_bytes.get(), nullptr, &raw_out, nullptr, &raw_error)) {
-    std::unique_ptr<GError, GErrorFree> error(raw_error);
+    GErrorPtr error(raw_error);
     return Error{"Failed to run " + argv.front() + ": " + error->message};
   }
-  std::unique_ptr<GBytes, GBytesUnref> out(raw_out);
+  GBytesPtr out(raw_out);
   if (!g_subprocess_get_if_exited(process.get())) return Error{argv.front() + " did not exit normally"};
   CommandOutcome outcome;
   outcome.exit_status = g_subprocess_get_exit_status(process.get());

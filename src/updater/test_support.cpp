@@ -13,6 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "glib_ptr.h"
+
 namespace quillory::updater::testing_support {
 namespace {
 
@@ -38,18 +40,18 @@ std::string run_tool(const std::vector<std::string>& argv) {
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
-  gchar* out = nullptr;
-  gchar* err = nullptr;
+  gchar* raw_out = nullptr;
+  gchar* raw_err = nullptr;
   gint status = 0;
   GError* error = nullptr;
-  if (!g_spawn_sync(nullptr, args.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, &out, &err, &status,
+  if (!g_spawn_sync(nullptr, args.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, &raw_out, &raw_err, &status,
                     &error)) {
     die(argv[0] + ": " + error->message);
   }
-  std::string output = out ? out : "";
-  std::string errors = err ? err : "";
-  g_free(out);
-  g_free(err);
+  const GMemPtr<gchar> out(raw_out);
+  const GMemPtr<gchar> err(raw_err);
+  std::string output = out ? out.get() : "";
+  std::string errors = err ? err.get() : "";
   if (!g_spawn_check_wait_status(status, nullptr)) die(argv[0] + " failed: " + errors);
   return output;
 }
@@ -66,18 +68,14 @@ std::string read_file(const std::filesystem::path& path) {
 }
 
 std::string base64(std::string_view bytes) {
-  gchar* encoded = g_base64_encode(reinterpret_cast<const guchar*>(bytes.data()), bytes.size());
-  std::string result(encoded);
-  g_free(encoded);
-  return result;
+  const GMemPtr<gchar> encoded(g_base64_encode(reinterpret_cast<const guchar*>(bytes.data()), bytes.size()));
+  return std::string(encoded.get());
 }
 
 std::string unbase64(std::string_view text) {
   gsize size = 0;
-  guchar* decoded = g_base64_decode(std::string(text).c_str(), &size);
-  std::string result(reinterpret_cast<const char*>(decoded), size);
-  g_free(decoded);
-  return result;
+  const GMemPtr<guchar> decoded(g_base64_decode(std::string(text).c_str(), &size));
+  return std::string(reinterpret_cast<const char*>(decoded.get()), size);
 }
 
 MinisignKey make_minisign_key(const std::filesystem::path& dir, std::string_view name) {
