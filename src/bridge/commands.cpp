@@ -288,6 +288,8 @@ Answer run(const AppHandle& app, std::string_view name, const json& args) {
 
 }  // namespace
 
+std::span<const std::string_view> backend_command_names() { return kCommands; }
+
 bool is_backend_command(std::string_view name) {
   for (std::string_view c : kCommands)
     if (c == name) return true;

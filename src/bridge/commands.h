@@ -4,6 +4,7 @@
 // and quillory-invoke both call through here.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,9 @@ struct Answer {
   // records keep their fields in the order the interface documents.
   nlohmann::ordered_json value;
 };
+
+// The names of the backend commands.
+std::span<const std::string_view> backend_command_names();
 
 // True when `name` is one of the backend commands (exact, case-sensitive).
 bool is_backend_command(std::string_view name);

@@ -28,4 +28,7 @@ inline std::string out_of_memory(std::string_view command) {
 
 inline constexpr std::string_view kMalformedRequest = "malformed bridge request";
 
+// A call the host let go of without answering it.
+inline constexpr std::string_view kDroppedCall = "the host dropped the call without an answer";
+
 }  // namespace quillory::error_text

@@ -28,8 +28,8 @@ void on_image_received(GtkClipboard*, GdkPixbuf* pixbuf, gpointer data) noexcept
 
 }  // namespace
 
-void register_clipboard_service(ServiceRegistry& services) {
-  services.add("plugin:clipboard|read_image", [](const nlohmann::json&, const ReplyPtr& reply) {
+void register_clipboard_service(RouteTable& services) {
+  services.add_service("plugin:clipboard|read_image", [](const nlohmann::json&, const ReplyPtr& reply) {
     gtk_clipboard_request_image(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), on_image_received,
                                 new ReplyPtr(reply));
   });

@@ -4,10 +4,10 @@
 // as base64 PNG, or null when the clipboard holds none. GTK main thread.
 #pragma once
 
-#include "host/services.h"
+#include "host/route_table.h"
 
 namespace quillory {
 
-void register_clipboard_service(ServiceRegistry& services);
+void register_clipboard_service(RouteTable& services);
 
 }  // namespace quillory

@@ -44,8 +44,8 @@ std::optional<std::string> EditMenu::popup_at_pointer() {
   return std::nullopt;
 }
 
-void register_context_menu_service(ServiceRegistry& services, EditMenu& menu) {
-  services.add("plugin:menu|popup_edit", [&menu](const json&, const ReplyPtr& reply) {
+void register_context_menu_service(RouteTable& services, EditMenu& menu) {
+  services.add_service("plugin:menu|popup_edit", [&menu](const json&, const ReplyPtr& reply) {
     if (std::optional<std::string> error = menu.popup_at_pointer()) {
       reply->reject(*error);
     } else {

@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "glib_ptr.h"
-#include "host/services.h"
+#include "host/route_table.h"
 
 namespace quillory {
 
@@ -32,6 +32,6 @@ class EditMenu {
 };
 
 // `menu` must outlive the registry.
-void register_context_menu_service(ServiceRegistry& services, EditMenu& menu);
+void register_context_menu_service(RouteTable& services, EditMenu& menu);
 
 }  // namespace quillory

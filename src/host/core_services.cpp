@@ -15,13 +15,13 @@ std::string event_name(const json& args) {
 
 }  // namespace
 
-void register_core_services(ServiceRegistry& services, WebviewHost& host) {
-  services.add("plugin:event|listen", [&host](const json& args, const ReplyPtr& reply) {
+void register_core_services(RouteTable& services, WebviewHost& host) {
+  services.add_service("plugin:event|listen", [&host](const json& args, const ReplyPtr& reply) {
     const std::string event = event_name(args);
     reply->resolve();
     host.events().listen(event);
   });
-  services.add("plugin:event|unlisten", [&host](const json& args, const ReplyPtr& reply) {
+  services.add_service("plugin:event|unlisten", [&host](const json& args, const ReplyPtr& reply) {
     host.events().unlisten(event_name(args));
     reply->resolve();
   });
@@ -29,14 +29,14 @@ void register_core_services(ServiceRegistry& services, WebviewHost& host) {
     host.events().emit(event_name(args), args.value("payload", json()));
     reply->resolve();
   };
-  services.add("plugin:event|emit", emit);
-  services.add("plugin:event|emit_to", emit);
+  services.add_service("plugin:event|emit", emit);
+  services.add_service("plugin:event|emit_to", emit);
 
   const AppContext& ctx = host.context();
-  services.add("plugin:app|name", [&ctx](const json&, const ReplyPtr& r) { r->resolve(ctx.product_name); });
-  services.add("plugin:app|version", [&ctx](const json&, const ReplyPtr& r) { r->resolve(ctx.version); });
-  services.add("plugin:app|identifier", [&ctx](const json&, const ReplyPtr& r) { r->resolve(ctx.identifier); });
-  services.add("plugin:app|shell_version", [](const json&, const ReplyPtr& r) {
+  services.add_service("plugin:app|name", [&ctx](const json&, const ReplyPtr& r) { r->resolve(ctx.product_name); });
+  services.add_service("plugin:app|version", [&ctx](const json&, const ReplyPtr& r) { r->resolve(ctx.version); });
+  services.add_service("plugin:app|identifier", [&ctx](const json&, const ReplyPtr& r) { r->resolve(ctx.identifier); });
+  services.add_service("plugin:app|shell_version", [](const json&, const ReplyPtr& r) {
     r->resolve(std::to_string(webkit_get_major_version()) + "." + std::to_string(webkit_get_minor_version()) + "." +
                std::to_string(webkit_get_micro_version()));
   });

@@ -2,12 +2,12 @@
 // application's identity.
 #pragma once
 
-#include "host/services.h"
+#include "host/route_table.h"
 
 namespace quillory {
 
 class WebviewHost;
 
-void register_core_services(ServiceRegistry& services, WebviewHost& host);
+void register_core_services(RouteTable& services, WebviewHost& host);
 
 }  // namespace quillory

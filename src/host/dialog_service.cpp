@@ -79,8 +79,8 @@ std::string extension_pattern(std::string_view extension) {
   return pattern;
 }
 
-void register_dialog_service(ServiceRegistry& services, DialogPresenter& presenter) {
-  services.add("plugin:dialog|open", [&presenter](const json& args, const ReplyPtr& reply) {
+void register_dialog_service(RouteTable& services, DialogPresenter& presenter) {
+  services.add_service("plugin:dialog|open", [&presenter](const json& args, const ReplyPtr& reply) {
     FileDialogOptions options = read_file_options(args, "open");
     options.multiple = service_args::optional_bool(args, "open", "multiple").value_or(false);
     options.directory = service_args::optional_bool(args, "open", "directory").value_or(false);
@@ -95,7 +95,7 @@ void register_dialog_service(ServiceRegistry& services, DialogPresenter& present
       }
     });
   });
-  services.add("plugin:dialog|save", [&presenter](const json& args, const ReplyPtr& reply) {
+  services.add_service("plugin:dialog|save", [&presenter](const json& args, const ReplyPtr& reply) {
     presenter.choose_save_path(read_file_options(args, "save"), [reply](std::optional<std::string> path) {
       if (path) {
         reply->resolve(*path);
@@ -110,10 +110,10 @@ void register_dialog_service(ServiceRegistry& services, DialogPresenter& present
                              [reply](bool yes) { reply->resolve(yes); });
     };
   };
-  services.add("plugin:dialog|ask", question("ask", MessageButtons::yes_no));
-  services.add("plugin:dialog|confirm", question("confirm", MessageButtons::ok_cancel));
+  services.add_service("plugin:dialog|ask", question("ask", MessageButtons::yes_no));
+  services.add_service("plugin:dialog|confirm", question("confirm", MessageButtons::ok_cancel));
   // Answers the chosen button's label, or null when the dialog was dismissed.
-  services.add("plugin:dialog|choose", [&presenter](const json& args, const ReplyPtr& reply) {
+  services.add_service("plugin:dialog|choose", [&presenter](const json& args, const ReplyPtr& reply) {
     ChoiceDialogOptions options = read_choice_options(args);
     std::vector<std::string> labels = options.buttons;
     presenter.ask_choice(options, [reply, labels = std::move(labels)](std::optional<std::size_t> chosen) {
@@ -124,7 +124,7 @@ void register_dialog_service(ServiceRegistry& services, DialogPresenter& present
       }
     });
   });
-  services.add("plugin:dialog|message", [&presenter](const json& args, const ReplyPtr& reply) {
+  services.add_service("plugin:dialog|message", [&presenter](const json& args, const ReplyPtr& reply) {
     presenter.show_message(read_message_options(args, "message", MessageButtons::ok),
                            [reply](bool) { reply->resolve(nullptr); });
   });

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "host/services.h"
+#include "host/route_table.h"
 
 namespace quillory {
 
@@ -69,6 +69,6 @@ class DialogPresenter {
 std::string extension_pattern(std::string_view extension);
 
 // Registers the six operations. `presenter` must outlive the registry.
-void register_dialog_service(ServiceRegistry& services, DialogPresenter& presenter);
+void register_dialog_service(RouteTable& services, DialogPresenter& presenter);
 
 }  // namespace quillory

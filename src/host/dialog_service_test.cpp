@@ -50,7 +50,7 @@ const json kDocumentFilter = {{"name", "Markdown & Text"}, {"extensions", {"md",
 class DialogServiceTest : public ::testing::Test {
  protected:
   DialogServiceTest() { register_dialog_service(registry, presenter); }
-  ServiceRegistry registry;
+  RouteTable registry;
   FakePresenter presenter;
 };
 
@@ -203,7 +203,7 @@ TEST_F(ScriptedDialogTest, AnswersEachKindFromItsOwnEntriesInOrderThenFallsBack)
                 {{"dialog", "open"}, {"answer", {"/a.md", "/b.md"}}},
                 {{"dialog", "ask"}, {"answer", false}}});
   ScriptedDialogPresenter scripted(dir / "script.json", dir / "log.jsonl", fallback);
-  ServiceRegistry registry;
+  RouteTable registry;
   register_dialog_service(registry, scripted);
 
   EXPECT_EQ(call(registry, "plugin:dialog|ask", {{"message", "first"}}).value, true);
@@ -242,7 +242,7 @@ TEST_F(ScriptedDialogTest, ChooseTakesAButtonLabelAndAnythingElseAsDismissed) {
                 {{"dialog", "choose"}, {"answer", nullptr}},
                 {{"dialog", "choose"}, {"answer", "No Such Button"}}});
   ScriptedDialogPresenter scripted(dir / "script.json", dir / "log.jsonl", fallback);
-  ServiceRegistry registry;
+  RouteTable registry;
   register_dialog_service(registry, scripted);
   const json args = {{"message", "Changed"}, {"title", "T"}, {"buttons", {"Overwrite", "Cancel"}}};
 
@@ -262,7 +262,7 @@ TEST_F(ScriptedDialogTest, ChooseTakesAButtonLabelAndAnythingElseAsDismissed) {
 
 TEST_F(ScriptedDialogTest, WithoutAScriptFileEveryDialogIsShownForReal) {
   ScriptedDialogPresenter scripted(dir / "missing.json", std::nullopt, fallback);
-  ServiceRegistry registry;
+  RouteTable registry;
   register_dialog_service(registry, scripted);
   fallback.files = {"/real.md"};
   EXPECT_EQ(call(registry, "plugin:dialog|open").value, "/real.md");

@@ -54,12 +54,12 @@ void FileWatchService::unwatch(const std::string& path) {
   if (--it->second->count <= 0) watches_.erase(it);
 }
 
-void register_file_watch_service(ServiceRegistry& services, FileWatchService& watcher) {
-  services.add("plugin:files|watch", [&watcher](const json& args, const ReplyPtr& reply) {
+void register_file_watch_service(RouteTable& services, FileWatchService& watcher) {
+  services.add_service("plugin:files|watch", [&watcher](const json& args, const ReplyPtr& reply) {
     watcher.watch(service_args::required_string(args, "watch", "path"));
     reply->resolve();
   });
-  services.add("plugin:files|unwatch", [&watcher](const json& args, const ReplyPtr& reply) {
+  services.add_service("plugin:files|unwatch", [&watcher](const json& args, const ReplyPtr& reply) {
     watcher.unwatch(service_args::required_string(args, "unwatch", "path"));
     reply->resolve();
   });

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/services.h"
+#include "host/route_table.h"
 
 namespace quillory {
 
@@ -41,6 +41,6 @@ class FileWatchService {
   std::map<std::string, std::unique_ptr<Watch, Release>, std::less<>> watches_;
 };
 
-void register_file_watch_service(ServiceRegistry& services, FileWatchService& watcher);
+void register_file_watch_service(RouteTable& services, FileWatchService& watcher);
 
 }  // namespace quillory

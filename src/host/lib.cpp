@@ -19,10 +19,12 @@
 #include "host/identity.h"
 #include "host/menu_bar.h"
 #include "host/native_services.h"
+#include "host/off_main.h"
 #include "host/process_service.h"
+#include "host/route_table.h"
 #include "host/single_instance.h"
+#include "host/updater_service.h"
 #include "host/webview_host.h"
-#include "updater/updater_service.h"
 
 namespace quillory {
 namespace {
@@ -117,17 +119,22 @@ int run(int argc, char** argv) {
     instance = std::move(claim.instance);
   }
 
-  ServiceRegistry services;
+  // Declared before the host, so that leaving waits for the commands still
+  // at work (a save) once the window is gone.
+  WorkerPool workers;
+  RouteTable routes;
   ProcessControl process(argc, argv);
   const AppContext context = build_context_on_own_thread();
+  add_backend_commands(routes, AppHandle{std::string(context.identifier)});
 
   if (!gtk_init_check(&argc, &argv)) fatal("error while running Quillory application: cannot open display");
 
-  WebviewHost host(context, services, automation);
+  WebviewHost host(context, routes, workers, automation);
   running_host = &host;
-  register_core_services(services, host);
-  register_updater_service(services, host.events(), updater_service_config(std::string(context.version), automation));
-  NativeServices native(services, host, process, automation);
+  register_core_services(routes, host);
+  register_updater_service(routes, host.events(), workers,
+                           updater_service_config(std::string(context.version), automation));
+  NativeServices native(routes, host, process, automation);
 
   // The setup step: runs once, right after the main window exists.
   host.start([&]() -> std::string {

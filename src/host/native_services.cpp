@@ -10,7 +10,7 @@
 
 namespace quillory {
 
-NativeServices::NativeServices(ServiceRegistry& services, WebviewHost& host, ProcessControl& process, bool automation)
+NativeServices::NativeServices(RouteTable& services, WebviewHost& host, ProcessControl& process, bool automation)
     : host_(host),
       gtk_dialogs_([&host] { return host.window(); }),
       opener_([&host] { return host.window(); }),

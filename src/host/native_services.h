@@ -14,7 +14,7 @@
 #include "host/gtk_dialog_presenter.h"
 #include "host/process_service.h"
 #include "host/scripted_dialog_presenter.h"
-#include "host/services.h"
+#include "host/route_table.h"
 #include "host/system_opener.h"
 #include "host/webview_host.h"
 
@@ -23,7 +23,7 @@ namespace quillory {
 class NativeServices {
  public:
   // Registers the services with `services`; all three must outlive this.
-  NativeServices(ServiceRegistry& services, WebviewHost& host, ProcessControl& process, bool automation);
+  NativeServices(RouteTable& services, WebviewHost& host, ProcessControl& process, bool automation);
 
   // Connects what needs the view; call once the main window exists.
   void attach_to_window();

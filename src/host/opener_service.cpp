@@ -34,8 +34,8 @@ bool is_openable_url(std::string_view url) {
 
 std::string not_allowed_to_open(std::string_view url) { return "Not allowed to open url " + std::string(url); }
 
-void register_opener_service(ServiceRegistry& services, SystemOpener& opener) {
-  services.add("plugin:opener|open_url", [&opener](const json& args, const ReplyPtr& reply) {
+void register_opener_service(RouteTable& services, SystemOpener& opener) {
+  services.add_service("plugin:opener|open_url", [&opener](const json& args, const ReplyPtr& reply) {
     const std::string url = service_args::required_string(args, "open_url", "url");
     if (!is_openable_url(url)) {
       reply->reject(not_allowed_to_open(url));
@@ -43,7 +43,7 @@ void register_opener_service(ServiceRegistry& services, SystemOpener& opener) {
     }
     opener.open_url(url, answer(reply));
   });
-  services.add("plugin:opener|reveal_item_in_dir", [&opener](const json& args, const ReplyPtr& reply) {
+  services.add_service("plugin:opener|reveal_item_in_dir", [&opener](const json& args, const ReplyPtr& reply) {
     const std::string path = service_args::required_string(args, "reveal_item_in_dir", "path");
     std::error_code error;
     const std::filesystem::path target = std::filesystem::canonical(path, error);

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/services.h"
+#include "host/route_table.h"
 
 namespace quillory {
 
@@ -34,6 +34,6 @@ class SystemOpener {
 // "plugin:opener|open_url" {url} and "plugin:opener|reveal_item_in_dir"
 // {path}. A path that does not exist is refused with the system's error
 // text. `opener` must outlive the registry.
-void register_opener_service(ServiceRegistry& services, SystemOpener& opener);
+void register_opener_service(RouteTable& services, SystemOpener& opener);
 
 }  // namespace quillory

@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, OpenableUrlTest,
 class OpenerServiceTest : public ::testing::Test {
  protected:
   OpenerServiceTest() { register_opener_service(registry, opener); }
-  ServiceRegistry registry;
+  RouteTable registry;
   FakeOpener opener;
 };
 

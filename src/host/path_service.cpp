@@ -23,7 +23,7 @@ std::string join_paths(const std::vector<std::string>& parts) {
   return normal.empty() ? "." : normal;
 }
 
-void register_path_service(ServiceRegistry& services) {
+void register_path_service(RouteTable& services) {
   auto answer_folder = [](const std::optional<std::filesystem::path>& folder, const ReplyPtr& reply) {
     if (folder) {
       reply->resolve(folder->string());
@@ -31,11 +31,11 @@ void register_path_service(ServiceRegistry& services) {
       reply->reject(std::string(kUnknownPathText));
     }
   };
-  services.add("plugin:path|document_dir",
+  services.add_service("plugin:path|document_dir",
                [answer_folder](const json&, const ReplyPtr& reply) { answer_folder(document_dir(), reply); });
-  services.add("plugin:path|home_dir",
+  services.add_service("plugin:path|home_dir",
                [answer_folder](const json&, const ReplyPtr& reply) { answer_folder(home_dir(), reply); });
-  services.add("plugin:path|join", [](const json& args, const ReplyPtr& reply) {
+  services.add_service("plugin:path|join", [](const json& args, const ReplyPtr& reply) {
     reply->resolve(join_paths(service_args::required_strings(args, "join", "paths")));
   });
 }

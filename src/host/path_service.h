@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/services.h"
+#include "host/route_table.h"
 
 namespace quillory {
 
@@ -24,6 +24,6 @@ std::string join_paths(const std::vector<std::string>& parts);
 
 // "plugin:path|document_dir", "plugin:path|home_dir", "plugin:path|join".
 // A folder that cannot be determined is refused with "unknown path".
-void register_path_service(ServiceRegistry& services);
+void register_path_service(RouteTable& services);
 
 }  // namespace quillory

@@ -46,7 +46,7 @@ class PathServiceTest : public ::testing::Test {
   static constexpr const char* kVariables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DOCUMENTS_DIR"};
   std::filesystem::path root;
   std::vector<std::pair<std::string, std::string>> saved;
-  ServiceRegistry registry;
+  RouteTable registry;
 };
 
 // GLib's reload keeps a folder it once knew when the file no longer names
@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, JoinPathsTest,
                                            JoinCase{{"a", "./b"}, "a/b"}, JoinCase{{}, "."}));
 
 TEST(PathService, JoinRefusesPartsThatAreNotStrings) {
-  ServiceRegistry registry;
+  RouteTable registry;
   register_path_service(registry);
   EXPECT_EQ(call(registry, "plugin:path|join", {{"paths", {"/a", 5}}}).value,
             "invalid args `paths` for command `join`: invalid type: number, expected a string");

@@ -67,7 +67,7 @@ std::filesystem::path restart_target(std::string_view exe_link, std::string_view
   return std::filesystem::path(exe_link);
 }
 
-void register_process_service(ServiceRegistry& services, ProcessControl& control,
+void register_process_service(RouteTable& services, ProcessControl& control,
                               std::function<void()> end_event_loop) {
   // A second request before the loop has ended changes what happens after
   // it, but the window is closed only once.
@@ -76,12 +76,12 @@ void register_process_service(ServiceRegistry& services, ProcessControl& control
     *ended = true;
     end_soon(end_event_loop);
   };
-  services.add("plugin:process|exit", [&control, end_once](const json& args, const ReplyPtr& reply) {
+  services.add_service("plugin:process|exit", [&control, end_once](const json& args, const ReplyPtr& reply) {
     control.request_exit(service_args::optional_int(args, "exit", "code").value_or(0));
     reply->resolve();
     end_once();
   });
-  services.add("plugin:process|restart", [&control, end_once](const json&, const ReplyPtr& reply) {
+  services.add_service("plugin:process|restart", [&control, end_once](const json&, const ReplyPtr& reply) {
     control.request_restart();
     reply->resolve();
     end_once();

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/services.h"
+#include "host/route_table.h"
 
 namespace quillory {
 
@@ -44,6 +44,6 @@ std::filesystem::path restart_target(std::string_view exe_link, std::string_view
 // "plugin:process|exit" {code} and "plugin:process|restart". Both answer the
 // call, then run `end_event_loop` from the main loop once the call's
 // dispatch has returned. `control` must outlive the registry.
-void register_process_service(ServiceRegistry& services, ProcessControl& control, std::function<void()> end_event_loop);
+void register_process_service(RouteTable& services, ProcessControl& control, std::function<void()> end_event_loop);
 
 }  // namespace quillory

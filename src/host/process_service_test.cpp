@@ -45,7 +45,7 @@ class ProcessServiceTest : public ::testing::Test {
   }
   const char* argv[2] = {"quillory", "notes.md"};
   ProcessControl control{2, argv};
-  ServiceRegistry registry;
+  RouteTable registry;
   int loop_ended = 0;
 };
 

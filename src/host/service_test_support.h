@@ -4,7 +4,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "host/services.h"
+#include "host/route_table.h"
 
 namespace quillory::testing_support {
 
@@ -23,7 +23,7 @@ inline ReplyPtr recording(Answered& a) {
 }
 
 // Dispatches one call through `registry` and returns its answer.
-inline Answered call(const ServiceRegistry& registry, std::string_view name,
+inline Answered call(const RouteTable& registry, std::string_view name,
                      const nlohmann::json& args = nlohmann::json::object()) {
   Answered a;
   registry.dispatch(name, args, recording(a));

@@ -8,27 +8,19 @@
 #include <iostream>
 #include <optional>
 
-#include "bridge/commands.h"
 #include "bridge/error_texts.h"
+#include "files/image_files.h"
+#include "files/user_dirs.h"
 #include "host/bridge_protocol.h"
 #include "host/callback_guard.h"
-#include "glib_ptr.h"
+#include "host/scheme_answers.h"
 #include "host/view_stopped_page.h"
 #include "host/window_close.h"
-#include "files/user_dirs.h"
-#include "files/image_files.h"
 
 namespace quillory {
 namespace {
 
 using nlohmann::json;
-
-// Scripts come only from the app's own files; a document's markup may show
-// images from anywhere but can never load or run code or frames.
-constexpr const char* kContentSecurityPolicy =
-    "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; "
-    "img-src 'self' data: blob: https: http: local-image:; font-src 'self' data:; connect-src 'self'; "
-    "frame-src 'none'; child-src 'none'; object-src 'none'; base-uri 'none'; form-action 'none'";
 
 bool on_app_origin(const char* uri) {
   if (!uri) return false;
@@ -36,106 +28,47 @@ bool on_app_origin(const char* uri) {
   return std::strncmp(uri, prefix.c_str(), prefix.size()) == 0;
 }
 
-// A picture is shown, never run: an SVG answered here may load nothing and
-// run no script even if something were to open it as a page.
 // Where the notice shown after the web process stopped stands.
 constexpr std::string_view kViewStoppedPath = "view-stopped";
-
-constexpr const char* kImagePolicy = "default-src 'none'; style-src 'unsafe-inline'; img-src data:; sandbox";
 
 void finish_with_error(WebKitURISchemeRequest* request, GIOErrorEnum code, const char* message) {
   const GErrorPtr error(g_error_new_literal(G_IO_ERROR, code, message));
   webkit_uri_scheme_request_finish_error(request, error.get());
 }
 
-void finish_with_bytes(WebKitURISchemeRequest* request, std::string body_bytes, const std::string& content_type,
-                       const char* policy, bool cacheable) {
-  auto* body = new std::string(std::move(body_bytes));
+// Finishes `request` with `answer`: its bytes and headers, or its error.
+void finish(WebKitURISchemeRequest* request, SchemeAnswer answer) {
+  if (answer.kind != SchemeAnswer::Kind::kData) {
+    finish_with_error(request, answer.kind == SchemeAnswer::Kind::kFailed ? G_IO_ERROR_FAILED : G_IO_ERROR_NOT_FOUND,
+                      answer.message.c_str());
+    return;
+  }
+  auto* body = new std::string(std::move(answer.bytes));
   const GBytesPtr bytes(g_bytes_new_with_free_func(
       body->data(), body->size(), [](gpointer p) noexcept { delete static_cast<std::string*>(p); }, body));
   const GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes.get()));
   const GObjectPtr<WebKitURISchemeResponse> response(
       webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(g_bytes_get_size(bytes.get()))));
   webkit_uri_scheme_response_set_status(response.get(), 200, "OK");
-  webkit_uri_scheme_response_set_content_type(response.get(), content_type.c_str());
+  webkit_uri_scheme_response_set_content_type(response.get(), answer.content_type.c_str());
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   // Once headers are set they replace the content type given above, and with
   // nosniff a style sheet without its type is refused.
-  soup_message_headers_append(headers, "Content-Type", content_type.c_str());
-  soup_message_headers_append(headers, "Content-Security-Policy", policy);
+  soup_message_headers_append(headers, "Content-Type", answer.content_type.c_str());
+  soup_message_headers_append(headers, "Content-Security-Policy", answer.policy);
   soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
-  if (!cacheable) soup_message_headers_append(headers, "Cache-Control", "no-store");
+  if (!answer.cacheable) soup_message_headers_append(headers, "Cache-Control", "no-store");
   // The response takes the headers over.
   webkit_uri_scheme_response_set_http_headers(response.get(), headers);
   webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
-// The path a request on one of the app's schemes names, when its host is the
-// app's own; the path stays percent-encoded.
-std::optional<std::string> own_path(WebKitURISchemeRequest* request) {
-  const GUriPtr uri(g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_ENCODED, nullptr));
-  if (!uri || g_strcmp0(g_uri_get_host(uri.get()), "localhost") != 0) return std::nullopt;
-  return g_uri_get_path(uri.get());
-}
-
-// Reads a picture on a worker thread, so a large file never stalls the
-// window, and answers on the main thread.
-void read_image_in_thread(GTask* task, gpointer, gpointer path, GCancellable*) noexcept {
-  try {
-    auto image = std::make_unique<Result<ImageFile>>(read_image_file(*static_cast<std::string*>(path)));
-    g_task_return_pointer(task, image.release(), [](gpointer p) noexcept { delete static_cast<Result<ImageFile>*>(p); });
-  } catch (const std::exception& error) {
-    g_task_return_new_error(task, G_IO_ERROR, G_IO_ERROR_FAILED, "%s", error.what());
-  }
-}
-
-void on_image_read(GObject*, GAsyncResult* result, gpointer request_ptr) noexcept {
-  const GObjectPtr<WebKitURISchemeRequest> request(static_cast<WebKitURISchemeRequest*>(request_ptr));
-  guarded("answering a picture request", [&] {
-    GError* error = nullptr;
-    const std::unique_ptr<Result<ImageFile>> image(
-        static_cast<Result<ImageFile>*>(g_task_propagate_pointer(G_TASK(result), &error)));
-    if (!image) {
-      finish_with_error(request.get(), G_IO_ERROR_FAILED, take_message(error, "not an image").c_str());
-    } else if (!image->ok()) {
-      finish_with_error(request.get(), G_IO_ERROR_NOT_FOUND, image->error().c_str());
-    } else {
-      ImageFile file = std::move(*image).value();
-      // Not kept: a picture changed on disk is read again at the next render.
-      finish_with_bytes(request.get(), std::move(file.bytes), file.content_type, kImagePolicy, false);
-    }
-  });
-}
-
-// A request whose parts were checked: a command name and its arguments.
-struct Request {
-  std::string name;
-  json args;
-};
-
-std::optional<Request> read_request(std::string_view text) {
-  json request = json::parse(text, nullptr, false);
-  if (!request.is_object() || !request.contains("cmd") || !request["cmd"].is_string()) return std::nullopt;
-  json args = request.contains("args") ? std::move(request["args"]) : json::object();
-  return Request{request["cmd"].get<std::string>(), std::move(args)};
-}
-
-// What settles the page's promise: the value as JSON text, or the error's text.
-std::string reply_text(bool ok, const nlohmann::ordered_json& value) {
-  if (!ok && value.is_string()) return value.get<std::string>();
-  return value.dump(-1, ' ', false, json::error_handler_t::replace);
-}
-
 using MessageReplyPtr = GPtr<WebKitScriptMessageReply, webkit_script_message_reply_unref>;
 
-// The page's pending promise for one message, held until it is settled once.
+// The page's pending promise for one message, held until it is settled.
 struct PendingMessage {
   MessageReplyPtr reply;
   GObjectPtr<JSCContext> context;
-
-  static PendingMessage hold(WebKitScriptMessageReply* reply, JSCContext* context) {
-    return {MessageReplyPtr(webkit_script_message_reply_ref(reply)), ref_object(context)};
-  }
 
   void settle(bool ok, const std::string& text) {
     if (ok) {
@@ -144,44 +77,8 @@ struct PendingMessage {
     } else {
       webkit_script_message_reply_return_error_message(reply.get(), text.c_str());
     }
-    reply.reset();
-    context.reset();
   }
 };
-
-// One backend command request travelling to a worker thread and back. The
-// worker also writes the answer's JSON, which for a rendered document is
-// long.
-struct CommandJob {
-  AppHandle app;
-  std::string request;
-  PendingMessage message;
-  bool ok = false;
-  std::string answer;
-};
-
-gboolean finish_command_job(gpointer data) noexcept {
-  std::unique_ptr<CommandJob> job(static_cast<CommandJob*>(data));
-  guarded("answering a command", [&] { job->message.settle(job->ok, job->answer); });
-  return G_SOURCE_REMOVE;
-}
-
-// Runs on a worker: commands are plain functions and share no data, so a
-// long render or search never blocks the window.
-void run_command_job(gpointer data, gpointer) noexcept {
-  auto* job = static_cast<CommandJob*>(data);
-  EncodedAnswer answer = answer_request(job->app, job->request);
-  job->ok = answer.ok;
-  job->answer = std::move(answer.text);
-  g_idle_add(finish_command_job, job);
-}
-
-// The page's pending promise for one message, for the host's services.
-ReplyPtr make_reply(PendingMessage message) {
-  auto held = std::make_shared<PendingMessage>(std::move(message));
-  return std::make_shared<Reply>(
-      [held](bool ok, const nlohmann::ordered_json& value) { held->settle(ok, reply_text(ok, value)); });
-}
 
 }  // namespace
 
@@ -189,10 +86,11 @@ std::string app_url(std::string_view path) {
   return std::string(bridge_protocol::kOrigin) + "/" + std::string(path);
 }
 
-WebviewHost::WebviewHost(const AppContext& ctx, ServiceRegistry& services, bool automation)
+WebviewHost::WebviewHost(const AppContext& ctx, const RouteTable& routes, OffMain& off_main, bool automation)
     : ctx_(ctx),
-      services_(services),
-      app_{std::string(ctx.identifier)},
+      routes_(routes),
+      off_main_(off_main),
+      router_(routes, off_main),
       automation_(automation),
       events_([this](const std::string& script) {
         if (view_)
@@ -200,14 +98,10 @@ WebviewHost::WebviewHost(const AppContext& ctx, ServiceRegistry& services, bool 
                                               nullptr, nullptr);
       }) {}
 
-WebviewHost::~WebviewHost() {
-  if (workers_) g_thread_pool_free(workers_, FALSE, TRUE);
-  signals_.disconnect_all();
-}
+WebviewHost::~WebviewHost() = default;
 
 void WebviewHost::start(std::function<std::string()> on_window) {
   on_window_ = std::move(on_window);
-  workers_ = g_thread_pool_new(run_command_job, nullptr, 4, FALSE, nullptr);
 
   // Local storage lives in the per-user data folder so the interface's state
   // survives a restart.
@@ -303,38 +197,34 @@ void WebviewHost::create_window(WebKitWebView* view) {
 
 void WebviewHost::on_scheme_request(WebKitURISchemeRequest* request, gpointer self_ptr) noexcept {
   guarded("serving the interface", [&] {
-    auto* self = static_cast<WebviewHost*>(self_ptr);
-    // Only the app's own host is served; anything else is an error, never a
-    // file of the interface under another origin.
-    const std::optional<std::string> raw_path = own_path(request);
-    if (!raw_path) {
-      finish_with_error(request, G_IO_ERROR_NOT_FOUND, "unknown host");
-      return;
+    const auto* self = static_cast<WebviewHost*>(self_ptr);
+    SchemeAnswer answer;
+    try {
+      answer = answer_interface_request(*self->ctx_.assets, webkit_uri_scheme_request_get_uri(request));
+    } catch (const std::exception& e) {
+      answer = SchemeAnswer::error(SchemeAnswer::Kind::kFailed, e.what());
     }
-    Result<Asset> asset = self->ctx_.assets->serve(*raw_path);
-    if (!asset.ok()) {
-      finish_with_error(request, G_IO_ERROR_NOT_FOUND, asset.error().c_str());
-      return;
-    }
-    Asset served = std::move(asset).value();
-    finish_with_bytes(request, std::move(served.bytes), served.content_type, kContentSecurityPolicy, true);
+    finish(request, std::move(answer));
   });
 }
 
-void WebviewHost::on_image_request(WebKitURISchemeRequest* request, gpointer) noexcept {
+void WebviewHost::on_image_request(WebKitURISchemeRequest* request, gpointer self_ptr) noexcept {
   guarded("serving a picture", [&] {
-    // The path is the picture's absolute path; whether it is a picture is
-    // decided by its bytes (image_files.h), so no other file can be read here.
-    const std::optional<std::string> raw_path = own_path(request);
-    const GMemPtr<char> path(raw_path ? g_uri_unescape_string(raw_path->c_str(), nullptr) : nullptr);
-    if (!path) {
-      finish_with_error(request, G_IO_ERROR_NOT_FOUND, "not an image");
-      return;
-    }
-    const GObjectPtr<GTask> task(g_task_new(nullptr, nullptr, on_image_read, g_object_ref(request)));
-    g_task_set_task_data(task.get(), new std::string(path.get()),
-                         [](gpointer p) noexcept { delete static_cast<std::string*>(p); });
-    g_task_run_in_thread(task.get(), read_image_in_thread);
+    auto path = picture_path(webkit_uri_scheme_request_get_uri(request));
+    if (auto* refusal = std::get_if<SchemeAnswer>(&path)) return finish(request, std::move(*refusal));
+    // Read on a worker, so a large file never stalls the window; answered
+    // on the main thread whatever happens there.
+    auto answer = std::make_shared<SchemeAnswer>(SchemeAnswer::error(SchemeAnswer::Kind::kFailed, "not an image"));
+    const std::shared_ptr<WebKitURISchemeRequest> held = ref_object(request);
+    static_cast<WebviewHost*>(self_ptr)->off_main_.run(
+        [answer, path = std::get<std::string>(std::move(path))] {
+          try {
+            *answer = answer_picture(path);
+          } catch (const std::exception& e) {
+            *answer = SchemeAnswer::error(SchemeAnswer::Kind::kFailed, e.what());
+          }
+        },
+        [answer, held] { finish(held.get(), std::move(*answer)); }, AtExit::kAbandon);
   });
 }
 
@@ -364,22 +254,9 @@ void WebviewHost::on_script_message(JSCValue* value, WebKitScriptMessageReply* m
   GMemPtr<char> raw(jsc_value_to_string(value));
   std::string text(raw.get());
   raw.reset();
-
-  // A command's request can carry a whole document: only its name is read
-  // here, and the worker parses the rest.
-  if (is_backend_command(request_command_name(text))) {
-    auto job = std::make_unique<CommandJob>(CommandJob{app_, std::move(text), {}, false, {}});
-    job->message = PendingMessage::hold(message_reply, jsc_value_get_context(value));
-    g_thread_pool_push(workers_, job.release(), nullptr);
-    return;
-  }
-  const std::optional<Request> request = read_request(text);
-  const ReplyPtr reply = make_reply(PendingMessage::hold(message_reply, jsc_value_get_context(value)));
-  if (!request) {
-    reply->reject(std::string(error_text::kMalformedRequest));
-    return;
-  }
-  services_.dispatch(request->name, request->args, reply);
+  auto message = std::make_shared<PendingMessage>(PendingMessage{
+      MessageReplyPtr(webkit_script_message_reply_ref(message_reply)), ref_object(jsc_value_get_context(value))});
+  router_.answer(std::move(text), [message](bool ok, const std::string& answer) { message->settle(ok, answer); });
 }
 
 gboolean WebviewHost::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
@@ -413,7 +290,7 @@ gboolean WebviewHost::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* dec
     if (uri && webkit_navigation_action_is_user_gesture(action) && !left_alone) {
       json args = json::object();
       args["url"] = uri;
-      self->services_.dispatch("plugin:opener|open_url", args, std::make_shared<Reply>([](bool, const json&) {}));
+      self->routes_.dispatch("plugin:opener|open_url", args, std::make_shared<Reply>([](bool, const json&) {}));
     }
     return TRUE;
   });

@@ -1,7 +1,9 @@
-// The main window and its webview: serves the interface from the asset
-// index on the app's own origin, carries the command bridge, keeps the view
-// on that origin, and delivers host events into the page. GTK main thread
-// only.
+// The main window and its webview, the WebKit glue around the host's own
+// parts: sets up the web context and the app's schemes (answered by
+// scheme_answers.h), hands the bridge's messages to the router
+// (bridge_router.h), keeps the view on the app's origin, makes the window
+// when automation asks for it, and delivers host events into the page. GTK
+// main thread only.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -11,11 +13,12 @@
 #include <memory>
 #include <string>
 
-#include "app_handle.h"
-#include "host/app_context.h"
-#include "host/event_hub.h"
 #include "glib_ptr.h"
-#include "host/services.h"
+#include "host/app_context.h"
+#include "host/bridge_router.h"
+#include "host/event_hub.h"
+#include "host/off_main.h"
+#include "host/route_table.h"
 
 namespace quillory {
 
@@ -23,7 +26,8 @@ class WebviewHost {
  public:
   // With `automation`, the window is made only when a WebDriver session
   // asks for a view; otherwise start() makes it at once.
-  WebviewHost(const AppContext& ctx, ServiceRegistry& services, bool automation);
+  // `routes` and `off_main` must outlive the host.
+  WebviewHost(const AppContext& ctx, const RouteTable& routes, OffMain& off_main, bool automation);
   ~WebviewHost();
   WebviewHost(const WebviewHost&) = delete;
   WebviewHost& operator=(const WebviewHost&) = delete;
@@ -58,15 +62,15 @@ class WebviewHost {
   static void on_view_close(WebKitWebView*, gpointer self) noexcept;
 
   const AppContext& ctx_;
-  ServiceRegistry& services_;
-  AppHandle app_;
+  const RouteTable& routes_;
+  OffMain& off_main_;
+  BridgeRouter router_;
   bool automation_;
   std::function<std::string()> on_window_;
   GObjectPtr<WebKitWebContext> web_context_;
   GObjectPtr<WebKitUserContentManager> content_manager_;
   GtkWindow* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
-  GThreadPool* workers_ = nullptr;
   // Set by the interface's load; cleared while the notice after a stopped
   // web process is shown, so that its "Reload" may load the interface again.
   bool interface_loaded_ = false;

@@ -6,12 +6,12 @@ namespace quillory {
 
 using nlohmann::json;
 
-void register_window_service(ServiceRegistry& services, WindowTitle title) {
-  services.add("plugin:window|set_title", [set = title.set](const json& args, const ReplyPtr& reply) {
+void register_window_service(RouteTable& services, WindowTitle title) {
+  services.add_service("plugin:window|set_title", [set = title.set](const json& args, const ReplyPtr& reply) {
     set(service_args::required_string(args, "set_title", "title"));
     reply->resolve();
   });
-  services.add("plugin:window|title", [get = title.get](const json&, const ReplyPtr& reply) { reply->resolve(get()); });
+  services.add_service("plugin:window|title", [get = title.get](const json&, const ReplyPtr& reply) { reply->resolve(get()); });
 }
 
 }  // namespace quillory

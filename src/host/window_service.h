@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "host/services.h"
+#include "host/route_table.h"
 
 namespace quillory {
 
@@ -17,6 +17,6 @@ struct WindowTitle {
 };
 
 // "plugin:window|set_title" {title} and "plugin:window|title".
-void register_window_service(ServiceRegistry& services, WindowTitle title);
+void register_window_service(RouteTable& services, WindowTitle title);
 
 }  // namespace quillory

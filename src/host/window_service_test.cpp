@@ -11,7 +11,7 @@ using testing_support::call;
 
 TEST(WindowService, SetsAndReadsTheTitleButCannotResizeOrClose) {
   std::string title = "Quillory";
-  ServiceRegistry registry;
+  RouteTable registry;
   register_window_service(registry, WindowTitle{[&](const std::string& t) { title = t; }, [&] { return title; }});
 
   EXPECT_TRUE(call(registry, "plugin:window|set_title", {{"title", "notes.md - Quillory"}}).ok);
@@ -26,7 +26,7 @@ TEST(WindowService, SetsAndReadsTheTitleButCannotResizeOrClose) {
 
 TEST(WindowService, SetTitleNeedsATitle) {
   std::string title = "Quillory";
-  ServiceRegistry registry;
+  RouteTable registry;
   register_window_service(registry, WindowTitle{[&](const std::string& t) { title = t; }, [&] { return title; }});
   EXPECT_EQ(call(registry, "plugin:window|set_title").value, "command set_title missing required key title");
   EXPECT_EQ(title, "Quillory");

@@ -1,11 +1,9 @@
-#include "updater/updater_service.h"
+#include "host/updater_service.h"
 
 #include <glib.h>
 
-#include <functional>
 #include <map>
 #include <memory>
-#include <thread>
 
 #include "update_settings.h"
 
@@ -21,36 +19,6 @@ struct Handles {
   std::map<long long, Update> updates;
   long long next_id = 1;
 };
-
-// Runs `task` on the main loop's thread.
-void run_on_main(std::function<void()> task) {
-  g_main_context_invoke_full(
-      nullptr, G_PRIORITY_DEFAULT,
-      [](gpointer data) noexcept -> gboolean {
-        try {
-          (*static_cast<std::function<void()>*>(data))();
-        } catch (...) {
-        }
-        return G_SOURCE_REMOVE;
-      },
-      new std::function<void()>(std::move(task)),
-      [](gpointer data) noexcept { delete static_cast<std::function<void()>*>(data); });
-}
-
-// Runs `work` on a new thread; `done` gets its outcome on the main thread.
-// No exception leaves the thread: it becomes the call's error.
-template <class T>
-void run_off_main(std::function<Result<T>()> work, std::function<void(Result<T>)> done) {
-  std::thread([work = std::move(work), done = std::move(done)]() mutable noexcept {
-    std::shared_ptr<Result<T>> outcome;
-    try {
-      outcome = std::make_shared<Result<T>>(work());
-    } catch (const std::exception& e) {
-      outcome = std::make_shared<Result<T>>(Error{e.what()});
-    }
-    run_on_main([done = std::move(done), outcome]() mutable { done(std::move(*outcome)); });
-  }).detach();
-}
 
 json info_of(long long id, const Update& update) {
   return {{"rid", id},
@@ -85,24 +53,26 @@ updater::UpdaterConfig updater_service_config(std::string current_version, bool 
   return config;
 }
 
-void register_updater_service(ServiceRegistry& services, EventHub& events, updater::UpdaterConfig config_value) {
+void register_updater_service(RouteTable& routes, EventHub& events, OffMain& off_main,
+                              updater::UpdaterConfig config_value) {
   auto handles = std::make_shared<Handles>();
   auto config = std::make_shared<const updater::UpdaterConfig>(std::move(config_value));
 
-  services.add("plugin:updater|check", [handles, config](const json&, const ReplyPtr& reply) {
+  routes.add_service("plugin:updater|check", [handles, config, &off_main](const json&, const ReplyPtr& reply) {
     run_off_main<std::optional<Update>>(
-        [config] { return updater::check(*config); },
+        off_main, [config] { return updater::check(*config); },
         [handles, reply](Result<std::optional<Update>> found) {
           if (!found) return reply->reject(found.error());
           if (!found.value()) return reply->resolve(nullptr);
           const long long id = handles->next_id++;
           reply->resolve(info_of(id, *found.value()));
           handles->updates.emplace(id, std::move(*std::move(found).value()));
-        });
+        },
+        AtExit::kAbandon);
   });
 
-  services.add("plugin:updater|download_and_install", [handles, config, &events](const json& args,
-                                                                                 const ReplyPtr& reply) {
+  routes.add_service("plugin:updater|download_and_install", [handles, config, &events, &off_main](
+                                                                 const json& args, const ReplyPtr& reply) {
     const json rid = args.is_object() ? args.value("rid", json()) : json();
     auto it = rid.is_number_integer() ? handles->updates.find(rid.get<long long>()) : handles->updates.end();
     if (it == handles->updates.end()) return reply->reject("No update found for the handle " + rid.dump());
@@ -110,22 +80,24 @@ void register_updater_service(ServiceRegistry& services, EventHub& events, updat
     auto update = std::make_shared<const Update>(std::move(it->second));
     handles->updates.erase(it);
     run_off_main<updater::Done>(
-        [config, update, &events] {
+        off_main,
+        [config, update, &events, &off_main] {
           updater::RealCommandRunner runner;
           return updater::download_and_install(
               *config, *update,
-              [&events](const DownloadEvent& event) {
-                run_on_main([&events, payload = payload_of(event)] { events.emit(kUpdateDownloadEvent, payload); });
+              [&events, &off_main](const DownloadEvent& event) {
+                off_main.to_main([&events, payload = payload_of(event)] { events.emit(kUpdateDownloadEvent, payload); });
               },
               runner);
         },
         [reply](Result<updater::Done> done) {
           if (!done) return reply->reject(done.error());
           reply->resolve(nullptr);
-        });
+        },
+        AtExit::kAbandon);
   });
 
-  services.add("plugin:updater|contact_url", [](const json&, const ReplyPtr& reply) {
+  routes.add_service("plugin:updater|contact_url", [](const json&, const ReplyPtr& reply) {
     reply->resolve(std::string(updater::kContactUrl));
   });
 }

@@ -2,15 +2,17 @@
 // `check` answers the newer release (with a handle id) or null;
 // `download_and_install` takes that handle id and reports the download as
 // events named kUpdateDownloadEvent; `contact_url` answers the maker's
-// contact page. The blocking work runs on a thread of its own; answers and
-// events are delivered on the GTK main thread.
+// contact page. The blocking work runs off the main thread; answers and
+// events are delivered on the GTK main thread. The host owns this service:
+// the updater itself knows nothing of the page.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "host/event_hub.h"
-#include "host/services.h"
+#include "host/off_main.h"
+#include "host/route_table.h"
 #include "updater/updater.h"
 
 namespace quillory {
@@ -23,7 +25,8 @@ inline constexpr std::string_view kUpdateDownloadEvent = "quillory://update-down
 // releases; they are ignored otherwise.
 updater::UpdaterConfig updater_service_config(std::string current_version, bool automation);
 
-// `services` and `events` must outlive the main loop.
-void register_updater_service(ServiceRegistry& services, EventHub& events, updater::UpdaterConfig config);
+// `routes`, `events` and `off_main` must outlive the main loop. A download
+// still running when the program leaves is dropped, not waited for.
+void register_updater_service(RouteTable& routes, EventHub& events, OffMain& off_main, updater::UpdaterConfig config);
 
 }  // namespace quillory

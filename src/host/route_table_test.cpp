@@ -6,7 +6,7 @@
 #include "host/bridge_protocol.h"
 #include "host/capability.h"
 #include "host/event_hub.h"
-#include "host/services.h"
+#include "host/route_table.h"
 
 namespace quillory {
 namespace {
@@ -37,10 +37,10 @@ TEST(Capability, GrantsTheWindowsOperationsAndNothingElse) {
     EXPECT_FALSE(is_allowed_by_capability(refused)) << refused;
 }
 
-TEST(ServiceRegistry, RefusesOperationsOutsideTheCapabilityWithoutRunningThem) {
-  ServiceRegistry registry;
+TEST(RouteTable, RefusesOperationsOutsideTheCapabilityWithoutRunningThem) {
+  RouteTable registry;
   bool ran = false;
-  registry.add("plugin:window|set_size", [&](const json&, const ReplyPtr& r) {
+  registry.add_service("plugin:window|set_size", [&](const json&, const ReplyPtr& r) {
     ran = true;
     r->resolve();
   });
@@ -59,9 +59,9 @@ TEST(ServiceRegistry, RefusesOperationsOutsideTheCapabilityWithoutRunningThem) {
   EXPECT_EQ(c.value, "Command no_such_command not found");
 }
 
-TEST(ServiceRegistry, ServiceExceptionsBecomeRejections) {
-  ServiceRegistry registry;
-  registry.add("plugin:event|listen", [](const json&, const ReplyPtr&) { throw std::invalid_argument("bad"); });
+TEST(RouteTable, ServiceExceptionsBecomeRejections) {
+  RouteTable registry;
+  registry.add_service("plugin:event|listen", [](const json&, const ReplyPtr&) { throw std::invalid_argument("bad"); });
   Answered a;
   registry.dispatch("plugin:event|listen", json::object(), recording(a));
   EXPECT_FALSE(a.ok);

@@ -1,4 +1,4 @@
-#include "updater/updater_service.h"
+#include "host/updater_service.h"
 
 #include <glib.h>
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@ struct Answer {
 };
 
 // Calls a service and runs the main loop until it answers, as the page's
-// bridge would.
+// bridge would; the work runs on the host's own worker pool.
 class UpdaterServiceTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -41,13 +41,13 @@ class UpdaterServiceTest : public testing::Test {
     config.target = {"linux", "x86_64", updater::BundleType::kAppImage};
     config.installation = {updater::BundleType::kAppImage, appimage_};
     config.temp_root = dir_.path();
-    register_updater_service(services_, events_, config);
+    register_updater_service(routes_, events_, workers_, config);
   }
 
   Answer call(std::string_view name, const json& args) {
     std::optional<Answer> answer;
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
-    services_.dispatch(name, args, std::make_shared<Reply>([&](bool ok, const json& value) {
+    routes_.dispatch(name, args, std::make_shared<Reply>([&](bool ok, const json& value) {
                          answer = Answer{ok, value};
                          g_main_loop_quit(loop);
                        }));
@@ -64,7 +64,8 @@ class UpdaterServiceTest : public testing::Test {
   HttpsServer server_{served_.path()};
   std::filesystem::path apps_ = dir_.path() / "apps";
   std::filesystem::path appimage_ = apps_ / "Quillory.AppImage";
-  ServiceRegistry services_;
+  WorkerPool workers_;
+  RouteTable routes_;
   std::vector<std::string> scripts_;
   EventHub events_{[this](const std::string& script) { scripts_.push_back(script); }};
 };
