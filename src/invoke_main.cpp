@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bridge/commands.h"
-#include "host/identity.h"
+#include "identity.h"
 
 namespace {
 

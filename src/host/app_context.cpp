@@ -1,6 +1,6 @@
 #include "host/app_context.h"
 
-#include "host/identity.h"
+#include "identity.h"
 #include "host/window_icon.h"
 
 namespace quillory {

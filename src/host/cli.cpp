@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "host/identity.h"
+#include "identity.h"
 #include "text/utf8.h"
 
 namespace quillory {

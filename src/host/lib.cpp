@@ -16,7 +16,7 @@
 #include "host/callback_guard.h"
 #include "host/cli.h"
 #include "host/core_services.h"
-#include "host/identity.h"
+#include "identity.h"
 #include "host/menu_bar.h"
 #include "host/native_services.h"
 #include "host/off_main.h"

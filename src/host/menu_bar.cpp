@@ -3,7 +3,7 @@
 #include <string>
 
 #include "host/callback_guard.h"
-#include "host/identity.h"
+#include "identity.h"
 
 namespace quillory {
 namespace {

@@ -1,6 +1,6 @@
 #include "host/view_stopped_page.h"
 
-#include "host/identity.h"
+#include "identity.h"
 #include "markdown/html_escape.h"
 
 namespace quillory {

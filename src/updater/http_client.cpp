@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "glib_ptr.h"
-#include "host/identity.h"
+#include "identity.h"
 #include "updater/texts.h"
 
 namespace quillory::updater {
