@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <string>
 
+#include "glib_ptr.h"
+#include "host/callback_guard.h"
+
 namespace quillory {
 namespace {
 
@@ -13,8 +16,8 @@ constexpr const char* kClosingKey = "quillory-closing";
 // One close under way. The page's answer and the timer each hold it; the
 // first of them closes the window, the last one frees it.
 struct PendingClose {
-  GtkWindow* window;
-  GCancellable* cancellable;
+  GObjectPtr<GtkWindow> window;
+  GObjectPtr<GCancellable> cancellable;
   guint timer = 0;
   int holds = 2;
   bool closed = false;
@@ -23,25 +26,22 @@ struct PendingClose {
 void close_once(PendingClose* pending) {
   if (pending->closed) return;
   pending->closed = true;
-  gtk_widget_destroy(GTK_WIDGET(pending->window));
+  gtk_widget_destroy(GTK_WIDGET(pending->window.get()));
 }
 
 void release(PendingClose* pending) {
   if (--pending->holds > 0) return;
-  g_object_unref(pending->cancellable);
-  g_object_unref(pending->window);
   delete pending;
 }
 
 void on_page_answered(GObject* view, GAsyncResult* result, gpointer data) noexcept {
   auto* pending = static_cast<PendingClose*>(data);
-  GError* error = nullptr;
-  JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
-  if (value) g_object_unref(value);
-  if (error) {
-    if (!pending->closed) std::fprintf(stderr, "quillory: the page did not finish before closing: %s\n", error->message);
-    g_error_free(error);
-  }
+  GError* raw_error = nullptr;
+  const GObjectPtr<JSCValue> value(
+      webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &raw_error));
+  const GErrorPtr error(raw_error);
+  if (error && !pending->closed)
+    std::fprintf(stderr, "quillory: the page did not finish before closing: %s\n", error->message);
   if (pending->timer) {
     g_source_remove(pending->timer);
     pending->timer = 0;
@@ -55,14 +55,14 @@ gboolean on_wait_over(gpointer data) noexcept {
   auto* pending = static_cast<PendingClose*>(data);
   pending->timer = 0;
   std::fprintf(stderr, "quillory: the page did not answer within %u ms; closing\n", kBeforeCloseWaitMs);
-  g_cancellable_cancel(pending->cancellable);
+  g_cancellable_cancel(pending->cancellable.get());
   close_once(pending);
   release(pending);
   return G_SOURCE_REMOVE;
 }
 
 gboolean on_delete_event(GtkWidget* window, GdkEvent*, gpointer view) noexcept {
-  close_window_after_page(GTK_WINDOW(window), WEBKIT_WEB_VIEW(view));
+  guarded("closing the window", [&] { close_window_after_page(GTK_WINDOW(window), WEBKIT_WEB_VIEW(view)); });
   return TRUE;
 }
 
@@ -72,11 +72,11 @@ void close_window_after_page(GtkWindow* window, WebKitWebView* view) {
   if (g_object_get_data(G_OBJECT(window), kClosingKey)) return;
   g_object_set_data(G_OBJECT(window), kClosingKey, GINT_TO_POINTER(1));
 
-  auto* pending = new PendingClose{GTK_WINDOW(g_object_ref(window)), g_cancellable_new()};
-  pending->timer = g_timeout_add(kBeforeCloseWaitMs, on_wait_over, pending);
   const std::string body = std::string("return await globalThis.") + kBeforeCloseFunction + "?.();";
+  auto* pending = new PendingClose{ref_object(window), GObjectPtr<GCancellable>(g_cancellable_new())};
+  pending->timer = g_timeout_add(kBeforeCloseWaitMs, on_wait_over, pending);
   webkit_web_view_call_async_javascript_function(view, body.c_str(), -1, nullptr, nullptr, nullptr,
-                                                 pending->cancellable, on_page_answered, pending);
+                                                 pending->cancellable.get(), on_page_answered, pending);
 }
 
 void guard_window_close(GtkWindow* window, WebKitWebView* view) {
