@@ -38,8 +38,8 @@ std::string absolute_path(const std::string& path) {
 CommandLine parse_command_line(int argc, const char* const* argv) {
   CLI::App app{"Quillory CLI", std::string(identity::kProductName)};
   app.set_version_flag("-V,--version", std::string(identity::kProductName) + " " + std::string(identity::kVersion));
-  std::optional<std::string> file;
-  app.add_option("file", file, "The file to open");
+  std::vector<std::string> files;
+  app.add_option("file", files, "The files to open");
 
   CommandLine out;
   try {
@@ -54,7 +54,7 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
     out.error = "Failed to get CLI matches: " + std::string(e.what());
     return out;
   }
-  if (file) out.cli_open = canonical_path(*file).value_or(absolute_path(*file));
+  for (const std::string& file : files) out.cli_open.push_back(canonical_path(file).value_or(absolute_path(file)));
   return out;
 }
 

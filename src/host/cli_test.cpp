@@ -35,7 +35,7 @@ class CommandLineTest : public ::testing::Test {
 
 TEST_F(CommandLineTest, NoArgumentsOpensNothing) {
   CommandLine c = parse({});
-  EXPECT_FALSE(c.cli_open);
+  EXPECT_TRUE(c.cli_open.empty());
   EXPECT_FALSE(c.error);
 }
 
@@ -43,15 +43,24 @@ TEST_F(CommandLineTest, AnExistingFileIsCanonicalised) {
   const std::string expected = fs::canonical(dir_ / "notes.md").string();
   for (const char* arg : {"../notes.md", "./../sub/../link.md"}) {
     CommandLine c = parse({arg});
-    EXPECT_EQ(c.cli_open, expected) << arg;
+    EXPECT_EQ(c.cli_open, std::vector<std::string>{expected}) << arg;
   }
 }
 
 TEST_F(CommandLineTest, AMissingFileIsMadeAbsoluteInItsCanonicalFolder) {
   const fs::path folder = fs::canonical(dir_);
-  EXPECT_EQ(parse({"../missing.md"}).cli_open, (folder / "missing.md").string());
-  EXPECT_EQ(parse({"new.md"}).cli_open, (folder / "sub" / "new.md").string());
-  EXPECT_EQ(parse({"../nowhere/../nowhere/x.md"}).cli_open, (folder / "nowhere" / "x.md").string());
+  const auto one = [](const fs::path& path) { return std::vector<std::string>{path.string()}; };
+  EXPECT_EQ(parse({"../missing.md"}).cli_open, one(folder / "missing.md"));
+  EXPECT_EQ(parse({"new.md"}).cli_open, one(folder / "sub" / "new.md"));
+  EXPECT_EQ(parse({"../nowhere/../nowhere/x.md"}).cli_open, one(folder / "nowhere" / "x.md"));
+}
+
+TEST_F(CommandLineTest, SeveralFilesAreKeptInTheOrderGiven) {
+  const fs::path folder = fs::canonical(dir_);
+  CommandLine c = parse({"new.md", "../notes.md", "../link.md"});
+  EXPECT_FALSE(c.error);
+  const std::string notes = (folder / "notes.md").string();
+  EXPECT_EQ(c.cli_open, (std::vector<std::string>{(folder / "sub" / "new.md").string(), notes, notes}));
 }
 
 TEST_F(CommandLineTest, AnUnknownOptionIsAnErrorButNotFatal) {
@@ -59,7 +68,6 @@ TEST_F(CommandLineTest, AnUnknownOptionIsAnErrorButNotFatal) {
   ASSERT_TRUE(c.error);
   EXPECT_EQ(c.error->rfind("Failed to get CLI matches: ", 0), 0u) << *c.error;
   EXPECT_FALSE(c.output);
-  EXPECT_TRUE(parse({"a.md", "b.md"}).error);
 }
 
 TEST_F(CommandLineTest, HelpAndVersionAreOutput) {

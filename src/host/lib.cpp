@@ -99,13 +99,13 @@ int run(int argc, char** argv) {
 
   const bool automation = g_strcmp0(g_getenv("QUILLORY_AUTOMATION"), "1") == 0;
 
-  // A second start hands its file to the running window and ends, before
+  // A second start hands its files to the running window and ends, before
   // it touches the stored state or opens a window of its own.
   WebviewHost* running_host = nullptr;
   std::unique_ptr<SingleInstance> instance;
   if (const std::optional<std::string> id = instance_id(automation)) {
     std::vector<std::string> files;
-    if (command_line.cli_open) files.push_back(absolute(*command_line.cli_open));
+    for (const std::string& path : command_line.cli_open) files.push_back(absolute(path));
     const auto [folder, folder_name] = instance_folder();
     SingleInstance::Claim claim = SingleInstance::claim(
         *id, folder, folder_name, files,
@@ -139,7 +139,7 @@ int run(int argc, char** argv) {
   // The setup step: runs once, right after the main window exists.
   host.start([&]() -> std::string {
     if (command_line.error) std::cerr << *command_line.error << "\n";
-    if (command_line.cli_open) host.events().emit_when_listened("cli-open", *command_line.cli_open);
+    for (const std::string& path : command_line.cli_open) host.events().emit_when_listened("cli-open", path);
     native.attach_to_window();
     GtkWidget* box = gtk_bin_get_child(GTK_BIN(host.window()));
     return install_menu_bar(host.window(), GTK_BOX(box), host.view(), std::string(context.product_name));

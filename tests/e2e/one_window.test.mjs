@@ -1,4 +1,4 @@
-// One window per user: a second start hands its file to the running window
+// One window per user: a second start hands its files to the running window
 // and ends at once, so two processes never share the stored state. Test
 // sessions stay apart unless they name the same instance key, as here.
 
@@ -77,6 +77,22 @@ test("a second quillory hands its file to the running window and exits 0 at once
     await waitForTabs(app, ["Welcome", "a.md •", "*b.md"]);
     await app.click('[role="tab"]:nth-child(2)');
     await app.waitForEditorText("# A\ntyped in the first");
+  } finally {
+    await app.quit();
+  }
+});
+
+test("quillory with several files opens them all in the order given, and a second start hands over all of its own", async () => {
+  const home = makeHome();
+  const env = sharedEnv(home);
+  for (const name of ["a", "b", "c", "d"]) documentIn(home, `${name}.md`, `# ${name.toUpperCase()}\n`);
+  const app = await launch({ home, args: [join(home.work, "a.md"), join(home.work, "b.md")], env });
+  try {
+    await waitForTabs(app, ["Welcome", "a.md", "*b.md"]);
+    const second = startAgain(home, env, ["c.md", "missing.md", "d.md"]);
+    assert.equal(second.status, 0, `the second start ended with ${second.status} ${second.signal ?? ""}\n${second.stderr}`);
+    await waitForTabs(app, ["Welcome", "a.md", "b.md", "c.md", "missing.md", "*d.md"]);
+    await app.waitForEditorText("# D\n");
   } finally {
     await app.quit();
   }

@@ -65,4 +65,29 @@ describe("useDocumentFlows", () => {
     expect(flows.isClosing()).toBe(false);
     expect(tabs.openFiles.map((t) => t.id)).toEqual(["welcome"]);
   });
+  it("opens the files named on the command line one after the other, in the order given", async () => {
+    const version = { size: 1, modified: 1, hash: "h" };
+    let releaseSlow: () => void = () => undefined;
+    vi.mocked(invoke).mockImplementation(async (cmd, args) => {
+      const path = (args as { path: string }).path;
+      if (cmd === "read_document" && path === "/slow.md") await new Promise<void>((resolve) => (releaseSlow = resolve));
+      return { content: path, version };
+    });
+    let tabs: TabsState = { openFiles: [], activeFileIndex: 0 };
+    const state: DocumentState = {
+      tabs: () => tabs,
+      editing: () => ({ text: "", path: null }),
+      commit: (s) => void (tabs = s),
+      saved: vi.fn(),
+      noteDisk: vi.fn(),
+      updateRecentFiles: vi.fn(),
+    };
+    const flows = renderHook(() => useDocumentFlows(state)).result.current;
+    const first = flows.openFromCommandLine("/slow.md");
+    const second = flows.openFromCommandLine("/fast.md");
+    await vi.waitFor(() => expect(invoke).toHaveBeenCalledWith("read_document", { path: "/slow.md" }));
+    releaseSlow();
+    await Promise.all([first, second]);
+    expect(tabs.openFiles.map((tab) => tab.path)).toEqual(["/slow.md", "/fast.md"]);
+  });
 });

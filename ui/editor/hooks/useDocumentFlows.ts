@@ -84,6 +84,8 @@ export function useDocumentFlows(state: DocumentState): DocumentFlows {
     };
     const addRecentFile = (path: string) => latest.current.updateRecentFiles((list) => withRecentFile(list, path));
     const writing = new Map<string, Promise<unknown>>();
+    // Files named on the command line open one after the other, in the order given.
+    let commandLineOpens = Promise.resolve();
     const encodedSave: EncodedSaveHost = {
       openFiles: () => latest.current.tabs().openFiles,
       write: writeText,
@@ -123,7 +125,11 @@ export function useDocumentFlows(state: DocumentState): DocumentFlows {
     };
     return {
       openDocuments: (path, line) => openDocuments(host, path, { line }),
-      openFromCommandLine: (path) => openDocuments(host, path, { missingIsNew: true }),
+      openFromCommandLine: (path) => {
+        const opened = commandLineOpens.then(() => openDocuments(host, path, { missingIsNew: true }));
+        commandLineOpens = opened.catch(() => undefined);
+        return opened;
+      },
       saveActiveDocument: (origin) => saveActiveDocument(host, origin),
       openLinkedDocument: (path) => openLinkedDocument(host, path),
       saveActiveDocumentAs: () => saveActiveDocumentAs(host),
