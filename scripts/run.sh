@@ -1,5 +1,5 @@
 #!/bin/sh
-# Sets up, builds and starts Quillory: ./scripts/run.sh [FILE]
+# Sets up, builds and starts Quillory: ./scripts/run.sh [FILE...]
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
