@@ -163,125 +163,139 @@ ordered_json array_of(const std::vector<T>& items) {
   return a;
 }
 
-constexpr std::array<std::string_view, 16> kCommands = {
-    "open_file",          "save_file",         "read_dir",       "search_workspace", "load_user_settings",
-    "save_user_settings", "parse_markdown",    "read_document",  "write_document",   "file_version",
-    "open_encoded_file",  "save_encoded_file", "store_draft",    "load_drafts",      "add_picture",
-    "add_picture_file",
+// A backend command: its name and how it decodes its arguments and runs.
+struct Command {
+  std::string_view name;
+  Answer (*run)(const AppHandle& app, Decoder& d);
 };
 
-Answer run(const AppHandle& app, std::string_view name, const json& args) {
-  Decoder d(name, args);
-  if (name == "open_file") {
-    auto path = d.string("path");
-    if (!path) return failure(*d.failure());
-    return from(open_file(*path));
-  }
-  if (name == "save_file") {
-    auto path = d.string("path");
-    auto content = d.string("content");
-    if (d.failure()) return failure(*d.failure());
-    return from(save_file(*path, *content));
-  }
-  if (name == "read_document") {
-    auto path = d.string("path");
-    if (!path) return failure(*d.failure());
-    auto r = read_document(*path);
-    if (!r) return failure(r.error());
-    ordered_json o = ordered_json::object();
-    o["content"] = r.value().content;
-    o["version"] = to_json(r.value().version);
-    return success(std::move(o));
-  }
-  if (name == "write_document") {
-    auto path = d.string("path");
-    auto content = d.string("content");
-    auto expected = d.version("expected_version");
-    if (d.failure()) return failure(*d.failure());
-    auto r = write_document(*path, *content, *expected);
-    return r ? success(to_json(r.value())) : failure(r.error());
-  }
-  if (name == "file_version") {
-    auto path = d.string("path");
-    if (!path) return failure(*d.failure());
-    auto r = file_version(*path);
-    if (!r) return failure(r.error());
-    return success(r.value() ? to_json(*r.value()) : ordered_json(nullptr));
-  }
-  if (name == "add_picture") {
-    auto document_path = d.string("document_path");
-    auto file_name = d.string("name");
-    auto data = d.string("data");
-    if (d.failure()) return failure(*d.failure());
-    return from(add_picture_base64(*document_path, *file_name, *data));
-  }
-  if (name == "add_picture_file") {
-    auto document_path = d.string("document_path");
-    auto source = d.string("source");
-    if (d.failure()) return failure(*d.failure());
-    return from(add_picture_file(*document_path, *source));
-  }
-  if (name == "read_dir") {
-    auto path = d.string("path");
-    if (!path) return failure(*d.failure());
-    auto r = read_dir(*path);
-    return r ? success(array_of(r.value())) : failure(r.error());
-  }
-  if (name == "search_workspace") {
-    auto paths = d.strings("paths");
-    auto query = d.string("query");
-    if (d.failure()) return failure(*d.failure());
-    return success(array_of(search_workspace(*paths, *query)));
-  }
-  if (name == "open_encoded_file") {
-    auto path = d.string("path");
-    if (!path) return failure(*d.failure());
-    auto r = open_encoded_file(*path);
-    if (!r) return failure(r.error());
-    DecodedFile file = std::move(r).value();
-    ordered_json o = ordered_json::object();
-    o["content"] = std::move(file.content);
-    o["encoding"] = std::move(file.encoding);
-    o["version"] = to_json(file.version);
-    return success(std::move(o));
-  }
-  if (name == "save_encoded_file") {
-    auto path = d.string("path");
-    auto content = d.string("content");
-    auto encoding = d.string("encoding");
-    auto expected = d.version("expected_version");
-    if (d.failure()) return failure(*d.failure());
-    auto r = save_encoded_file(*path, *content, *encoding, *expected);
-    if (!r) return failure(r.error());
-    ordered_json o = ordered_json::object();
-    o["saved"] = r.value().saved;
-    if (r.value().saved) {
+constexpr std::array kCommandTable = {
+    Command{"open_file", [](const AppHandle&, Decoder& d) -> Answer {
+      auto path = d.string("path");
+      if (!path) return failure(*d.failure());
+      return from(open_file(*path));
+    }},
+    Command{"save_file", [](const AppHandle&, Decoder& d) -> Answer {
+      auto path = d.string("path");
+      auto content = d.string("content");
+      if (d.failure()) return failure(*d.failure());
+      return from(save_file(*path, *content));
+    }},
+    Command{"read_dir", [](const AppHandle&, Decoder& d) -> Answer {
+      auto path = d.string("path");
+      if (!path) return failure(*d.failure());
+      auto r = read_dir(*path);
+      return r ? success(array_of(r.value())) : failure(r.error());
+    }},
+    Command{"search_workspace", [](const AppHandle&, Decoder& d) -> Answer {
+      auto paths = d.strings("paths");
+      auto query = d.string("query");
+      if (d.failure()) return failure(*d.failure());
+      return success(array_of(search_workspace(*paths, *query)));
+    }},
+    Command{"load_user_settings", [](const AppHandle& app, Decoder&) -> Answer {
+      return from(load_user_settings(app));
+    }},
+    Command{"save_user_settings", [](const AppHandle& app, Decoder& d) -> Answer {
+      auto settings = d.string("settings");
+      if (!settings) return failure(*d.failure());
+      return from(save_user_settings(app, *settings));
+    }},
+    Command{"parse_markdown", [](const AppHandle&, Decoder& d) -> Answer {
+      auto content = d.string("content");
+      if (!content) return failure(*d.failure());
+      return success(parse_markdown(*content));
+    }},
+    Command{"read_document", [](const AppHandle&, Decoder& d) -> Answer {
+      auto path = d.string("path");
+      if (!path) return failure(*d.failure());
+      auto r = read_document(*path);
+      if (!r) return failure(r.error());
+      ordered_json o = ordered_json::object();
+      o["content"] = r.value().content;
       o["version"] = to_json(r.value().version);
-    } else {
-      o["unencodable"] = r.value().unencodable;
-    }
-    return success(std::move(o));
-  }
-  if (name == "load_user_settings") return from(load_user_settings(app));
-  if (name == "save_user_settings") {
-    auto settings = d.string("settings");
-    if (!settings) return failure(*d.failure());
-    return from(save_user_settings(app, *settings));
-  }
-  if (name == "store_draft") {
-    auto draft_name = d.string("name");
-    auto draft = d.object_or_null("draft");
-    if (d.failure()) return failure(*d.failure());
-    return from(store_draft(app, *draft_name, *draft));
-  }
-  if (name == "load_drafts") {
-    auto r = load_drafts(app);
-    return r ? success(ordered_json(r.value())) : failure(r.error());
-  }
-  if (name == "parse_markdown") {
-    auto content = d.string("content");
-    if (!content) return failure(*d.failure());
-    return success(parse_markdown(*content));
+      return success(std::move(o));
+    }},
+    Command{"write_document", [](const AppHandle&, Decoder& d) -> Answer {
+      auto path = d.string("path");
+      auto content = d.string("content");
+      auto expected = d.version("expected_version");
+      if (d.failure()) return failure(*d.failure());
+      auto r = write_document(*path, *content, *expected);
+      return r ? success(to_json(r.value())) : failure(r.error());
+    }},
+    Command{"file_version", [](const AppHandle&, Decoder& d) -> Answer {
+      auto path = d.string("path");
+      if (!path) return failure(*d.failure());
+      auto r = file_version(*path);
+      if (!r) return failure(r.error());
+      return success(r.value() ? to_json(*r.value()) : ordered_json(nullptr));
+    }},
+    Command{"open_encoded_file", [](const AppHandle&, Decoder& d) -> Answer {
+      auto path = d.string("path");
+      if (!path) return failure(*d.failure());
+      auto r = open_encoded_file(*path);
+      if (!r) return failure(r.error());
+      DecodedFile file = std::move(r).value();
+      ordered_json o = ordered_json::object();
+      o["content"] = std::move(file.content);
+      o["encoding"] = std::move(file.encoding);
+      o["version"] = to_json(file.version);
+      return success(std::move(o));
+    }},
+    Command{"save_encoded_file", [](const AppHandle&, Decoder& d) -> Answer {
+      auto path = d.string("path");
+      auto content = d.string("content");
+      auto encoding = d.string("encoding");
+      auto expected = d.version("expected_version");
+      if (d.failure()) return failure(*d.failure());
+      auto r = save_encoded_file(*path, *content, *encoding, *expected);
+      if (!r) return failure(r.error());
+      ordered_json o = ordered_json::object();
+      o["saved"] = r.value().saved;
+      if (r.value().saved) {
+        o["version"] = to_json(r.value().version);
+      } else {
+        o["unencodable"] = r.value().unencodable;
+      }
+      return success(std::move(o));
+    }},
+    Command{"store_draft", [](const AppHandle& app, Decoder& d) -> Answer {
+      auto draft_name = d.string("name");
+      auto draft = d.object_or_null("draft");
+      if (d.failure()) return failure(*d.failure());
+      return from(store_draft(app, *draft_name, *draft));
+    }},
+    Command{"load_drafts", [](const AppHandle& app, Decoder&) -> Answer {
+      auto r = load_drafts(app);
+      return r ? success(ordered_json(r.value())) : failure(r.error());
+    }},
+    Command{"add_picture", [](const AppHandle&, Decoder& d) -> Answer {
+      auto document_path = d.string("document_path");
+      auto file_name = d.string("name");
+      auto data = d.string("data");
+      if (d.failure()) return failure(*d.failure());
+      return from(add_picture_base64(*document_path, *file_name, *data));
+    }},
+    Command{"add_picture_file", [](const AppHandle&, Decoder& d) -> Answer {
+      auto document_path = d.string("document_path");
+      auto source = d.string("source");
+      if (d.failure()) return failure(*d.failure());
+      return from(add_picture_file(*document_path, *source));
+    }},
+};
+
+constexpr auto kCommands = [] {
+  std::array<std::string_view, kCommandTable.size()> names{};
+  for (std::size_t i = 0; i < kCommandTable.size(); ++i) names[i] = kCommandTable[i].name;
+  return names;
+}();
+
+Answer run(const AppHandle& app, std::string_view name, const json& args) {
+  for (const Command& command : kCommandTable) {
+    if (command.name != name) continue;
+    Decoder d(name, args);
+    return command.run(app, d);
   }
   return failure(error_text::command_not_found(name));
 }
