@@ -7,24 +7,8 @@ import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
 import { mkdirSync } from "node:fs";
 import { join } from "node:path";
-import { BINARY, documentIn, launch, makeHome, sleep } from "./harness.mjs";
-import { caretToEnd } from "./documents.mjs";
-
-const tabs = (app) =>
-  app.exec(`() => [...document.querySelectorAll('[role="tab"]')].map((t) =>
-    (t.getAttribute("aria-selected") === "true" ? "*" : "") + t.textContent.trim() +
-    (t.querySelector('[data-testid="unsaved-dot"]') ? " •" : ""))`);
-
-async function waitForTabs(app, expected) {
-  const end = Date.now() + 10000;
-  let seen;
-  while (Date.now() < end) {
-    seen = await tabs(app);
-    if (JSON.stringify(seen) === JSON.stringify(expected)) return;
-    await sleep(50);
-  }
-  assert.deepEqual(seen, expected, "the tab strip");
-}
+import { BINARY, documentIn, launch, makeHome } from "./harness.mjs";
+import { caretToEnd, waitForTabs } from "./documents.mjs";
 
 /** The environment both starts share: the same user folders and runtime folder, one instance key. */
 function sharedEnv(home) {
