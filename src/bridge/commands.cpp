@@ -10,6 +10,7 @@
 #include "files/encoded_files.h"
 #include "files/draft_store.h"
 #include "files/file_commands.h"
+#include "files/image_files.h"
 #include "files/picture_assets.h"
 #include "files/settings_store.h"
 #include "files/workspace_search.h"
@@ -282,6 +283,11 @@ constexpr std::array kCommandTable = {
       auto source = d.string("source");
       if (d.failure()) return failure(*d.failure());
       return from(add_picture_file(*document_path, *source));
+    }},
+    Command{"read_picture", [](const AppHandle&, Decoder& d) -> Answer {
+      auto path = d.string("path");
+      if (d.failure()) return failure(*d.failure());
+      return from(picture_data_address(*path));
     }},
 };
 

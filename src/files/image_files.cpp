@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <glib.h>
+
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -135,6 +137,16 @@ Result<ImageFile> read_image_file(const std::string& path) {
   const std::string_view type = image_type_of(bytes);
   if (type.empty()) return Error{std::string(kNotAnImage)};
   return ImageFile{std::move(bytes), std::string(type)};
+}
+
+Result<std::string> picture_data_address(const std::string& path) {
+  Result<ImageFile> image = read_image_file(path);
+  if (!image.ok()) return Error{image.error()};
+  const ImageFile& file = image.value();
+  gchar* encoded = g_base64_encode(reinterpret_cast<const guchar*>(file.bytes.data()), file.bytes.size());
+  std::string address = "data:" + file.content_type + ";base64," + encoded;
+  g_free(encoded);
+  return address;
 }
 
 }  // namespace quillory

@@ -31,6 +31,11 @@ std::string_view image_type_of(std::string_view bytes);
 // kMaxImageBytes. Any thread.
 Result<ImageFile> read_image_file(const std::string& path);
 
+// The picture at the absolute `path` as a data address
+// ("data:image/png;base64,…"), for a document exported with its pictures
+// inside. Fails as read_image_file does.
+Result<std::string> picture_data_address(const std::string& path);
+
 // Larger files are refused: the preview keeps a decoded copy of each, and a
 // picture beyond this size is a mistake in a note.
 inline constexpr std::size_t kMaxImageBytes = std::size_t{64} << 20;

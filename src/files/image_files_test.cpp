@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include "files/test_support.h"
@@ -86,6 +87,18 @@ TEST_F(ReadImageFileTest, RefusesEverythingElseWithoutBlocking) {
                                   (std::filesystem::path(folder_.path()) / "missing.png").string(), std::string("relative.png")}) {
     EXPECT_FALSE(read_image_file(path).ok()) << path;
   }
+}
+
+TEST_F(ReadImageFileTest, GivesAPictureAsADataAddressAndNothingElse) {
+  const Result<std::string> address = picture_data_address(write("dot.bin", kPng));
+  ASSERT_TRUE(address.ok()) << address.error();
+  const std::string prefix = "data:image/png;base64,";
+  ASSERT_EQ(address.value().rfind(prefix, 0), 0u) << address.value();
+  gsize length = 0;
+  guchar* decoded = g_base64_decode(address.value().c_str() + prefix.size(), &length);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(decoded), length), kPng);
+  g_free(decoded);
+  EXPECT_FALSE(picture_data_address(write("notes.png", "# not a picture\n")).ok());
 }
 
 }  // namespace
