@@ -11,7 +11,7 @@ libgtest-dev libgmock-dev libbenchmark-dev
 clang libclang-rt-14-dev
 nodejs
 webkit2gtk-driver xvfb xauth xdotool xclip minisign dbus-daemon
-openssl python3 python3-gi python3-xlib gir1.2-gtk-3.0 appstream desktop-file-utils dpkg-dev file
+openssl python3 python3-gi python3-xlib gir1.2-gtk-3.0 appstream desktop-file-utils dpkg-dev file poppler-utils
 fonts-dejavu-core"
 
 missing=""

@@ -27,7 +27,8 @@ import { restoreTabTexts } from "./editor/model/drafts";
 import { useScrollToMatch } from "./editor/hooks/useScrollToMatch";
 import { useScrollSync } from "./editor/hooks/useScrollSync";
 import { isApplePlatform } from "./preferences/keybindings";
-import { runCommand, type CommandId, type ViewSwitch } from "./commands/registry";
+import { commandById, runCommand, type CommandId, type ViewSwitch } from "./commands/registry";
+import { useDocumentExports } from "./export/useDocumentExports";
 import { useStableCallbacks } from "./editor/hooks/useStableCallbacks";
 import { specialKindOf } from "./editor/model/openFile";
 import { outlinePosition, scrollPreviewToHeading } from "./editor/model/outline";
@@ -141,6 +142,15 @@ export default function App() {
     }
   };
 
+  const documentExports = useDocumentExports();
+  /** The active document to export; none while a page such as the settings is shown. */
+  const exportSource = () => {
+    const tabs = workbench.documents.tabs();
+    const tab = tabs.openFiles[tabs.activeFileIndex];
+    if (!tab || specialKindOf(tab)) return null;
+    return { markdown: workbench.documents.editing().text, path: tab.path };
+  };
+
   // Everything a key, a button or the palette can do, under identities that
   // last for the life of the window.
   const actions = useStableCallbacks({
@@ -178,6 +188,14 @@ export default function App() {
     openHelp: overlays.openHelp,
     closeHelp: overlays.closeHelp,
     openUpdateDialog: overlays.openUpdateDialog,
+    exportDocument: (format: "html" | "pdf") => {
+      const source = exportSource();
+      if (source) void documentExports.exports.exportAs(source, format);
+    },
+    printDocument: () => {
+      const source = exportSource();
+      if (source) void documentExports.exports.print(source);
+    },
     closeUpdateDialog: overlays.closeUpdateDialog,
     openFind: find.openFind,
     closeFind: find.closeFind,
@@ -245,6 +263,10 @@ export default function App() {
   });
   useHostFileEvents({
     cliOpen: (path) => void flows.openFromCommandLine(path),
+    menuCommand: (id) => {
+      const command = commandById(id);
+      if (command) run(command.id);
+    },
     drop: (paths) =>
       void flows.openDroppedPaths(paths, (dropped) => insertPictures(dropped.map((path) => ({ kind: "file", path })))),
   });
@@ -346,6 +368,7 @@ export default function App() {
           breadcrumbs={workbench.breadcrumbs}
           hasUnsavedChanges={editing.isDirty}
           encoding={workbench.openFiles[workbench.activeFileIndex]?.encoding ?? UTF8}
+          exportProgress={documentExports.progress}
         />
       }
       pages={{

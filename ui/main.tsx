@@ -1,13 +1,18 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import App from "./App";
+import { EXPORT_MODE_HASH, runCommandLineExport } from "./export/commandLineExport";
 import "./styles/index.css";
 
-createRoot(document.getElementById("root")!).render(
-  <StrictMode>
-    <App />
-  </StrictMode>,
-);
+if (location.hash === EXPORT_MODE_HASH) {
+  void runCommandLineExport();
+} else {
+  createRoot(document.getElementById("root")!).render(
+    <StrictMode>
+      <App />
+    </StrictMode>,
+  );
+}
 
 // Two animation frames after the first render the interface has painted;
 // start-up benchmarks and end-to-end tests wait for this mark.

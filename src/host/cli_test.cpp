@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <vector>
 
 namespace quillory {
@@ -68,6 +69,40 @@ TEST_F(CommandLineTest, AnUnknownOptionIsAnErrorButNotFatal) {
   ASSERT_TRUE(c.error);
   EXPECT_EQ(c.error->rfind("Failed to get CLI matches: ", 0), 0u) << *c.error;
   EXPECT_FALSE(c.output);
+}
+
+TEST_F(CommandLineTest, ExportTakesOutputThenOneInputAndOpensNothing) {
+  const fs::path folder = fs::canonical(dir_);
+  struct Case {
+    std::vector<const char*> args;
+    std::optional<ExportFormat> format;  // none: refused
+  };
+  for (const Case& c : std::vector<Case>{
+           {{"--export", "out.html", "../notes.md"}, ExportFormat::kHtml},
+           {{"--export", "../OUT.PDF", "../link.md"}, ExportFormat::kPdf},
+           {{"--export=page.htm", "../notes.md"}, ExportFormat::kHtml},
+           {{"--export", "out.docx", "../notes.md"}, std::nullopt},
+           {{"--export", "out", "../notes.md"}, std::nullopt},
+           {{"--export", "out.html"}, std::nullopt},
+           {{"--export", "out.html", "../notes.md", "other.md"}, std::nullopt},
+       }) {
+    const CommandLine line = parse(c.args);
+    const std::string args = c.args[0] + std::string(" ") + (c.args.size() > 1 ? c.args[1] : "");
+    EXPECT_TRUE(line.cli_open.empty()) << args;
+    EXPECT_FALSE(line.error) << args;
+    if (!c.format) {
+      ASSERT_TRUE(line.export_error) << args;
+      EXPECT_EQ(line.export_error->rfind("quillory: ", 0), 0u) << *line.export_error;
+      EXPECT_EQ(line.export_error->find('\n'), std::string::npos) << *line.export_error;
+      EXPECT_FALSE(line.export_request) << args;
+      continue;
+    }
+    ASSERT_TRUE(line.export_request) << args;
+    EXPECT_EQ(line.export_request->format, *c.format) << args;
+    EXPECT_EQ(line.export_request->input, (folder / "notes.md").string()) << args;
+    EXPECT_TRUE(fs::path(line.export_request->output).is_absolute()) << args;
+  }
+  EXPECT_EQ(parse({"--export", "../OUT.PDF", "../notes.md"}).export_request->output, (folder / "OUT.PDF").string());
 }
 
 TEST_F(CommandLineTest, HelpAndVersionAreOutput) {

@@ -15,7 +15,9 @@
 #include "host/app_context.h"
 #include "host/callback_guard.h"
 #include "host/cli.h"
+#include "host/command_line_export.h"
 #include "host/core_services.h"
+#include "host/export_service.h"
 #include "identity.h"
 #include "host/menu_bar.h"
 #include "host/native_services.h"
@@ -87,6 +89,33 @@ std::string absolute(const std::string& path) {
   return absolute.get();
 }
 
+// The event that hands the menu bar's choice to the interface: the command's id.
+constexpr const char* kMenuCommandEvent = "quillory://menu-command";
+
+// `quillory --export OUTPUT INPUT`: the interface renders INPUT off screen,
+// with no window and without reaching a running instance.
+int export_document(const ExportRequest& request, int argc, char** argv) {
+  if (const std::optional<std::string> problem = unreadable_input(request.input)) {
+    std::cerr << "quillory: " << *problem << "\n";
+    return 1;
+  }
+  WorkerPool workers;
+  RouteTable routes;
+  const AppContext context = build_context_on_own_thread();
+  add_backend_commands(routes, AppHandle{std::string(context.identifier)});
+  if (!gtk_init_check(&argc, &argv)) {
+    std::cerr << "quillory: cannot open display\n";
+    return 1;
+  }
+  WebviewHost host(context, routes, workers, false);
+  register_core_services(routes, host);
+  register_export_service(routes, [] { return static_cast<GtkWindow*>(nullptr); });
+  CommandLineExport job(routes, request);
+  host.start_offscreen(kExportPage);
+  gtk_main();
+  return job.status();
+}
+
 }  // namespace
 
 int run(int argc, char** argv) {
@@ -96,6 +125,11 @@ int run(int argc, char** argv) {
     std::cout << *command_line.output;
     return 0;
   }
+  if (command_line.export_error) {
+    std::cerr << *command_line.export_error << "\n";
+    return 1;
+  }
+  if (command_line.export_request) return export_document(*command_line.export_request, argc, argv);
 
   const bool automation = g_strcmp0(g_getenv("QUILLORY_AUTOMATION"), "1") == 0;
 
@@ -135,6 +169,7 @@ int run(int argc, char** argv) {
   register_updater_service(routes, host.events(), workers,
                            updater_service_config(std::string(context.version), automation));
   NativeServices native(routes, host, process, automation);
+  register_export_service(routes, [&host] { return host.window(); });
 
   // The setup step: runs once, right after the main window exists.
   host.start([&]() -> std::string {
@@ -142,7 +177,8 @@ int run(int argc, char** argv) {
     for (const std::string& path : command_line.cli_open) host.events().emit_when_listened("cli-open", path);
     native.attach_to_window();
     GtkWidget* box = gtk_bin_get_child(GTK_BIN(host.window()));
-    return install_menu_bar(host.window(), GTK_BOX(box), host.view(), std::string(context.product_name));
+    return install_menu_bar(host.window(), GTK_BOX(box), host.view(), std::string(context.product_name),
+                            [&host](const std::string& id) { host.events().emit(kMenuCommandEvent, id); });
   });
 
   gtk_main();

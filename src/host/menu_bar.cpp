@@ -47,9 +47,30 @@ void show_about(GtkMenuItem*, gpointer window) noexcept {
   });
 }
 
+// What a File menu item runs: the interface's command of this id.
+struct MenuCommand {
+  RunCommand run;
+  std::string id;
+};
+
+void add_command_item(GtkWidget* menu, const char* label, const RunCommand& run, const char* id) {
+  GtkWidget* item = add_item(
+      menu, label,
+      G_CALLBACK(+[](GtkMenuItem* chosen, gpointer) noexcept {
+        guarded("running a menu command", [&] {
+          const auto* command = static_cast<MenuCommand*>(g_object_get_data(G_OBJECT(chosen), "command"));
+          if (command) command->run(command->id);
+        });
+      }),
+      nullptr);
+  g_object_set_data_full(G_OBJECT(item), "command", new MenuCommand{run, id},
+                         [](gpointer p) noexcept { delete static_cast<MenuCommand*>(p); });
+}
+
 }  // namespace
 
-std::string install_menu_bar(GtkWindow* window, GtkBox* box, WebKitWebView* view, const std::string& product_name) {
+std::string install_menu_bar(GtkWindow* window, GtkBox* box, WebKitWebView* view, const std::string& product_name,
+                             RunCommand run_command) {
   GtkWidget* bar = gtk_menu_bar_new();
   if (!bar) return "failed to create the menu bar";
 
@@ -61,6 +82,12 @@ std::string install_menu_bar(GtkWindow* window, GtkBox* box, WebKitWebView* view
   add_item(app, "_Hide", G_CALLBACK(+[](GtkMenuItem*, gpointer w) noexcept { gtk_window_iconify(GTK_WINDOW(w)); }), window);
   add_separator(app);
   add_item(app, "_Quit", G_CALLBACK(+[](GtkMenuItem*, gpointer w) noexcept { gtk_window_close(GTK_WINDOW(w)); }), window);
+
+  GtkWidget* file = add_submenu(bar, "file", "File");
+  add_command_item(file, "Export as _HTML...", run_command, "exportHtml");
+  add_command_item(file, "Export as P_DF...", run_command, "exportPdf");
+  add_separator(file);
+  add_command_item(file, "_Print...", run_command, "print");
 
   GtkWidget* edit = add_submenu(bar, "edit", "Edit");
   add_item(edit, "_Undo", G_CALLBACK(run_editing_command<kUndo>), view);

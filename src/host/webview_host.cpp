@@ -98,11 +98,33 @@ WebviewHost::WebviewHost(const AppContext& ctx, const RouteTable& routes, OffMai
                                               nullptr, nullptr);
       }) {}
 
-WebviewHost::~WebviewHost() = default;
+WebviewHost::~WebviewHost() {
+  signals_.disconnect_all();
+  if (offscreen_) gtk_widget_destroy(offscreen_);
+}
 
 void WebviewHost::start(std::function<std::string()> on_window) {
   on_window_ = std::move(on_window);
+  create_context();
+  if (automation_) {
+    webkit_web_context_set_automation_allowed(web_context_.get(), TRUE);
+    signals_.connect(web_context_.get(), "automation-started", G_CALLBACK(on_automation_started), this);
+  } else {
+    create_window(create_view());
+  }
+}
 
+void WebviewHost::start_offscreen(std::string_view path) {
+  create_context();
+  view_ = create_view();
+  offscreen_ = gtk_offscreen_window_new();
+  gtk_window_set_default_size(GTK_WINDOW(offscreen_), ctx_.window.width, ctx_.window.height);
+  gtk_container_add(GTK_CONTAINER(offscreen_), GTK_WIDGET(view_));
+  webkit_web_view_load_uri(view_, app_url(path).c_str());
+  gtk_widget_show_all(offscreen_);
+}
+
+void WebviewHost::create_context() {
   // Local storage lives in the per-user data folder so the interface's state
   // survives a restart.
   const std::filesystem::path data = user_data_dir().value_or(std::filesystem::temp_directory_path()) /
@@ -138,13 +160,6 @@ void WebviewHost::start(std::function<std::string()> on_window) {
       relay.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
       bridge_protocol::kWorld, allow_list, nullptr));
   webkit_user_content_manager_add_script(content_manager_.get(), script.get());
-
-  if (automation_) {
-    webkit_web_context_set_automation_allowed(web_context_.get(), TRUE);
-    signals_.connect(web_context_.get(), "automation-started", G_CALLBACK(on_automation_started), this);
-  } else {
-    create_window(create_view());
-  }
 }
 
 WebKitWebView* WebviewHost::create_view() {

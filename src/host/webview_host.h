@@ -36,6 +36,9 @@ class WebviewHost {
   // `on_window` runs once, right after the window exists and its page has
   // started loading; an error it returns stops the application.
   void start(std::function<std::string()> on_window);
+  // Creates the web context and a view that is never shown, on the
+  // interface's page at `path`; there is no window.
+  void start_offscreen(std::string_view path);
 
   GtkWindow* window() const { return window_; }
   WebKitWebView* view() const { return view_; }
@@ -43,6 +46,7 @@ class WebviewHost {
   const AppContext& context() const { return ctx_; }
 
  private:
+  void create_context();
   WebKitWebView* create_view();
   void create_window(WebKitWebView* view);
   void on_script_message(JSCValue* value, WebKitScriptMessageReply* reply);
@@ -70,6 +74,8 @@ class WebviewHost {
   GObjectPtr<WebKitWebContext> web_context_;
   GObjectPtr<WebKitUserContentManager> content_manager_;
   GtkWindow* window_ = nullptr;
+  // Holds the view of start_offscreen().
+  GtkWidget* offscreen_ = nullptr;
   WebKitWebView* view_ = nullptr;
   // Set by the interface's load; cleared while the notice after a stopped
   // web process is shown, so that its "Reload" may load the interface again.

@@ -33,6 +33,10 @@ export interface AppOperations {
   previousTab(): void;
   nextTab(): void;
   openUpdateDialog(): void;
+  /** Asks where, then writes the active document as HTML or PDF. */
+  exportDocument(format: "html" | "pdf"): void;
+  /** Shows the print dialog for the active document. */
+  printDocument(): void;
 }
 
 export type PaletteGroup = "File" | "View & UI" | "Preferences";
@@ -109,6 +113,27 @@ const COMMAND_LIST = [
     palette: { group: "File", icon: "fileDown", place: 5 },
     help: { section: "File Content" },
     run: (app) => app.saveActiveDocumentAs(),
+  },
+  {
+    id: "exportHtml",
+    label: "Export as HTML",
+    asks: true,
+    palette: { group: "File", icon: "fileDown", place: 6 },
+    run: (app) => app.exportDocument("html"),
+  },
+  {
+    id: "exportPdf",
+    label: "Export as PDF",
+    asks: true,
+    palette: { group: "File", icon: "fileDown", place: 7 },
+    run: (app) => app.exportDocument("pdf"),
+  },
+  {
+    id: "print",
+    label: "Print",
+    asks: true,
+    palette: { group: "File", icon: "fileDown", place: 8 },
+    run: (app) => app.printDocument(),
   },
   {
     id: "closeTab",

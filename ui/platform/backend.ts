@@ -114,6 +114,7 @@ export interface BridgeCalls {
   load_drafts: { args: NoArgs; answer: StoredDraft[] };
   add_picture: { args: { document_path: string; name: string; data: string }; answer: string };
   add_picture_file: { args: { document_path: string; source: string }; answer: string };
+  read_picture: { args: { path: string }; answer: string };
   // Host services.
   "plugin:event|listen": { args: { event: string }; answer: null };
   "plugin:event|unlisten": { args: { event: string }; answer: null };
@@ -133,6 +134,10 @@ export interface BridgeCalls {
   "plugin:menu|popup_edit": { args: NoArgs; answer: null };
   "plugin:files|watch": { args: { path: string }; answer: null };
   "plugin:files|unwatch": { args: { path: string }; answer: null };
+  "plugin:export|pdf": { args: { html: string; path: string }; answer: null };
+  "plugin:export|print": { args: { html: string }; answer: boolean };
+  "plugin:export|job": { args: NoArgs; answer: { input: string; output: string; format: "html" | "pdf" } };
+  "plugin:export|finish": { args: { error: string | null }; answer: null };
   "plugin:updater|check": { args: NoArgs; answer: UpdateInfo | null };
   "plugin:updater|download_and_install": { args: { rid: number }; answer: null };
   "plugin:updater|contact_url": { args: NoArgs; answer: string };
@@ -189,6 +194,8 @@ export const pictureFiles = {
   add: (documentPath: string, name: string, data: string) =>
     call("add_picture", { document_path: documentPath, name, data }),
   addFile: (documentPath: string, source: string) => call("add_picture_file", { document_path: documentPath, source }),
+  /** The picture at an absolute path as a data: address; refused for anything that is not a picture. */
+  readAsData: (path: string) => call("read_picture", { path }),
 };
 
 /**
@@ -293,3 +300,5 @@ export const updater = {
 export const FILE_CHANGED_EVENT = "quillory://file-changed";
 export const DRAG_DROP_EVENT = "quillory://drag-drop";
 export const CLI_OPEN_EVENT = "cli-open";
+/** The menu bar's choice: the id of the command to run. */
+export const MENU_COMMAND_EVENT = "quillory://menu-command";

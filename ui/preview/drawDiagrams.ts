@@ -1,10 +1,10 @@
 // Mermaid diagrams in the rendered document: every "pre code.language-mermaid"
 // block becomes an SVG drawing, one after the other. The diagram library is
 // large, so it is loaded the first time a document holds a diagram and set up
-// once: it never scans the page itself, always uses its dark theme, inserts
-// no error drawings of its own, and runs at its strict security level (labels
-// are sanitized and click callbacks are not bound), since a document is
-// outside input.
+// once: it never scans the page itself, uses its dark theme (its light one
+// for an exported document), inserts no error drawings of its own, and runs
+// at its strict security level (labels are sanitized and click callbacks are
+// not bound), since a document is outside input.
 
 import type { Mermaid } from "mermaid";
 
@@ -33,12 +33,18 @@ export function diagramId(random: number = Math.random()): string {
   return `mermaid-${random.toString(36).substring(2, 11)}`;
 }
 
+/** The diagram colours: dark for the preview, light for an exported document. */
+export type DiagramTheme = "dark" | "light";
+
+/** Mermaid's light theme for one diagram, ahead of the diagram's own settings. */
+const LIGHT_DIRECTIVE = '%%{init: {"theme": "default"}}%%\n';
+
 /**
  * Draws the diagrams under `root` in document order, each finished before the
  * next starts. Stops early once `isCurrent` turns false: a stale result is
  * never shown, so drawing the rest would be wasted.
  */
-export async function drawDiagrams(root: Element, isCurrent: () => boolean): Promise<void> {
+export async function drawDiagrams(root: Element, isCurrent: () => boolean, theme: DiagramTheme = "dark"): Promise<void> {
   const blocks = Array.from(root.querySelectorAll("pre code.language-mermaid"));
   if (blocks.length === 0) return;
   const mermaid = await loadMermaid();
@@ -46,7 +52,8 @@ export async function drawDiagrams(root: Element, isCurrent: () => boolean): Pro
     if (!isCurrent()) return;
     const pre = code.closest("pre")!;
     try {
-      const { svg } = await mermaid.render(diagramId(), (code.textContent ?? "").trim());
+      const source = (code.textContent ?? "").trim();
+      const { svg } = await mermaid.render(diagramId(), theme === "light" ? LIGHT_DIRECTIVE + source : source);
       const frame = root.ownerDocument.createElement("div");
       frame.className = DIAGRAM_FRAME_CLASSES;
       frame.innerHTML = svg;

@@ -40,7 +40,8 @@ const BREAKS = new Set(["H2", "H3", "H4", "HR"]);
  */
 export const FOLLOWS_BREAK = "data-follows-break";
 
-function markFollowers(parent: Element): void {
+/** Marks the children of `parent` that follow a break. */
+export function markFollowers(parent: Element): void {
   let previous: Element | null = null;
   for (const child of parent.children) {
     child.toggleAttribute(FOLLOWS_BREAK, previous !== null && BREAKS.has(previous.tagName));

@@ -9,6 +9,8 @@ export interface StatusBarProps {
   hasUnsavedChanges: boolean;
   /** The active document's encoding, as the file is read and saved. */
   encoding: string;
+  /** The share of the running export done, from 0 to 1; null when none runs. */
+  exportProgress?: number | null;
 }
 
 function Count({ value, label }: { value: number; label: string }) {
@@ -19,7 +21,7 @@ function Count({ value, label }: { value: number; label: string }) {
   );
 }
 
-function StatusBar({ markdown, breadcrumbs, hasUnsavedChanges, encoding }: StatusBarProps) {
+function StatusBar({ markdown, breadcrumbs, hasUnsavedChanges, encoding, exportProgress = null }: StatusBarProps) {
   const counts = useMemo(() => documentCounts(markdown), [markdown]);
   return (
     <footer
@@ -35,6 +37,12 @@ function StatusBar({ markdown, breadcrumbs, hasUnsavedChanges, encoding }: Statu
         ))}
       </nav>
       <div className="flex shrink-0 items-center gap-4">
+        {exportProgress !== null && (
+          <span data-testid="export-progress" className="flex items-center gap-2">
+            Exporting {Math.round(exportProgress * 100)}%
+            <progress max={1} value={exportProgress} className="h-1.5 w-16 accent-accent" />
+          </span>
+        )}
         <Count value={counts.lines} label="Lines" />
         <Count value={counts.words} label="Words" />
         <Count value={counts.characters} label="Characters" />

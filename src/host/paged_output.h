@@ -1,0 +1,28 @@
+// Paged output of an exported document: the HTML the interface made is laid
+// out in a view of its own, off screen, with script turned off, and printed
+// through WebKit's print operation — to a PDF file without any dialog, or
+// through the print dialog over the main window. Paper is the locale's (A4
+// or Letter), with margins around it. GTK main thread only.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace quillory {
+
+enum class PagedOutcome { kDone, kCancelled, kFailed };
+
+// Called once when the output is done, was cancelled in the dialog, or
+// failed (with the reason).
+using PagedDone = std::function<void(PagedOutcome outcome, const std::string& error)>;
+
+// Writes `html` to the PDF file at the absolute `path`.
+void print_to_pdf(const std::string& html, const std::string& path, PagedDone done);
+
+// Shows the print dialog over `parent` and prints `html` as it says.
+void print_with_dialog(GtkWindow* parent, const std::string& html, PagedDone done);
+
+}  // namespace quillory

@@ -1,0 +1,29 @@
+// The page's export mode, for `quillory --export OUTPUT INPUT`: instead of
+// the editor, the page asks the host for the job, renders the input as the
+// app's own export does, writes the output, and reports how it went. The
+// host prints a failure's reason and ends the program.
+
+import { call } from "../platform/backend";
+import { readAnyText } from "../platform/diskFiles";
+import { errorText } from "../editor/model/fileMessages";
+import { writeExport } from "./writeExport";
+
+/** The fragment of the page's address that starts the export mode. */
+export const EXPORT_MODE_HASH = "#export";
+
+export async function runCommandLineExport(): Promise<void> {
+  let error: string | null = null;
+  try {
+    const job = await call("plugin:export|job");
+    let markdown: string;
+    try {
+      markdown = (await readAnyText(job.input)).content;
+    } catch (reason) {
+      throw new Error(`${job.input}: ${errorText(reason)}`, { cause: reason });
+    }
+    await writeExport(markdown, job.input, job.output, job.format);
+  } catch (reason) {
+    error = errorText(reason);
+  }
+  await call("plugin:export|finish", { error });
+}
