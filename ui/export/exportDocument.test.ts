@@ -117,7 +117,7 @@ describe("embedFonts", () => {
     expect(out).toContain("src: url(app://localhost/assets/B.woff2)");
     expect(out).toContain('src: url("C.ttf")');
     // A face already inside keeps only its WOFF2 data.
-    expect(out).toContain('src: url("data:font/woff2;base64,AAAA") format("woff2") }');
+    expect(out).toContain('src: url("data:font/woff2;base64,AAAA") format("woff2"); }');
     expect(out).not.toContain("D.woff");
     expect(out).toContain(".x { color: red; }");
   });

@@ -16,7 +16,7 @@ export function pageRules(doc: Document = document): string[] {
   return rules;
 }
 
-const FONT_SOURCE = /src:\s*([^;}]*)/g;
+const FONT_SOURCE = /src:\s*((?:url\([^)]*\)|[^;}])*)/g;
 const SOURCE = /url\(\s*["']?([^"')]+)["']?\s*\)\s*(?:format\(\s*["']?([\w-]+)["']?\s*\))?/g;
 
 /** The WOFF2 file among a face's sources, by its format or its name. */

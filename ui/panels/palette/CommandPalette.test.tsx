@@ -24,7 +24,7 @@ describe("CommandPalette list", () => {
   it("lists every command in table order for an empty query", () => {
     setup();
     expect(shown()).toEqual([
-      ["File", ["New File", "Open File...", "Global Search", "Save File", "Save As..."]],
+      ["File", ["New File", "Open File...", "Global Search", "Save File", "Save As...", "Export as HTML...", "Export as PDF...", "Print..."]],
       ["View & UI", ["Toggle Preview", "Toggle Table Of Contents", "Toggle Status Bar", "Toggle Zen Mode"]],
       ["Preferences", ["Settings", "Check for Updates..."]],
     ]);
@@ -37,7 +37,7 @@ describe("CommandPalette list", () => {
     expect(shown()[0]).toEqual(["File", ["Open File...", "Save As...", "New File", "Global Search", "Save File"]]);
     expect(selected()).toBe("Open File...");
     type("");
-    expect(shown()[0]).toEqual(["File", ["New File", "Open File...", "Global Search", "Save File", "Save As..."]]);
+    expect(shown()[0]).toEqual(["File", ["New File", "Open File...", "Global Search", "Save File", "Save As...", "Export as HTML...", "Export as PDF...", "Print..."]]);
     expect(selected()).toBe("New File");
     type("set");
     expect(shown()).toEqual([
@@ -74,7 +74,7 @@ describe("CommandPalette keys and pointer", () => {
     key({ key: "ArrowDown", altKey: true });
     expect(selected()).toBe("Toggle Preview");
     key({ key: "k", ctrlKey: true });
-    expect(selected()).toBe("Save As...");
+    expect(selected()).toBe("Print...");
     key({ key: "ArrowDown", metaKey: true });
     expect(selected()).toBe("Check for Updates...");
     key({ key: "ArrowDown" });
