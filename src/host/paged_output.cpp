@@ -2,10 +2,14 @@
 
 #include <webkit2/webkit2.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "glib_ptr.h"
 #include "host/callback_guard.h"
+#include "host/pdf_page_numbers.h"
 
 namespace quillory {
 namespace {
@@ -14,6 +18,7 @@ namespace {
 constexpr double kMarginTop = 18;
 constexpr double kMarginBottom = 20;
 constexpr double kMarginSide = 16;
+constexpr double kPointsPerMm = 72 / 25.4;
 // The layout width the document is set at before printing scales it to the page.
 constexpr int kLayoutWidth = 900;
 constexpr int kLayoutHeight = 1200;
@@ -80,8 +85,34 @@ void on_failed(WebKitPrintOperation*, GError* error, gpointer job) noexcept {
   });
 }
 
+// Numbers the pages of the PDF file at `path`, in the middle of the bottom
+// margin. The file is replaced whole; one it cannot number stays as it is.
+void number_pages(const std::string& path) {
+  std::string pdf;
+  {
+    std::ifstream in(path, std::ios::binary);
+    pdf.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  const std::optional<std::string> numbered = with_page_numbers(pdf, kMarginBottom / 2 * kPointsPerMm);
+  if (!numbered) return;
+  const std::string temporary = path + ".numbering";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out.write(numbered->data(), static_cast<std::streamsize>(numbered->size()));
+    if (!out.flush()) {
+      std::error_code ignored;
+      std::filesystem::remove(temporary, ignored);
+      return;
+    }
+  }
+  std::error_code error;
+  std::filesystem::rename(temporary, path, error);
+  if (error) std::filesystem::remove(temporary, error);
+}
+
 void on_finished(WebKitPrintOperation*, gpointer p) noexcept {
   auto* job = static_cast<PagedJob*>(p);
+  if (job->error.empty() && !job->path.empty()) guarded("numbering the pages", [&] { number_pages(job->path); });
   job->end(job->error.empty() ? PagedOutcome::kDone : PagedOutcome::kFailed);
 }
 

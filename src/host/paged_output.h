@@ -2,7 +2,8 @@
 // out in a view of its own, off screen, with script turned off, and printed
 // through WebKit's print operation — to a PDF file without any dialog, or
 // through the print dialog over the main window. Paper is the locale's (A4
-// or Letter), with margins around it. GTK main thread only.
+// or Letter), with margins around it; a PDF file's pages are numbered in
+// the bottom margin. GTK main thread only.
 #pragma once
 
 #include <gtk/gtk.h>

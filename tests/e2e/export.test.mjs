@@ -75,6 +75,9 @@ function checkPdf(path) {
     assert.ok(text.includes(expected), `"${expected}" in the PDF's text`);
   }
   assert.match(text, /1\s*=\s*0/, "the formula's text");
+  for (let page = 1; page <= pages; page++) {
+    assert.match(text, new RegExp(`\\b${page}\\s*/\\s*${pages}\\b`), `page number ${page} of ${pages}`);
+  }
 }
 
 test("the command line exports HTML and PDF, and names what stops it in one line", async (t) => {
@@ -162,6 +165,30 @@ test("the app exports the review document as HTML and PDF beside it", async () =
     await waitForOutput(pdf, (bytes) => bytes.toString("latin1").trimEnd().endsWith("%%EOF"));
     checkPdf(pdf);
     await app.waitFor(`() => !document.querySelector('[data-testid="export-progress"]')`, { message: "the progress to go" });
+  } finally {
+    await app.quit();
+  }
+});
+
+test("Print... opens the print dialog, and cancelling it ends the print quietly", async () => {
+  const { home, input } = homeWithDocument();
+  const app = await launch({ home, args: [input] });
+  try {
+    await app.waitFor(`() => document.body.innerText.includes("review.md")`, { message: "the document's tab" });
+    await app.chord([CTRL, SHIFT, "p"]);
+    const field = `input[placeholder="Type a command or search..."]`;
+    await app.waitFor(`() => document.activeElement?.matches('${field}')`, { message: "the palette's field" });
+    await app.type("Print");
+    await app.waitFor(`() => document.querySelector('[cmdk-item][data-selected="true"]')?.textContent.startsWith("Print...")`, {
+      message: "Print... selected",
+    });
+    await app.keys([ENTER]);
+    await app.waitFor(`() => document.querySelector('[data-testid="export-progress"]')`, { message: "the print under way" });
+    const dialog = await windowNamed("Print", 30000);
+    xdotool("windowfocus", "--sync", dialog);
+    xdotool("key", "--clearmodifiers", "Escape");
+    await app.waitFor(`() => !document.querySelector('[data-testid="export-progress"]')`, { message: "the print to end" });
+    assert.throws(() => xdotool("search", "--onlyvisible", "--name", "^Quillory - Print Failed$"), "no failure shown");
   } finally {
     await app.quit();
   }

@@ -30,6 +30,9 @@ export interface ExportServices {
   onProgress?(done: number): void;
 }
 
+/** Longest stretch of work between two returns to the event loop. */
+const SLICE_MS = 8;
+
 /** The theme exported documents are shown in, whatever the window's theme. */
 export const EXPORT_THEME_ID = "light";
 
@@ -103,10 +106,19 @@ export async function exportHtml(markdown: string, path: string | null, services
   const doc = document.implementation.createHTMLDocument("");
   const root = doc.createElement("div");
   root.innerHTML = html;
-  await typesetMath(root);
-  progress(0.4);
-  await drawDiagrams(root, () => true, "light");
-  progress(0.7);
+  // Block by block, as the preview does, returning to the event loop every
+  // few milliseconds so a long document never holds up the window.
+  const blocks = Array.from(root.children);
+  let sliceStart = performance.now();
+  for (const [index, block] of blocks.entries()) {
+    await typesetMath(block);
+    await drawDiagrams(block, () => true, "light");
+    progress(0.2 + (0.6 * (index + 1)) / blocks.length);
+    if (performance.now() - sliceStart > SLICE_MS) {
+      await new Promise<void>((resolve) => setTimeout(resolve, 0));
+      sliceStart = performance.now();
+    }
+  }
   const pictures = takePictures(root, path);
   sanitizeTree(root);
   await embedPictures(root, pictures, services);
