@@ -26,7 +26,7 @@ std::optional<long> number_at(std::string_view text, std::size_t& at) {
 
 // The dictionary that starts at `at` ("<<" … its matching ">>"), strings skipped.
 std::optional<std::string_view> dictionary_at(std::string_view text, std::size_t at) {
-  if (text.compare(at, 2, "<<") != 0) return std::nullopt;
+  if (at >= text.size() || text.compare(at, 2, "<<") != 0) return std::nullopt;
   int depth = 0;
   for (std::size_t i = at; i + 1 < text.size(); ++i) {
     if (text[i] == '(') {
@@ -121,8 +121,10 @@ class PdfFile {
     while (true) {
       const auto kid = number_at(*dict, at);
       if (!kid || at > end) break;
-      number_at(*dict, at);  // its generation
-      at = dict->find('R', at) + 1;
+      const auto generation = number_at(*dict, at);
+      const std::size_t r = dict->find('R', at);
+      if (!generation || r == std::string_view::npos || r > end) return false;
+      at = r + 1;
       if (!collect_pages(*kid, pages, depth + 1)) return false;
     }
     return true;
@@ -217,8 +219,8 @@ std::optional<std::string> with_page_numbers(std::string_view pdf, double baseli
     if (!dict) return std::nullopt;
     double box[4] = {0, 0, 0, 0};
     std::size_t at = dict->find("/MediaBox");
-    if (at == std::string_view::npos) return std::nullopt;
-    at = dict->find('[', at) + 1;
+    if (at == std::string_view::npos || (at = dict->find('[', at)) == std::string_view::npos) return std::nullopt;
+    ++at;
     for (double& side : box) {
       while (at < dict->size() && (*dict)[at] == ' ') ++at;
       const auto [end, error] = std::from_chars(dict->data() + at, dict->data() + dict->size(), side);

@@ -97,8 +97,16 @@ TEST(PdfPageNumbers, LeavesAFileItDoesNotFollowAlone) {
   const std::vector<std::string> pages_elsewhere = {
       "<</Type /Catalog /Pages 2 0 R>>", "<</Type /Pages /Kids [3 0 R] /Count 1>>",
       "<</Type /Page /Resources 5 0 R /MediaBox [0 0 595 842] /Contents 4 0 R>>", kStream, "<<>>"};
+  const std::vector<std::string> broken_kids = {"<</Type /Catalog /Pages 2 0 R>>",
+                                                "<</Type /Pages /Kids [3 0 /Count 1>>", kStream};
+  const std::vector<std::string> tree_in_a_loop = {"<</Type /Catalog /Pages 2 0 R>>",
+                                                   "<</Type /Pages /Kids [2 0 R] /Count 1>>"};
+  const std::vector<std::string> no_media_box = {"<</Type /Catalog /Pages 2 0 R>>",
+                                                 "<</Type /Pages /Kids [3 0 R] /Count 1>>",
+                                                 "<</Type /Page /Resources <<>> /Contents 4 0 R>>", kStream};
   for (const std::string& pdf :
-       {make_pdf(pages_elsewhere), std::string("%PDF-1.5\n1 0 obj\n<<>>\nendobj\nstartxref\n9\n%%EOF\n"),
+       {make_pdf(pages_elsewhere), make_pdf(broken_kids), make_pdf(tree_in_a_loop), make_pdf(no_media_box), std::string("%PDF-1.5\n1 0 obj\n<<>>\nendobj\nstartxref\n9\n%%EOF\n"),
+        std::string("%PDF-1.4\nxref\n0 0\ntrailer\nstartxref\n9\n%%EOF\n"),
         std::string("not a PDF"), std::string()}) {
     EXPECT_FALSE(with_page_numbers(pdf, 28)) << pdf.substr(0, 40);
   }
