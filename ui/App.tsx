@@ -142,7 +142,7 @@ export default function App() {
     }
   };
 
-  const documentExports = useDocumentExports();
+  const documentExports = useDocumentExports(settings.loadRemoteImages);
   /** The active document to export; none while a page such as the settings is shown. */
   const exportSource = () => {
     const tabs = workbench.documents.tabs();

@@ -21,7 +21,8 @@ export async function runCommandLineExport(): Promise<void> {
     } catch (reason) {
       throw new Error(`${job.input}: ${errorText(reason)}`, { cause: reason });
     }
-    await writeExport(markdown, job.input, job.output, job.format);
+    // The document as its author wrote it, pictures from the web included.
+    await writeExport(markdown, job.input, job.output, job.format, { remoteImages: true });
   } catch (reason) {
     error = errorText(reason);
   }

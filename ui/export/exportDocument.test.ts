@@ -15,6 +15,7 @@ function services(rendered: string, pictures: Record<string, string> = {}): Expo
     },
     styles: ".prose-custom { color: red; }",
     lang: "en-GB",
+    remoteImages: true,
   };
 }
 
@@ -68,6 +69,15 @@ describe("exportHtml", () => {
     expect(doc.querySelector(".blocked-image")?.textContent).toBe("gone");
     // One read for a picture named twice.
     expect(fake.read.filter((path) => path === "/abs/blue.png")).toHaveLength(1);
+  });
+
+  it("keeps no web address when remote images are off", async () => {
+    const rendered = '<p><img src="https://example.org/p.png" alt="web"><img src="/abs/blue.png" alt="blue"></p>';
+    const html = await exportHtml("", "/a.md", { ...services(rendered, { "/abs/blue.png": PNG }), remoteImages: false });
+    const doc = parse(html);
+    expect(html).not.toContain("example.org");
+    expect(doc.querySelector(".blocked-image")?.textContent).toBe("web");
+    expect(doc.querySelector("img")?.getAttribute("src")).toBe(PNG);
   });
 
   it("reads no picture for a relative address in an untitled document", async () => {

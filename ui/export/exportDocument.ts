@@ -26,6 +26,8 @@ export interface ExportServices {
   styles: string;
   /** The language the file declares. */
   lang: string;
+  /** Whether pictures from the web stay; without, they give way to their alt text and nothing is fetched. */
+  remoteImages: boolean;
   /** Called with the share of the work done, from 0 to 1. */
   onProgress?(done: number): void;
 }
@@ -123,7 +125,7 @@ export async function exportHtml(markdown: string, path: string | null, services
   sanitizeTree(root);
   await embedPictures(root, pictures, services);
   progress(0.9);
-  finishResources(root, { documentPath: path, remoteImages: true, stamp: 0 });
+  finishResources(root, { documentPath: path, remoteImages: services.remoteImages, stamp: 0 });
   for (const element of [root, ...root.querySelectorAll("*")]) markFollowers(element);
   assignHeadingIds(root);
   const title = exportTitle(root, path);

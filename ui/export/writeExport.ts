@@ -24,14 +24,14 @@ export function documentLanguage(language: string | undefined): string {
 export async function documentHtml(
   markdown: string,
   path: string | null,
-  onProgress?: (done: number) => void,
+  options: { remoteImages: boolean; onProgress?: (done: number) => void },
 ): Promise<string> {
   return exportHtml(markdown, path, {
     render: renderMarkdown,
     readPicture: pictureFiles.readAsData,
     styles: await documentStyles(),
     lang: documentLanguage(navigator.language),
-    onProgress,
+    ...options,
   });
 }
 
@@ -41,9 +41,9 @@ export async function writeExport(
   path: string | null,
   output: string,
   format: ExportFormat,
-  onProgress?: (done: number) => void,
+  options: { remoteImages: boolean; onProgress?: (done: number) => void },
 ): Promise<void> {
-  const html = await documentHtml(markdown, path, onProgress);
+  const html = await documentHtml(markdown, path, options);
   try {
     if (format === "html") await call("save_file", { path: output, content: html });
     else await call("plugin:export|pdf", { html, path: output });
