@@ -24,7 +24,7 @@ function homeWithDocument() {
   const home = makeHome();
   const input = join(home.work, "review.md");
   copyFileSync(RICH, input);
-  writeFileSync(input, readFileSync(input, "utf8") + "\n![a red dot](dot.png)\n");
+  writeFileSync(input, readFileSync(input, "utf8") + "\n![a red dot](dot.png)\n\nMore at [the site](https://example.org/page).\n");
   writeFileSync(join(home.work, "dot.png"), PNG);
   return { home, input };
 }
@@ -63,6 +63,7 @@ function checkHtml(path) {
   assert.match(html, /src: url\("data:font\/woff2;base64,/, "KaTeX's fonts inside");
   assert.match(html, /<img[^>]+src="data:image\/png;base64,/, "the picture inside");
   assert.doesNotMatch(html, /app:\/\/|local-image:/, "nothing from the app's own addresses");
+  assert.match(html, /<a href="https:\/\/example\.org\/page">the site<\/a>/, "the link");
 }
 
 function checkPdf(path) {
@@ -71,7 +72,8 @@ function checkPdf(path) {
   const pages = Number(/^Pages:\s+(\d+)/m.exec(info)?.[1]);
   assert.ok(pages >= 1, info);
   const text = execFileSync("pdftotext", ["-layout", path, "-"], { encoding: "utf8" });
-  for (const expected of ["Review sheet", "Containers come next", "three", "Publish"]) {
+  // A web link's address is on paper after its text.
+  for (const expected of ["Review sheet", "Containers come next", "three", "Publish", "the site (https://example.org/page)"]) {
     assert.ok(text.includes(expected), `"${expected}" in the PDF's text`);
   }
   assert.match(text, /1\s*=\s*0/, "the formula's text");

@@ -1,8 +1,9 @@
 // The page layout of an exported document, on screen and on paper. On paper
 // the page margins come from the print settings; these rules
 // keep table rows, pictures, diagrams and display formulas whole, keep a
-// heading with what follows it, and wrap long code lines instead of cutting
-// them off.
+// heading with what follows it, wrap long code lines instead of cutting
+// them off, and write a web or mail link's address after its text, so
+// paper keeps where it leads.
 
 export const PRINT_STYLES = `
 body {
@@ -36,6 +37,11 @@ body {
   }
   .mermaid-rendered {
     box-shadow: none;
+  }
+  a[href^="http:"]::after, a[href^="https:"]::after, a[href^="mailto:"]::after {
+    content: " (" attr(href) ")";
+    font-size: 0.85em;
+    overflow-wrap: anywhere;
   }
 }
 `;
