@@ -13,6 +13,7 @@ import { useDocumentFlows } from "./editor/hooks/useDocumentFlows";
 import { documentToSave } from "./editor/model/fileFlows";
 import { useOverlays } from "./editor/hooks/useOverlays";
 import { useFind } from "./editor/hooks/useFind";
+import { isPlainFind } from "./editor/model/find";
 import { useShortcuts } from "./editor/hooks/shortcuts";
 import { useAutosave } from "./editor/hooks/useAutosave";
 import { useHostFileEvents } from "./editor/hooks/useHostFileEvents";
@@ -106,7 +107,11 @@ export default function App() {
     writesSettled: flows.writesSettled,
     ...workbench.disk,
   });
-  const find = useFind(editing.editorText);
+  const find = useFind(editing.editorText, {
+    text: () => workbench.documents.editing().text,
+    replaceAsEdit: (next) => editorRef.current?.replaceAsEdit(next, { keepFocus: true }),
+  });
+  const findRanges = isPlainFind(find.options) ? null : find.matchRanges;
   const previewRef = useRef<HTMLDivElement>(null);
   const { onEditorScroll, onPreviewScroll } = useScrollSync(editorRef, previewRef);
   const previewLinks = usePreviewLinks(flows.openLinkedDocument);
@@ -198,6 +203,7 @@ export default function App() {
     },
     closeUpdateDialog: overlays.closeUpdateDialog,
     openFind: find.openFind,
+    openReplace: find.openReplace,
     closeFind: find.closeFind,
     reloadFromDisk: async () => {
       const path = workbench.documents.tabs().openFiles[workbench.documents.tabs().activeFileIndex]?.path;
@@ -346,8 +352,13 @@ export default function App() {
               isSearchVisible={find.isSearchVisible}
               searchMatches={find.searchMatches}
               searchMatchIndex={find.searchMatchIndex}
+              searchRanges={findRanges}
             >
-              <SearchMarkers text={editing.editorText} searchTerm={find.searchTerm} />
+              <SearchMarkers
+                text={editing.editorText}
+                searchTerm={find.searchTerm}
+                matchOffsets={findRanges === null ? null : find.searchMatches}
+              />
             </MarkdownEditor>
           </div>
         </div>
@@ -402,6 +413,15 @@ export default function App() {
               onNext={find.findNext}
               onPrev={find.findPrev}
               onClose={actions.closeFind}
+              options={find.options}
+              onOptionsChange={find.setOptions}
+              error={find.findError}
+              replaceVisible={find.isReplaceVisible}
+              replacement={find.replacement}
+              onReplacementChange={find.setReplacement}
+              onReplace={find.replaceCurrent}
+              onReplaceAll={find.replaceAll}
+              replacedCount={find.replacedCount}
             />
           )}
         </>

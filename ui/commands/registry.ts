@@ -24,6 +24,8 @@ export interface AppOperations {
   toggle(view: ViewSwitch): void;
   openPalette(): void;
   openFind(): void;
+  /** The find bar with its replacement row. */
+  openReplace(): void;
   /** Switches to the page's tab, opening it when there is none. */
   openSpecialTab(page: SpecialPage): void;
   openHelp(): void;
@@ -192,6 +194,16 @@ const COMMAND_LIST = [
     description: "Find text within the current file",
     help: { section: "Search" },
     run: (app) => app.openFind(),
+  },
+  {
+    id: "replace",
+    label: "Replace",
+    asks: true,
+    defaultBinding: { key: "h", mod: true },
+    description: "Find and replace text within the current file",
+    palette: { group: "File", icon: "search", place: 9 },
+    help: { section: "Search" },
+    run: (app) => app.openReplace(),
   },
   {
     id: "globalSearch",

@@ -14,7 +14,7 @@ function press(key: string, code: string, mods: Partial<Omit<KeyPress, "key" | "
 }
 
 describe("DEFAULT_KEYBINDINGS", () => {
-  it("has the eighteen actions in dispatch order, Save As right after Save", () => {
+  it("has the nineteen actions in dispatch order, Save As right after Save", () => {
     const ids = Object.keys(DEFAULT_KEYBINDINGS);
     expect(ids).toEqual(BINDABLE_COMMANDS.map((c) => c.id));
     expect(ids).toEqual([
@@ -28,6 +28,7 @@ describe("DEFAULT_KEYBINDINGS", () => {
       "toggleStatusBar",
       "commandPalette",
       "search",
+      "replace",
       "globalSearch",
       "settings",
       "help",

@@ -7,19 +7,24 @@
 
 import { EditorState, RangeSet, RangeSetBuilder, StateEffect, StateField, type ChangeSpec } from "@codemirror/state";
 import { Decoration, EditorView, GutterMarker, ViewPlugin, gutterLineClass, type DecorationSet, type ViewUpdate } from "@codemirror/view";
-import { highlightOffsets } from "../model/find";
+import { highlightOffsets, type Match } from "../model/find";
 
 export interface FindQuery {
   /** The term to highlight; empty for none. */
   term: string;
   /** Offset of the current occurrence, or -1. */
   current: number;
+  /**
+   * The matches to highlight when find uses a pattern (a toggle is on),
+   * sorted; null for the plain find, whose pieces are found line by line.
+   */
+  ranges: readonly Match[] | null;
 }
 
 export const setFindQuery = StateEffect.define<FindQuery>();
 
 const findQuery = StateField.define<FindQuery>({
-  create: () => ({ term: "", current: -1 }),
+  create: () => ({ term: "", current: -1, ranges: null }),
   update(query, tr) {
     for (const effect of tr.effects) if (effect.is(setFindQuery)) query = effect.value;
     return query;
@@ -46,14 +51,37 @@ function visibleLines(view: EditorView): { from: number; to: number }[] {
   return ranges;
 }
 
+/** Index of the first of the sorted `ranges` that ends after `pos`. */
+function firstEndingAfter(ranges: readonly Match[], pos: number): number {
+  let low = 0;
+  let high = ranges.length;
+  while (low < high) {
+    const mid = (low + high) >> 1;
+    if (ranges[mid].to <= pos) low = mid + 1;
+    else high = mid;
+  }
+  return low;
+}
+
 /**
  * Highlights, found left to right without overlap from the start of each
  * line; the piece at the current occurrence's offset is the current one.
  */
 function findDecorations(view: EditorView): DecorationSet {
-  const { term, current } = view.state.field(findQuery);
+  const { term, current, ranges } = view.state.field(findQuery);
   if (term === "") return Decoration.none;
   const builder = new RangeSetBuilder<Decoration>();
+  if (ranges !== null) {
+    for (const { from, to } of visibleLines(view)) {
+      for (let i = firstEndingAfter(ranges, from); i < ranges.length && ranges[i].from <= to; i++) {
+        const match = ranges[i];
+        const start = Math.max(match.from, from);
+        const end = Math.min(match.to, to);
+        if (start < end) builder.add(start, end, match.from === current ? CURRENT : MATCH);
+      }
+    }
+    return builder.finish();
+  }
   for (const { from, to } of visibleLines(view)) {
     for (const offset of highlightOffsets(view.state.sliceDoc(from, to), term)) {
       const start = from + offset;

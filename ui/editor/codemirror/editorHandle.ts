@@ -16,11 +16,15 @@ export interface EditorHandle {
   readonly scrollHeight: number;
   readonly clientHeight: number;
   scrollTo(options: ScrollToOptions): void;
-  /** Replaces the whole text as one edit of the user's, which one undo takes back. */
-  replaceAsEdit(text: string): void;
+  /**
+   * Replaces the whole text as one edit of the user's, which one undo takes
+   * back. The editor takes the focus, unless `keepFocus` leaves it where it
+   * is (a replacement made from the find bar).
+   */
+  replaceAsEdit(text: string, options?: { keepFocus?: boolean }): void;
 }
 
-export function createEditorHandle(view: EditorView, replaceAsEdit: (text: string) => void): EditorHandle {
+export function createEditorHandle(view: EditorView, replaceAsEdit: EditorHandle["replaceAsEdit"]): EditorHandle {
   const scroller = view.scrollDOM;
   return {
     focus: () => view.focus(),

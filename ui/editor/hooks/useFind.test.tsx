@@ -1,11 +1,13 @@
 import { act, fireEvent, render, renderHook, screen } from "@testing-library/react";
 import FindBar from "../views/FindBar";
 import SearchMarkers from "../views/SearchMarkers";
-import { useFind } from "./useFind";
+import { PLAIN_FIND } from "../model/find";
+import { useFind, type FindEditTarget } from "./useFind";
 import { useScrollToMatch } from "./useScrollToMatch";
 
 describe("useFind", () => {
-  const setup = (text: string) => renderHook(({ text }) => useFind(text), { initialProps: { text } });
+  const target: FindEditTarget = { text: () => "", replaceAsEdit: () => {} };
+  const setup = (text: string) => renderHook(({ text }) => useFind(text, target), { initialProps: { text } });
 
   it("opens with an empty term and resets the current occurrence when the term changes", () => {
     const { result } = setup("aaaa");
@@ -59,6 +61,82 @@ describe("useFind", () => {
   });
 });
 
+describe("replacing from the find bar", () => {
+  /** A document the hook edits: every replacement becomes the new text, as the editor would make it. */
+  const setupDocument = (initial: string) => {
+    const doc = { text: initial, edits: 0 };
+    const target: FindEditTarget = {
+      text: () => doc.text,
+      replaceAsEdit: (next) => {
+        doc.text = next;
+        doc.edits++;
+      },
+    };
+    const hook = renderHook(({ text }) => useFind(text, target), { initialProps: { text: initial } });
+    const edit = (act_: () => void) => {
+      act(act_);
+      hook.rerender({ text: doc.text });
+    };
+    return { doc, hook, edit };
+  };
+
+  it("replaces the current occurrence and makes the next one current", () => {
+    const { doc, hook, edit } = setupDocument("cat cat cat");
+    act(() => hook.result.current.openReplace());
+    act(() => hook.result.current.setSearchTerm("cat"));
+    act(() => hook.result.current.setReplacement("lion"));
+    act(() => hook.result.current.findNext());
+    edit(() => hook.result.current.replaceCurrent());
+    expect(doc.text).toBe("cat lion cat");
+    expect(hook.result.current.searchMatches).toEqual([0, 9]);
+    expect(hook.result.current.searchMatchIndex).toBe(1);
+    edit(() => hook.result.current.replaceCurrent());
+    expect(doc.text).toBe("cat lion lion");
+    expect(hook.result.current.searchMatchIndex).toBe(0);
+  });
+
+  it("moves on past a replacement that holds the term itself", () => {
+    const { doc, hook, edit } = setupDocument("a b a");
+    act(() => hook.result.current.setSearchTerm("a"));
+    act(() => hook.result.current.setReplacement("aa"));
+    edit(() => hook.result.current.replaceCurrent());
+    expect(doc.text).toBe("aa b a");
+    expect(hook.result.current.searchMatches[hook.result.current.searchMatchIndex]).toBe(5);
+  });
+
+  it("replaces all in one edit and says how many until the term changes", () => {
+    const { doc, hook, edit } = setupDocument("x1 x2 x3");
+    act(() => hook.result.current.setOptions({ matchCase: false, wholeWord: false, regex: true }));
+    act(() => hook.result.current.setSearchTerm(String.raw`x(\d)`));
+    act(() => hook.result.current.setReplacement("y$1"));
+    edit(() => hook.result.current.replaceAll());
+    expect(doc).toEqual({ text: "y1 y2 y3", edits: 1 });
+    expect(hook.result.current.replacedCount).toBe(3);
+    act(() => hook.result.current.setSearchTerm("y"));
+    expect(hook.result.current.replacedCount).toBeNull();
+  });
+
+  it("replaces nothing with an invalid regular expression and says so", () => {
+    const { doc, hook, edit } = setupDocument("a(b");
+    act(() => hook.result.current.setOptions({ matchCase: false, wholeWord: false, regex: true }));
+    act(() => hook.result.current.setSearchTerm("("));
+    expect(hook.result.current.findError).toBe("Invalid regular expression");
+    edit(() => hook.result.current.replaceAll());
+    edit(() => hook.result.current.replaceCurrent());
+    expect(doc).toEqual({ text: "a(b", edits: 0 });
+    expect(hook.result.current.replacedCount).toBeNull();
+  });
+
+  it("opens the replacement row with Replace and closes it with the bar", () => {
+    const { hook } = setupDocument("");
+    act(() => hook.result.current.openReplace());
+    expect(hook.result.current).toMatchObject({ isSearchVisible: true, isReplaceVisible: true });
+    act(() => hook.result.current.closeFind());
+    act(() => hook.result.current.openFind());
+    expect(hook.result.current.isReplaceVisible).toBe(false);
+  });
+});
+
 describe("FindBar", () => {
   const props = () => ({
     isVisible: true,
@@ -68,6 +146,15 @@ describe("FindBar", () => {
     onNext: vi.fn(),
     onPrev: vi.fn(),
     onClose: vi.fn(),
+    options: PLAIN_FIND,
+    onOptionsChange: vi.fn(),
+    error: null,
+    replaceVisible: false,
+    replacement: "",
+    onReplacementChange: vi.fn(),
+    onReplace: vi.fn(),
+    onReplaceAll: vi.fn(),
+    replacedCount: null,
   });
 
   it("draws nothing while hidden", () => {
@@ -111,6 +198,66 @@ describe("FindBar", () => {
     fireEvent.click(screen.getByLabelText("Next match"));
     fireEvent.click(screen.getByLabelText("Close find"));
     expect([p.onPrev, p.onNext, p.onClose].map((f) => f.mock.calls.length)).toEqual([1, 1, 1]);
+  });
+});
+
+describe("FindBar's toggles and replacement row", () => {
+  const props = () => ({
+    isVisible: true,
+    searchTerm: "ab",
+    onSearchTermChange: vi.fn(),
+    matchCount: 2,
+    onNext: vi.fn(),
+    onPrev: vi.fn(),
+    onClose: vi.fn(),
+    options: PLAIN_FIND,
+    onOptionsChange: vi.fn(),
+    error: null,
+    replaceVisible: true,
+    replacement: "",
+    onReplacementChange: vi.fn(),
+    onReplace: vi.fn(),
+    onReplaceAll: vi.fn(),
+    replacedCount: null,
+  });
+
+  it.each([
+    ["Match Case", { matchCase: true }],
+    ["Whole Word", { wholeWord: true }],
+    ["Regular Expression", { regex: true }],
+  ])("%s has its tooltip and switches its option", (label, change) => {
+    const p = props();
+    render(<FindBar {...p} />);
+    const toggle = screen.getByTitle(label);
+    expect(toggle).toHaveAttribute("aria-pressed", "false");
+    fireEvent.click(toggle);
+    expect(p.onOptionsChange).toHaveBeenCalledWith({ ...PLAIN_FIND, ...change });
+  });
+
+  it.each([
+    [{}, "2 matches"],
+    [{ replacedCount: 12 }, "12 replaced"],
+    [{ error: "Invalid regular expression" }, "Invalid regular expression"],
+  ])("with %j shows %j", (change, text) => {
+    render(<FindBar {...props()} {...change} />);
+    expect(screen.getByTestId("find-count")).toHaveTextContent(text);
+  });
+
+  it("replaces with its buttons and with Enter in the replacement field", () => {
+    const p = props();
+    render(<FindBar {...p} />);
+    const field = screen.getByPlaceholderText("Replace with...");
+    fireEvent.change(field, { target: { value: "cd" } });
+    expect(p.onReplacementChange).toHaveBeenCalledWith("cd");
+    fireEvent.keyDown(field, { key: "Enter" });
+    fireEvent.click(screen.getByRole("button", { name: "Replace" }));
+    fireEvent.click(screen.getByRole("button", { name: "Replace All" }));
+    expect([p.onReplace.mock.calls.length, p.onReplaceAll.mock.calls.length]).toEqual([2, 1]);
+  });
+
+  it("has no replacement row when opened for find", () => {
+    render(<FindBar {...props()} replaceVisible={false} />);
+    expect(screen.queryByPlaceholderText("Replace with...")).toBeNull();
   });
 });
 

@@ -2,7 +2,9 @@
 // highlights, the marker positions and the scroll position of the current
 // occurrence. Counting allows overlap and highlighting does not, so a
 // current occurrence that starts inside another highlight has no highlight
-// of its own.
+// of its own. With one of the bar's toggles on (case, whole word, regular
+// expression) the term becomes a pattern whose matches, left to right
+// without overlap, are both what is counted and what is highlighted.
 
 /**
  * Lower-cases without changing the length, so offsets found in the folded
@@ -39,7 +41,7 @@ export function findOccurrences(text: string, term: string): number[] {
   return offsets;
 }
 
-function escapeRegExp(s: string): string {
+export function escapeRegExp(s: string): string {
   return s.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
 }
 
@@ -100,4 +102,83 @@ export function matchScrollTop(text: string, offset: number, fontSize: number, e
   let line = 0;
   for (let p = text.indexOf("\n"); p >= 0 && p < offset; p = text.indexOf("\n", p + 1)) line++;
   return Math.max(0, line * fontSize * 1.6 - editorHeight / 2);
+}
+
+/** The bar's toggles; all off is the plain, case-ignoring find. */
+export interface FindOptions {
+  matchCase: boolean;
+  wholeWord: boolean;
+  regex: boolean;
+}
+
+export const PLAIN_FIND: Readonly<FindOptions> = Object.freeze({ matchCase: false, wholeWord: false, regex: false });
+
+export const INVALID_REGEX = "Invalid regular expression";
+
+export function isPlainFind(options: FindOptions): boolean {
+  return !options.matchCase && !options.wholeWord && !options.regex;
+}
+
+/** One match: [from, to) in UTF-16 code units. */
+export interface Match {
+  from: number;
+  to: number;
+}
+
+export type FindResult = { ok: true; matches: Match[] } | { ok: false; reason: typeof INVALID_REGEX };
+
+/** Letters, digits and the underscore of every script end a word; anything else does not. */
+const WORD_CHAR = String.raw`[\p{L}\p{N}\p{M}_]`;
+
+/**
+ * The term as a global pattern for `options`, or null for an invalid
+ * regular expression. `^` and `$` match at line breaks.
+ */
+export function findPattern(term: string, options: FindOptions): RegExp | null {
+  let source = options.regex ? term : escapeRegExp(term);
+  if (options.wholeWord) source = `(?<!${WORD_CHAR})(?:${source})(?!${WORD_CHAR})`;
+  try {
+    return new RegExp(source, options.matchCase ? "gmu" : "gimu");
+  } catch {
+    return null;
+  }
+}
+
+/**
+ * Every match of `term` in `text` under `options`. All toggles off gives
+ * the overlapping, case-ignoring occurrences of `findOccurrences`; otherwise
+ * the pattern's non-empty matches, left to right without overlap (an empty
+ * match, as `^` gives, has nothing to show or replace).
+ */
+export function findMatches(text: string, term: string, options: FindOptions): FindResult {
+  if (term === "") return { ok: true, matches: [] };
+  if (isPlainFind(options)) {
+    return { ok: true, matches: findOccurrences(text, term).map((from) => ({ from, to: from + term.length })) };
+  }
+  const pattern = findPattern(term, options);
+  if (pattern === null) return { ok: false, reason: INVALID_REGEX };
+  const matches: Match[] = [];
+  for (const m of text.matchAll(pattern)) {
+    if (m[0] !== "") matches.push({ from: m.index, to: m.index + m[0].length });
+  }
+  return { ok: true, matches };
+}
+
+/** Positions, in percent of the strip's height, of the lines holding a match start (sorted offsets). */
+export function markerPositionsOfOffsets(text: string, offsets: readonly number[]): number[] {
+  if (offsets.length === 0) return [];
+  let lineCount = 1;
+  for (let p = text.indexOf("\n"); p >= 0; p = text.indexOf("\n", p + 1)) lineCount++;
+  const positions: number[] = [];
+  let line = 0;
+  let scanned = 0;
+  for (const offset of offsets) {
+    for (let nl = text.indexOf("\n", scanned); nl >= 0 && nl < offset; nl = text.indexOf("\n", nl + 1)) {
+      line++;
+      scanned = nl + 1;
+    }
+    const position = (line / lineCount) * 100;
+    if (positions[positions.length - 1] !== position) positions.push(position);
+  }
+  return positions;
 }

@@ -6,6 +6,7 @@ import { indentSelection, isFormatKey, wrapSelection, type EditResult } from "..
 import { activeLineGutter, findHighlights, lineTextDirection, replaceLoneSurrogates, setActiveLine, setFindQuery } from "../codemirror/editorExtensions";
 import { createEditorHandle, type EditorHandle } from "../codemirror/editorHandle";
 import { EditorHistory } from "../codemirror/editorHistory";
+import type { Match } from "../model/find";
 import type { Selection } from "../model/openFile";
 import { diffText } from "../model/textDiff";
 
@@ -32,6 +33,8 @@ export interface MarkdownEditorProps {
   isSearchVisible: boolean;
   searchMatches: number[];
   searchMatchIndex: number;
+  /** The matches of a pattern find (a toggle on), highlighted as they are; absent for the plain find. */
+  searchRanges?: readonly Match[] | null;
   /** Drawn over the editor (markers along its edge and the like). */
   children?: ReactNode;
   /**
@@ -105,16 +108,19 @@ function MarkdownEditor(props: MarkdownEditorProps) {
     // every key press would cost a pass over the whole document.
     const text = () => docTextRef.current;
 
-    /** Replaces the text by `next` as one minimal change and selects `selection`. */
-    const apply = (view: EditorView, next: string, selection: Selection) => {
+    /**
+     * Replaces the text by `next` as one minimal change and selects
+     * `selection`; with `focus`, the editor takes the focus and shows the caret.
+     */
+    const apply = (view: EditorView, next: string, selection: Selection, focus = true) => {
       const patch = diffText(text(), next);
       view.dispatch({
         changes: { from: patch.start, to: patch.start + patch.removed, insert: patch.inserted },
         selection: EditorSelection.single(selection.start, selection.end),
         annotations: Origin.of("own"),
-        scrollIntoView: true,
+        scrollIntoView: focus,
       });
-      view.focus();
+      if (focus) view.focus();
     };
     const applyEdit = (view: EditorView, edit: EditResult) => apply(view, edit.text, edit.selection);
     const applyText = (view: EditorView, next: string | null) => {
@@ -208,13 +214,13 @@ function MarkdownEditor(props: MarkdownEditorProps) {
       }),
     });
     viewRef.current = view;
-    editorRef.current = createEditorHandle(view, (next) => {
+    editorRef.current = createEditorHandle(view, (next, options) => {
       const now = Date.now();
       history.push(text(), now, true);
       history.push(next, now, true);
       const main = view.state.selection.main;
       const caret = Math.min(main.head, next.length);
-      apply(view, next, { start: caret, end: caret });
+      apply(view, next, { start: caret, end: caret }, options?.keepFocus !== true);
     });
     const onScroll = () => latest.current.onScroll?.();
     view.scrollDOM.addEventListener("scroll", onScroll);
@@ -267,11 +273,12 @@ function MarkdownEditor(props: MarkdownEditorProps) {
   }, [readOnly]);
 
   const { searchTerm, isSearchVisible, searchMatches, searchMatchIndex } = props;
+  const ranges = props.searchRanges ?? null;
   useLayoutEffect(() => {
     const term = isSearchVisible ? searchTerm : "";
     const current = searchMatches[searchMatchIndex] ?? -1;
-    viewRef.current!.dispatch({ effects: setFindQuery.of({ term, current }) });
-  }, [searchTerm, isSearchVisible, searchMatches, searchMatchIndex]);
+    viewRef.current!.dispatch({ effects: setFindQuery.of({ term, current, ranges }) });
+  }, [searchTerm, isSearchVisible, searchMatches, searchMatchIndex, ranges]);
 
   useEffect(() => {
     viewRef.current!.requestMeasure();

@@ -1,10 +1,12 @@
 import { memo, useDeferredValue, useMemo } from "react";
-import { markerPositions } from "../model/find";
+import { markerPositions, markerPositionsOfOffsets } from "../model/find";
 
 export interface SearchMarkersProps {
   /** The editor text. */
   text: string;
   searchTerm: string;
+  /** The match offsets of a pattern find (a toggle on); absent for the plain find, which scans for the term. */
+  matchOffsets?: readonly number[] | null;
 }
 
 /**
@@ -16,14 +18,15 @@ export interface SearchMarkersProps {
 // a long document draws at most a thousand elements, not tens of thousands.
 const ROWS_PER_PERCENT = 10;
 
-function SearchMarkers({ text, searchTerm }: SearchMarkersProps) {
+function SearchMarkers({ text, searchTerm, matchOffsets = null }: SearchMarkersProps) {
   // Scanned in a render after the key press that changed them, as the count is.
   const scannedText = useDeferredValue(searchTerm === "" ? "" : text);
   const scannedTerm = useDeferredValue(searchTerm);
   const positions = useMemo(() => {
-    const rows = markerPositions(scannedText, scannedTerm).map((p) => Math.floor(p * ROWS_PER_PERCENT + 1e-9));
+    const found = matchOffsets === null ? markerPositions(scannedText, scannedTerm) : markerPositionsOfOffsets(scannedText, matchOffsets);
+    const rows = found.map((p) => Math.floor(p * ROWS_PER_PERCENT + 1e-9));
     return [...new Set(rows)].map((row) => row / ROWS_PER_PERCENT);
-  }, [scannedText, scannedTerm]);
+  }, [scannedText, scannedTerm, matchOffsets]);
   if (searchTerm === "") return null;
   return (
     <div

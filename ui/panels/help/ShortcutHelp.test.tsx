@@ -18,11 +18,12 @@ describe("ShortcutHelp", () => {
     const titles = [...dialog.querySelectorAll("h3")].map((h) => h.textContent);
     expect(titles).toEqual(["Global", "File Content", "View", "Editor Formatting", "Search"]);
     const rows = within(dialog).getAllByRole("listitem");
-    expect(rows).toHaveLength(20);
+    expect(rows).toHaveLength(21);
     expect([rows[0].firstChild!.textContent, keysOf(rows[0])]).toEqual(["Command Palette", ["⌘", "⇧", "P"]]);
     expect([rows[8].firstChild!.textContent, keysOf(rows[8])]).toEqual(["Save As", ["⌘", "⇧", "S"]]);
     expect([rows[12].firstChild!.textContent, keysOf(rows[12])]).toEqual(["Zen Mode", ["⌘", "⌥", "Z"]]);
     expect([rows[19].firstChild!.textContent, keysOf(rows[19])]).toEqual(["Find in current file", ["⌘", "F"]]);
+    expect([rows[20].firstChild!.textContent, keysOf(rows[20])]).toEqual(["Replace", ["⌘", "H"]]);
   });
 
   it("explains the symbols in its footer", () => {

@@ -24,6 +24,7 @@ describe("the shortcut help's list", () => {
       ["Editor Formatting", "Inline Code", "⌘ E"],
       ["Editor Formatting", "Link", "⌘ K"],
       ["Search", "Find in current file", "⌘ F"],
+      ["Search", "Replace", "⌘ H"],
     ]);
   });
 

@@ -12,6 +12,7 @@ describe("the palette's commands", () => {
       ["File", "Export as HTML...", null],
       ["File", "Export as PDF...", null],
       ["File", "Print...", null],
+      ["File", "Replace...", "Cmd+H"],
       ["View & UI", "Toggle Preview", "Cmd+P"],
       ["View & UI", "Toggle Table Of Contents", "Cmd+Shift+E"],
       ["View & UI", "Toggle Status Bar", "Cmd+J"],

@@ -18,7 +18,7 @@ describe("rankPalette", () => {
     [
       "cmd",
       [
-        ["File", ["Open File...", "Save As...", "New File", "Global Search", "Save File"]],
+        ["File", ["Open File...", "Save As...", "Replace...", "New File", "Global Search", "Save File"]],
         ["View & UI", ["Toggle Preview", "Toggle Table Of Contents", "Toggle Status Bar", "Toggle Zen Mode"]],
         ["Preferences", ["Settings"]],
       ],
@@ -41,8 +41,9 @@ describe("rankPalette", () => {
     const afterCmd = rankPalette("cmd", TABLE_RANKING.order).order;
     // "l" scores New File and Open File... alike; Open File... stays ahead as after "cmd".
     expect(score("New File", "l")).toBe(score("Open File...", "l"));
-    expect(labels("l", afterCmd)[0][1].slice(0, 2)).toEqual(["Open File...", "New File"]);
-    expect(labels("l")[0][1].slice(0, 2)).toEqual(["New File", "Open File..."]);
+    const pair = (labelsInGroup: string[]) => labelsInGroup.filter((l) => l === "New File" || l === "Open File...");
+    expect(pair(labels("l", afterCmd)[0][1] as string[])).toEqual(["Open File...", "New File"]);
+    expect(pair(labels("l")[0][1] as string[])).toEqual(["New File", "Open File..."]);
   });
 
   it("uses the command-score values", () => {
