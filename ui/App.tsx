@@ -344,6 +344,8 @@ export default function App() {
               onScroll={onEditorScroll}
               fontSize={fontSize}
               showLineNumbers={settings.showLineNumbers && !settings.zenMode}
+              continueLists={settings.continueLists}
+              wrapLongLines={settings.wrapLongLines}
               activeLine={editing.activeLine}
               readOnly={active?.loading === true}
               onCursorChange={workbench.onCursorChange}

@@ -5,6 +5,7 @@ import {
   isApplePlatform,
   keyNameFromCode,
   matchesBinding,
+  pressedKey,
   recordBinding,
   type KeyPress,
 } from "./keybindings";
@@ -72,6 +73,8 @@ describe("matchesBinding", () => {
     ["Ctrl+E is left to the editor", press("e", "KeyE", { ctrlKey: true }), "toggleToc", linux, false],
     ["Cyrillic layout: physical N creates a document", press("т", "KeyN", { ctrlKey: true }), "newFile", linux, true],
     ["Cyrillic layout: the comma key needs a comma", press("б", "Comma", { ctrlKey: true }), "settings", linux, false],
+    ["an unidentified key falls back to its physical key", press("Unidentified", "Comma", { ctrlKey: true }), "settings", linux, true],
+    ["an unidentified key matches no other", press("Unidentified", "Period", { ctrlKey: true }), "settings", linux, false],
     ["the key producing a comma opens settings", press(",", "Slash", { ctrlKey: true }), "settings", linux, true],
     ["Ctrl+= zooms in", press("=", "Equal", { ctrlKey: true }), "zoomIn", linux, true],
     ["Ctrl+Shift+= (a plus) does not zoom", press("+", "Equal", { ctrlKey: true, shiftKey: true }), "zoomIn", linux, false],
@@ -154,3 +157,18 @@ describe("actionLabel", () => {
   });
 });
 
+
+describe("pressedKey", () => {
+  it.each([
+    ["Tab", "Tab", "Tab"],
+    ["Unidentified", "Tab", "Tab"],
+    ["Unidentified", "KeyB", "b"],
+    ["Unidentified", "Enter", "Enter"],
+    ["Unidentified", "Escape", "Escape"],
+    ["Unidentified", "BracketLeft", "["],
+    ["Unidentified", "AudioVolumeUp", "Unidentified"],
+    ["ä", "Quote", "ä"],
+  ])("key %j with code %j reads %j", (key, code, expected) => {
+    expect(pressedKey({ key, code })).toBe(expected);
+  });
+});

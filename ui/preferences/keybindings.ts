@@ -29,13 +29,26 @@ export function primaryModifierDown(event: KeyPress, apple: boolean): boolean {
   return apple ? event.metaKey : event.ctrlKey;
 }
 
+/** Keys whose physical code is also their key value ("Tab", "Enter", "ArrowUp"). */
+const CODE_IS_KEY = /^(Tab|Enter|Escape|Backspace|Delete|Insert|Home|End|PageUp|PageDown|Arrow(Up|Down|Left|Right))$/;
+
+/**
+ * The key value of a press. An engine that cannot name the key reports
+ * "Unidentified" (WebKitGTK under X does for Shift+Tab, whose X key is
+ * ISO_Left_Tab); the physical key's name stands in for it then.
+ */
+export function pressedKey(event: Pick<KeyPress, "key" | "code">): string {
+  if (event.key !== "Unidentified" && event.key !== "") return event.key;
+  return keyNameFromCode(event.code) ?? (CODE_IS_KEY.test(event.code) ? event.code : event.key);
+}
+
 export function bindingMatches(event: KeyPress, binding: KeyBinding, apple: boolean): boolean {
   if (binding.mod !== primaryModifierDown(event, apple)) return false;
   if (Boolean(binding.shift) !== event.shiftKey) return false;
   if (Boolean(binding.alt) !== event.altKey) return false;
   if (apple ? binding.meta === true : Boolean(binding.meta) !== event.metaKey) return false;
   const key = binding.key.toLowerCase();
-  if (event.key.toLowerCase() === key) return true;
+  if (pressedKey(event).toLowerCase() === key) return true;
   // Letters also match by physical key, so chords keep working under other
   // layouts (Cyrillic, Greek) and when Alt changes the produced character.
   return /^[a-z]$/.test(key) && event.code === `Key${key.toUpperCase()}`;

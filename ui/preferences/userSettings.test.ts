@@ -131,6 +131,8 @@ describe("serializeSettings", () => {
       "showLineNumbers",
       "showWelcomeOnStartup",
       "loadRemoteImages",
+      "continueLists",
+      "wrapLongLines",
       "keybindings",
       "tocWidth",
       "editorWidthPct",

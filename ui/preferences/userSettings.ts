@@ -22,11 +22,18 @@ export interface UserSettings {
   showWelcomeOnStartup: boolean;
   /** Whether the preview loads pictures and other content from the network. */
   loadRemoteImages: boolean;
+  /** Enter continues a list item; Tab and Shift+Tab move it in and out. */
+  continueLists: boolean;
+  /** Long lines wrap in the editor; off, they scroll sideways. */
+  wrapLongLines: boolean;
   keybindings: KeyBindingMap;
   tocWidth: number;
   editorWidthPct: number;
   recentFiles: string[];
 }
+
+/** The editor's on/off comforts, switched on the settings page. */
+export type EditorOption = "continueLists" | "wrapLongLines";
 
 /** Shared by the settings slider and the zoom actions. */
 export const FONT_SIZE_MIN = 12;
@@ -46,6 +53,8 @@ export const DEFAULT_USER_SETTINGS: Readonly<UserSettings> = Object.freeze({
   showLineNumbers: false,
   showWelcomeOnStartup: true,
   loadRemoteImages: true,
+  continueLists: true,
+  wrapLongLines: true,
   keybindings: { ...DEFAULT_KEYBINDINGS },
   tocWidth: 256,
   editorWidthPct: 50,
@@ -98,6 +107,8 @@ const VALID: { [K in keyof UserSettings]: (value: unknown) => boolean } = {
   showLineNumbers: isBoolean,
   showWelcomeOnStartup: isBoolean,
   loadRemoteImages: isBoolean,
+  continueLists: isBoolean,
+  wrapLongLines: isBoolean,
   keybindings: isPlainObject,
   tocWidth: (v) => isFiniteNumber(v) && v > 0,
   editorWidthPct: (v) => isFiniteNumber(v) && v > 0 && v < 100,

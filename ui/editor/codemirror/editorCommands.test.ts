@@ -1,4 +1,4 @@
-import { indentSelection, wrapSelection, type FormatKey } from "./editorCommands";
+import { indentSelection, toggleFormat, wrapSelection, type FormatKey } from "./editorCommands";
 
 /** Text with the selection marked by [ and ] (or a single | for a caret). */
 function parse(marked: string) {
@@ -48,5 +48,37 @@ describe("formatting keys", () => {
   ])("%s on %j gives %j", (key, marked, expected) => {
     const { text, selection } = parse(marked);
     expect(show(wrapSelection(text, selection, key))).toBe(expected);
+  });
+});
+
+describe("toggleFormat", () => {
+  /** "|" marks the selection's ends in a fixture. */
+  const parse = (marked: string) => {
+    const [a, b] = [marked.indexOf("|"), marked.lastIndexOf("|") - 1];
+    return { text: marked.replaceAll("|", ""), selection: { start: a, end: b } };
+  };
+  const show = ({ text, selection }: { text: string; selection: { start: number; end: number } }) =>
+    text.slice(0, selection.start) + "|" + text.slice(selection.start, selection.end) + "|" + text.slice(selection.end);
+
+  it.each([
+    // markers inside the selection
+    ["b", "a |**bold**| z", "a |bold| z"],
+    ["i", "a |*it*| z", "a |it| z"],
+    ["e", "a |`code`| z", "a |code| z"],
+    ["i", "|***both***|", "|**both**|"],
+    // markers just outside it
+    ["b", "a **|bold|** z", "a |bold| z"],
+    ["i", "a *|it|* z", "a |it| z"],
+    ["e", "`|x|`", "|x|"],
+    ["b", "**||**", "||"],
+    // not marked: wrapped as before
+    ["b", "a |plain| z", "a **plain**|| z"],
+    ["i", "|**bold**|", "***bold***||"],
+    ["i", "**|bold|**", "***bold*||**"],
+    ["b", "*|it|*", "***it**||*"],
+    ["k", "[|x|](url)", "[[x](|url|)](url)"],
+  ] as const)("Ctrl+%s on %j gives %j", (key, before, after) => {
+    const { text, selection } = parse(before);
+    expect(show(toggleFormat(text, selection, key))).toBe(after);
   });
 });

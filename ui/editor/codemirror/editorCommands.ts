@@ -1,7 +1,7 @@
 // The editor's own text commands as pure functions of (text, selection):
 // indenting with Tab and Shift+Tab, and wrapping the selection in Markdown
-// marks. Each returns the new text and the selection to apply, or null when
-// nothing changes.
+// marks or, when it is already wrapped, taking them away. Each returns the
+// new text and the selection to apply, or null when nothing changes.
 
 import type { Selection } from "../model/openFile";
 
@@ -91,4 +91,50 @@ export function wrapSelection(text: string, { start, end }: Selection, key: Form
   }
   const after = start + open.length + selected.length + close.length;
   return { text: result, selection: { start: after, end: after } };
+}
+
+/**
+ * Whether a run of `length` mark characters at one end of a span is `mark`
+ * itself: a single "*" is italic only where it does not belong to a double
+ * one ("**bold**" is not italic), unless tripled ("***both***").
+ */
+function standsAlone(length: number, mark: string): boolean {
+  if (mark === "*") return length === 1 || length === 3;
+  return length >= mark.length;
+}
+
+/** How many times `ch` repeats at the start (or, with `fromEnd`, the end) of `s`. */
+function runLength(s: string, ch: string, fromEnd: boolean): number {
+  let n = 0;
+  while (n < s.length && s.charAt(fromEnd ? s.length - 1 - n : n) === ch) n++;
+  return n;
+}
+
+/**
+ * Ctrl+B, I or E: a selection already wrapped in the key's marks (inside
+ * the selection, or just outside it) loses them and stays selected;
+ * anything else is wrapped as `wrapSelection` does. Ctrl+K always wraps.
+ */
+export function toggleFormat(text: string, selection: Selection, key: FormatKey): EditResult {
+  if (key === "k") return wrapSelection(text, selection, key);
+  const [mark] = MARKS[key];
+  const n = mark.length;
+  const ch = mark.charAt(0);
+  const { start, end } = selection;
+  const selected = text.slice(start, end);
+  const lead = runLength(selected, ch, false);
+  const trail = runLength(selected, ch, true);
+  if (selected.length > 2 * n && lead >= n && trail >= n && standsAlone(lead, mark) && standsAlone(trail, mark)) {
+    const inner = selected.slice(n, -n);
+    return { text: text.slice(0, start) + inner + text.slice(end), selection: { start, end: start + inner.length } };
+  }
+  const before = runLength(text.slice(Math.max(0, start - 3), start), ch, true);
+  const after = runLength(text.slice(end, end + 3), ch, false);
+  if (before >= n && after >= n && standsAlone(before, mark) && standsAlone(after, mark)) {
+    return {
+      text: text.slice(0, start - n) + selected + text.slice(end + n),
+      selection: { start: start - n, end: end - n },
+    };
+  }
+  return wrapSelection(text, selection, key);
 }

@@ -6,7 +6,7 @@
 
 import { useEffect, useLayoutEffect, useRef } from "react";
 import { BINDABLE_COMMANDS, COMMANDS, type CommandId } from "../../commands/registry";
-import { isRecordingShortcut, matchesBinding, type KeyBinding, type KeyPress } from "../../preferences/keybindings";
+import { isRecordingShortcut, matchesBinding, pressedKey, type KeyBinding, type KeyPress } from "../../preferences/keybindings";
 
 export interface EscapeTarget {
   isOpen: boolean;
@@ -40,7 +40,7 @@ export function dispatchShortcut(event: Press, context: ShortcutContext): boolea
   const command = commandFor(event, context);
   if (command !== undefined) {
     effect = () => context.run(command);
-  } else if (event.key === "Escape") {
+  } else if (pressedKey(event) === "Escape") {
     const target = context.escapeTargets.find((t) => t.isOpen);
     if (target) effect = () => target.close();
   }

@@ -28,6 +28,8 @@ describe("readStoredState", () => {
         showLineNumbers: false,
         showWelcomeOnStartup: true,
         loadRemoteImages: true,
+        continueLists: true,
+        wrapLongLines: true,
         keybindings: DEFAULT_KEYBINDINGS,
         tocWidth: 256,
         editorWidthPct: 50,

@@ -27,6 +27,8 @@ export const STORAGE_KEYS = {
   showLineNumbers: "quillory-line-numbers",
   showWelcomeOnStartup: "quillory-show-welcome",
   loadRemoteImages: "quillory-remote-images",
+  continueLists: "quillory-continue-lists",
+  wrapLongLines: "quillory-wrap-long-lines",
   keybindings: "quillory-keybindings",
   currentFile: "quillory-current-file",
 } as const;
@@ -167,6 +169,8 @@ export function readStoredState(storage: Reader): StoredState {
       showLineNumbers: readBoolean(storage, STORAGE_KEYS.showLineNumbers, d.showLineNumbers),
       showWelcomeOnStartup: readBoolean(storage, STORAGE_KEYS.showWelcomeOnStartup, d.showWelcomeOnStartup),
       loadRemoteImages: readBoolean(storage, STORAGE_KEYS.loadRemoteImages, d.loadRemoteImages),
+      continueLists: readBoolean(storage, STORAGE_KEYS.continueLists, d.continueLists),
+      wrapLongLines: readBoolean(storage, STORAGE_KEYS.wrapLongLines, d.wrapLongLines),
       keybindings: readKeybindings(storage),
       tocWidth: readInteger(storage, STORAGE_KEYS.tocWidth, d.tocWidth),
       editorWidthPct: readDecimal(storage, STORAGE_KEYS.editorWidthPct, d.editorWidthPct),

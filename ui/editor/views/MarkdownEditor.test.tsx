@@ -21,9 +21,11 @@ interface HarnessProps {
   initial: string;
   lineNumbers?: boolean;
   find?: { term: string; matches: number[]; index: number };
+  continueLists?: boolean;
+  wrapLongLines?: boolean;
 }
 
-function Harness({ initial, lineNumbers = false, find }: HarnessProps) {
+function Harness({ initial, lineNumbers = false, find, continueLists, wrapLongLines }: HarnessProps) {
   const [value, setValue] = useState(initial);
   setOutside = setValue;
   const editorRef = useRef<EditorHandle>(null);
@@ -40,6 +42,8 @@ function Harness({ initial, lineNumbers = false, find }: HarnessProps) {
       selectionRef={selectionRef}
       fontSize={16}
       showLineNumbers={lineNumbers}
+      continueLists={continueLists}
+      wrapLongLines={wrapLongLines}
       activeLine={1}
       onCursorChange={(line) => {
         cursorLines.push(line);
@@ -55,7 +59,8 @@ function Harness({ initial, lineNumbers = false, find }: HarnessProps) {
 
 function setup(props: HarnessProps) {
   const result = render(<Harness {...props} />);
-  const view = EditorView.findFromDOM(result.container.querySelector(".cm-editor") as HTMLElement)!;
+  const editors = result.container.querySelectorAll(".cm-editor");
+  const view = EditorView.findFromDOM(editors[editors.length - 1] as HTMLElement)!;
   view.focus();
   return view;
 }
@@ -71,6 +76,9 @@ const key = (view: EditorView, k: string, mods: Partial<KeyboardEventInit> = {})
   act(() => {
     fireEvent.keyDown(view.contentDOM, { key: k, ...mods });
   });
+/** Types `input` over the selection, as a key press does. */
+const typeOver = (view: EditorView, input: string) =>
+  act(() => view.dispatch(view.state.replaceSelection(input), { userEvent: "input.type" }));
 const selection = (view: EditorView) => [view.state.selection.main.from, view.state.selection.main.to];
 
 beforeEach(() => {
@@ -143,6 +151,47 @@ describe("MarkdownEditor", () => {
     const view = setup({ initial: "x" });
     key(view, "b", { ctrlKey: true, shiftKey: true });
     expect(text(view)).toBe("x");
+  });
+
+  it("undoes typing over a selection in one step back to the text before it", () => {
+    const view = setup({ initial: "" });
+    typeText(view, "old");
+    typeText(view, "text");
+    select(view, 0, 7);
+    typeOver(view, "n");
+    typeOver(view, "ew");
+    expect(text(view)).toBe("new");
+    key(view, "z", { ctrlKey: true });
+    expect(text(view)).toBe("oldtext");
+  });
+
+  it.each([
+    ["Enter", {}, "- milk", "- milk\n- "],
+    ["Enter", {}, "1. one", "1. one\n2. "],
+    ["Tab", {}, "- milk", "    - milk"],
+    ["Tab", { shiftKey: true }, "    - milk", "- milk"],
+    ["Unidentified", { code: "Tab", shiftKey: true }, "    - milk", "- milk"],
+  ])("%s %j on a list item at its end", (k, mods, initial, result) => {
+    const view = setup({ initial });
+    select(view, initial.length);
+    key(view, k, mods);
+    expect(text(view)).toBe(result);
+    key(view, "z", { ctrlKey: true });
+    expect(text(view)).toBe(initial);
+  });
+
+  it("keeps Enter and Tab plain with Continue Lists off", () => {
+    const view = setup({ initial: "- milk", continueLists: false });
+    select(view, 6);
+    key(view, "Tab");
+    expect(text(view)).toBe("- milk    ");
+  });
+
+  it("wraps long lines unless told not to", () => {
+    const view = setup({ initial: "x" });
+    expect(view.contentDOM).toHaveClass("cm-lineWrapping");
+    const unwrapped = setup({ initial: "x", wrapLongLines: false });
+    expect(unwrapped.contentDOM).not.toHaveClass("cm-lineWrapping");
   });
 
   it("starts a new history when a value arrives from outside", () => {

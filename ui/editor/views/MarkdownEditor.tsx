@@ -2,7 +2,9 @@ import { memo, useEffect, useLayoutEffect, useRef, type CSSProperties, type Reac
 import { standardKeymap, insertNewline } from "@codemirror/commands";
 import { Annotation, Compartment, EditorSelection, EditorState, Prec, type ChangeSet } from "@codemirror/state";
 import { EditorView, keymap, lineNumbers, placeholder, type ViewUpdate } from "@codemirror/view";
-import { indentSelection, isFormatKey, wrapSelection, type EditResult } from "../codemirror/editorCommands";
+import { indentSelection, isFormatKey, toggleFormat, type EditResult } from "../codemirror/editorCommands";
+import { continueList, indentListItem } from "../codemirror/listEditing";
+import { pressedKey } from "../../preferences/keybindings";
 import { activeLineGutter, findHighlights, lineTextDirection, replaceLoneSurrogates, setActiveLine, setFindQuery } from "../codemirror/editorExtensions";
 import { createEditorHandle, type EditorHandle } from "../codemirror/editorHandle";
 import { EditorHistory } from "../codemirror/editorHistory";
@@ -27,6 +29,10 @@ export interface MarkdownEditorProps {
   readOnly?: boolean;
   /** Zero-based line of the caret after every caret move. */
   onCursorChange: (line: number) => void;
+  /** Enter continues a list item and Tab moves it in and out. */
+  continueLists?: boolean;
+  /** Long lines wrap at word boundaries; otherwise they scroll sideways. */
+  wrapLongLines?: boolean;
   /** Identity of the document shown; a new one starts a new undo history. */
   documentId?: string;
   searchTerm: string;
@@ -76,6 +82,7 @@ interface Latest {
   onScroll?: () => void;
   selectionRef: RefObject<Selection>;
   onPasteWithoutText?: (pictures: File[]) => void;
+  continueLists?: boolean;
 }
 
 /**
@@ -94,6 +101,7 @@ function MarkdownEditor(props: MarkdownEditorProps) {
   const documentRef = useRef(documentId);
   const gutterRef = useRef(new Compartment());
   const readOnlyRef = useRef(new Compartment());
+  const wrapRef = useRef(new Compartment());
   const latest = useRef<Latest>({ ...props });
   useLayoutEffect(() => {
     latest.current = { ...props };
@@ -138,12 +146,27 @@ function MarkdownEditor(props: MarkdownEditorProps) {
       return true;
     };
 
+    /** An edit of the editor's own as an undo step of its own, after the text typed before it. */
+    const applyStep = (view: EditorView, edit: EditResult) => {
+      const now = Date.now();
+      history.push(text(), now, true);
+      history.push(edit.text, now, true);
+      applyEdit(view, edit);
+    };
+
     const onKeyDown = (event: KeyboardEvent, view: EditorView): boolean => {
       const main = view.state.selection.main;
       const selection = { start: main.from, end: main.to };
       const mod = event.ctrlKey || event.metaKey;
-      if (event.key === "Tab" && !mod && !event.altKey) {
+      const pressed = pressedKey(event);
+      const lists = latest.current.continueLists !== false;
+      if (pressed === "Tab" && !mod && !event.altKey) {
         event.preventDefault();
+        const listEdit = lists ? indentListItem(text(), selection, event.shiftKey) : null;
+        if (listEdit) {
+          applyStep(view, listEdit);
+          return true;
+        }
         const edit = indentSelection(text(), selection, event.shiftKey);
         if (edit) {
           history.push(edit.text, Date.now(), true);
@@ -151,8 +174,15 @@ function MarkdownEditor(props: MarkdownEditorProps) {
         }
         return true;
       }
+      if (pressed === "Enter" && lists && !mod && !event.altKey && !event.shiftKey && !view.composing) {
+        const edit = continueList(text(), selection);
+        if (!edit) return false;
+        event.preventDefault();
+        applyStep(view, edit);
+        return true;
+      }
       if (!mod) return false;
-      const key = event.key.toLowerCase();
+      const key = pressed.toLowerCase();
       if (key === "z") {
         event.preventDefault();
         applyText(view, event.shiftKey ? history.redo(Date.now()) : history.undo(text()));
@@ -168,7 +198,7 @@ function MarkdownEditor(props: MarkdownEditorProps) {
         const now = Date.now();
         const current = text();
         history.push(current, now, false);
-        const edit = wrapSelection(current, selection, key);
+        const edit = toggleFormat(current, selection, key);
         history.push(edit.text, now, false);
         applyEdit(view, edit);
         return true;
@@ -179,10 +209,19 @@ function MarkdownEditor(props: MarkdownEditorProps) {
     const onUpdate = (update: ViewUpdate) => {
       const { view } = update;
       const origin = update.transactions.map((tr) => tr.annotation(Origin)).find((o) => o !== undefined);
-      if (update.docChanged) docTextRef.current = applyChanges(docTextRef.current, update.changes);
+      const before = docTextRef.current;
+      if (update.docChanged) docTextRef.current = applyChanges(before, update.changes);
       if (update.docChanged && origin !== "outside") {
         const next = text();
-        if (origin !== "own") history.recordTyping(next, Date.now());
+        if (origin !== "own") {
+          // Typing over a selection (or deleting it) starts a new undo step:
+          // the text as it was before is kept as a snapshot of its own.
+          const replacedSelection =
+            !update.startState.selection.main.empty &&
+            update.transactions.some((tr) => tr.isUserEvent("input") || tr.isUserEvent("delete"));
+          if (replacedSelection) history.push(before, Date.now(), true);
+          history.recordTyping(next, Date.now());
+        }
         emittedRef.current = next;
         latest.current.onChange(next);
       }
@@ -200,7 +239,7 @@ function MarkdownEditor(props: MarkdownEditorProps) {
         extensions: [
           Prec.highest(EditorView.domEventHandlers({ keydown: onKeyDown, paste: onPaste })),
           keymap.of([{ key: "Enter", run: insertNewline, shift: insertNewline }, ...standardKeymap]),
-          EditorView.lineWrapping,
+          wrapRef.current.of(EditorView.lineWrapping),
           lineTextDirection,
           placeholder(EDITOR_PLACEHOLDER),
           EditorView.contentAttributes.of({ spellcheck: "false", autocorrect: "off", autocapitalize: "off" }),
@@ -264,6 +303,11 @@ function MarkdownEditor(props: MarkdownEditorProps) {
   useLayoutEffect(() => {
     viewRef.current!.dispatch({ effects: setActiveLine.of(activeLine) });
   }, [activeLine]);
+
+  const wrapLongLines = props.wrapLongLines !== false;
+  useLayoutEffect(() => {
+    viewRef.current!.dispatch({ effects: wrapRef.current.reconfigure(wrapLongLines ? EditorView.lineWrapping : []) });
+  }, [wrapLongLines]);
 
   const readOnly = props.readOnly === true;
   useLayoutEffect(() => {

@@ -1,13 +1,18 @@
-import { FONT_SIZE_MAX, FONT_SIZE_MIN, FONT_SIZE_STEP, type UserSettings } from "../../preferences/userSettings";
+import { FONT_SIZE_MAX, FONT_SIZE_MIN, FONT_SIZE_STEP, type EditorOption, type UserSettings } from "../../preferences/userSettings";
 import type { SettingsActions } from "./settingsActions";
 import { SaveIntervalField } from "./SaveIntervalField";
 import { SettingsGroup, SettingsRow } from "./SettingsGroup";
 import { Switch } from "./Switch";
 
 interface EditorSectionProps {
-  settings: Pick<UserSettings, "fontSize" | "showLineNumbers" | "autoSaveEnabled" | "autoSaveInterval">;
-  actions: Pick<SettingsActions, "setFontSize" | "toggleLineNumbers" | "toggleAutoSave" | "setAutoSaveInterval">;
+  settings: Pick<UserSettings, "fontSize" | "showLineNumbers" | "autoSaveEnabled" | "autoSaveInterval" | EditorOption>;
+  actions: Pick<SettingsActions, "setFontSize" | "toggleLineNumbers" | "toggleAutoSave" | "setAutoSaveInterval" | "toggleEditorOption">;
 }
+
+const EDITOR_OPTIONS: { option: EditorOption; title: string; subtitle: string }[] = [
+  { option: "continueLists", title: "Continue Lists", subtitle: "Enter starts the next list item; Tab and Shift+Tab indent it" },
+  { option: "wrapLongLines", title: "Wrap Long Lines", subtitle: "Wrap lines at the editor's edge instead of scrolling sideways" },
+];
 
 export function EditorSection({ settings, actions }: EditorSectionProps) {
   return (
@@ -34,6 +39,11 @@ export function EditorSection({ settings, actions }: EditorSectionProps) {
         <SettingsRow title="Line Numbers" subtitle="Show numbers in the gutter">
           <Switch label="Line Numbers" checked={settings.showLineNumbers} onChange={actions.toggleLineNumbers} />
         </SettingsRow>
+        {EDITOR_OPTIONS.map(({ option, title, subtitle }) => (
+          <SettingsRow key={option} title={title} subtitle={subtitle}>
+            <Switch label={title} checked={settings[option]} onChange={() => actions.toggleEditorOption(option)} />
+          </SettingsRow>
+        ))}
       </SettingsGroup>
 
       <SettingsGroup title="Persistence">

@@ -32,6 +32,7 @@ function Harness({ initial, spy }: { initial: Partial<UserSettings>; spy: Partia
     toggleLineNumbers: flip("showLineNumbers"),
     toggleShowWelcome: flip("showWelcomeOnStartup"),
     toggleRemoteImages: flip("loadRemoteImages"),
+    toggleEditorOption: (option) => setSettings((s) => ({ ...s, [option]: !s[option] })),
     setKeyBinding: (id, binding) => setSettings((s) => ({ ...s, keybindings: { ...s.keybindings, [id]: binding } })),
     resetKeyBindings: () => set({ keybindings: { ...DEFAULT_KEYBINDINGS } }),
     ...spy,

@@ -1,4 +1,5 @@
 import type { KeyBinding } from "../../preferences/keybindings";
+import type { EditorOption } from "../../preferences/userSettings";
 
 /** What the settings page can change; each applies at once. */
 export interface SettingsActions {
@@ -12,6 +13,7 @@ export interface SettingsActions {
   toggleLineNumbers: () => void;
   toggleShowWelcome: () => void;
   toggleRemoteImages: () => void;
+  toggleEditorOption: (option: EditorOption) => void;
   setKeyBinding: (actionId: string, binding: KeyBinding) => void;
   resetKeyBindings: () => void;
 }

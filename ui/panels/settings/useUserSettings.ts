@@ -27,6 +27,8 @@ const MIRRORED_KEYS = [
   "autoSaveInterval",
   "showWelcomeOnStartup",
   "loadRemoteImages",
+  "continueLists",
+  "wrapLongLines",
   "keybindings",
   "tocWidth",
   "editorWidthPct",
@@ -153,6 +155,7 @@ export function useUserSettings(initial: StoredPreferences, writer: StateWriter)
       setAutoSaveInterval: (seconds) => setSetting("autoSaveInterval", seconds),
       toggleShowWelcome: toggle("showWelcomeOnStartup"),
       toggleRemoteImages: toggle("loadRemoteImages"),
+      toggleEditorOption: (option) => setSetting(option, (on) => !on),
       // Local storage learns the line-number choice only from this switch;
       // otherwise the settings file alone carries it.
       toggleLineNumbers: () => {
