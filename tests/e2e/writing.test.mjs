@@ -1,12 +1,23 @@
 // The editor's writing comforts in the real app: find and replace with its
-// toggles and one undo for Replace All.
+// toggles and one undo for Replace All; lists that continue; formatting keys
+// that toggle; Shift+Tab as the X server delivers it.
 
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { documentIn, launch, makeHome } from "./harness.mjs";
+import { xdotool } from "./documents.mjs";
 
 const CTRL = "\uE009";
+const ENTER = "\uE007";
+const END = "\uE010";
 const REPLACE_ALL = '[data-testid="replace-row"] button:last-child';
+
+/**
+ * Clicks a button of the find bar from the page. The driver places the bar's
+ * elements where its slide-in animation starts (above the window) and
+ * refuses to click them there, although the bar is drawn in place.
+ */
+const clickInBar = (app, css) => app.exec(`(css) => document.querySelector(css).click()`, css);
 
 test("Ctrl+H replaces every case-matching occurrence in one undo step", async () => {
   const home = makeHome();
@@ -20,13 +31,13 @@ test("Ctrl+H replaces every case-matching occurrence in one undo step", async ()
     await app.waitFor(`() => document.querySelector('[data-testid="find-count"]')?.textContent === "4 matches"`, {
       message: "4 matches",
     });
-    await app.click('button[title="Match Case"]');
-    await app.click('button[title="Whole Word"]');
+    await clickInBar(app, 'button[title="Match Case"]');
+    await clickInBar(app, 'button[title="Whole Word"]');
     await app.waitFor(`() => document.querySelector('[data-testid="find-count"]')?.textContent === "2 matches"`, {
       message: "2 matches with the toggles",
     });
     await app.type("dog", 'input[placeholder="Replace with..."]');
-    await app.click(REPLACE_ALL);
+    await clickInBar(app, REPLACE_ALL);
     await app.waitForEditorText("dog Cat dog\ncatalog\n");
     await app.waitFor(`() => document.querySelector('[data-testid="find-count"]')?.textContent === "2 replaced"`, {
       message: "2 replaced",
@@ -48,15 +59,70 @@ test("an invalid regular expression says so and replaces nothing", async () => {
     await app.waitForEditorText("f(x) = (y\n");
     await app.chord([CTRL, "h"]);
     await app.waitFor(`() => document.activeElement?.placeholder === "Find..."`, { message: "the find field's focus" });
-    await app.click('button[title="Regular Expression"]');
+    await clickInBar(app, 'button[title="Regular Expression"]');
     await app.type("(", 'input[placeholder="Find..."]');
     await app.waitFor(
       `() => document.querySelector('[data-testid="find-count"]')?.textContent === "Invalid regular expression"`,
       { message: "the error" },
     );
     await app.type("z", 'input[placeholder="Replace with..."]');
-    await app.click(REPLACE_ALL);
+    await clickInBar(app, REPLACE_ALL);
     assert.equal(await app.editorText(), "f(x) = (y\n");
+  } finally {
+    await app.quit();
+  }
+});
+
+/** Opens a document holding `text` and puts the caret at its end. */
+async function editing(name, text) {
+  const home = makeHome();
+  const app = await launch({ args: [documentIn(home, name, text)], home });
+  await app.waitForEditorText(text);
+  await app.waitFor(`() => document.activeElement?.closest(".cm-editor")`, { message: "the editor's focus" });
+  await app.chord([CTRL, END]);
+  return app;
+}
+
+test("Enter continues bullets, numbers and tasks, and ends the list on an empty item", async () => {
+  const app = await editing("list.md", "");
+  try {
+    await app.keys([..."- milk", ENTER, ..."eggs", ENTER, ENTER, ..."1) one", ENTER, ..."two", ENTER, ENTER]);
+    await app.keys([..."- [x] done", ENTER, ..."next"]);
+    await app.waitForEditorText("- milk\n- eggs\n1) one\n2) two\n- [x] done\n- [ ] next");
+  } finally {
+    await app.quit();
+  }
+});
+
+test("Ctrl+B bolds a selection and a second Ctrl+B takes the marks away", async () => {
+  const app = await editing("bold.md", "word");
+  try {
+    await app.chord([CTRL, "a"]);
+    await app.chord([CTRL, "b"]);
+    await app.waitForEditorText("**word**");
+    await app.chord([CTRL, "a"]);
+    await app.chord([CTRL, "b"]);
+    await app.waitForEditorText("word");
+  } finally {
+    await app.quit();
+  }
+});
+
+test("Shift+Tab from the X server outdents a list item", async () => {
+  const app = await editing("nested.md", "- a\n    - b");
+  try {
+    await app.exec(`() => {
+      window.__keys = [];
+      document.addEventListener("keydown", (e) => window.__keys.push({ key: e.key, code: e.code, shift: e.shiftKey }), true);
+    }`);
+    const window = app.nativeWindow().id;
+    xdotool("windowfocus", "--sync", window);
+    xdotool("key", "--clearmodifiers", "shift+Tab");
+    await app.waitForEditorText("- a\n- b");
+    // The X server's Shift+Tab (ISO_Left_Tab) reaches the page as key "Unidentified" with code "Tab".
+    const tab = (await app.exec(`() => window.__keys`)).find((press) => press.code === "Tab");
+    assert.deepEqual({ code: tab?.code, shift: tab?.shift }, { code: "Tab", shift: true });
+    assert.ok(await app.exec(`() => document.activeElement?.closest(".cm-editor") !== null`), "the editor keeps the focus");
   } finally {
     await app.quit();
   }
