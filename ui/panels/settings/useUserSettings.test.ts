@@ -2,7 +2,7 @@ import { act, renderHook } from "@testing-library/react";
 import { invoke } from "../../platform/bridge";
 import { DEFAULT_KEYBINDINGS } from "../../preferences/keybindings";
 import { STORAGE_KEYS, type StateWriter, type StoredPreferences } from "../../editor/model/persistence";
-import { DEFAULT_USER_SETTINGS } from "../../preferences/userSettings";
+import { DEFAULT_USER_SETTINGS, USER_SETTINGS_KEYS } from "../../preferences/userSettings";
 import { SETTINGS_SAVE_DELAY_MS, useUserSettings } from "./useUserSettings";
 import { LOAD_FAILED, PARSE_FAILED, SAVE_FAILED, VALUE_IGNORED } from "./messages";
 
@@ -65,7 +65,7 @@ afterEach(() => {
 });
 
 describe("restoring", () => {
-  it("with no settings file writes nothing until the first change, then all fifteen keys", async () => {
+  it("with no settings file writes nothing until the first change, then every key", async () => {
     const saves = backend("{}");
     const { hook } = start();
     await advance(5000);
@@ -75,7 +75,7 @@ describe("restoring", () => {
     act(() => hook.result.current.actions.setFontSize(20));
     await advance(SETTINGS_SAVE_DELAY_MS);
     expect(saves).toHaveLength(1);
-    expect(Object.keys(JSON.parse(saves[0]))).toHaveLength(15);
+    expect(Object.keys(JSON.parse(saves[0]))).toEqual(USER_SETTINGS_KEYS);
     expect(JSON.parse(saves[0])).toMatchObject({ fontSize: 20, theme: "quill", zenMode: false });
   });
 
