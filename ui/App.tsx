@@ -346,6 +346,7 @@ export default function App() {
               showLineNumbers={settings.showLineNumbers && !settings.zenMode}
               continueLists={settings.continueLists}
               wrapLongLines={settings.wrapLongLines}
+              syntaxHighlighting={settings.syntaxHighlighting}
               activeLine={editing.activeLine}
               readOnly={active?.loading === true}
               onCursorChange={workbench.onCursorChange}

@@ -1,9 +1,12 @@
 // The editor's writing comforts in the real app: find and replace with its
 // toggles and one undo for Replace All; lists that continue; formatting keys
-// that toggle; Shift+Tab as the X server delivers it.
+// that toggle; Shift+Tab as the X server delivers it; Markdown highlighting
+// in two themes.
 
 import { test } from "node:test";
 import assert from "node:assert/strict";
+import { mkdirSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
 import { documentIn, launch, makeHome } from "./harness.mjs";
 import { xdotool } from "./documents.mjs";
 
@@ -127,3 +130,54 @@ test("Shift+Tab from the X server outdents a list item", async () => {
     await app.quit();
   }
 });
+
+/** The colour of the editor's text `piece`, as drawn. */
+const colourOf = (app, piece) =>
+  app.exec(
+    `(piece) => {
+      const walker = document.createTreeWalker(document.querySelector(".cm-content"), NodeFilter.SHOW_TEXT);
+      for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+        if (node.data.includes(piece)) return getComputedStyle(node.parentElement).color;
+      }
+      return null;
+    }`,
+    piece,
+  );
+
+const rgb = (hex) => `rgb(${[1, 3, 5].map((i) => Number.parseInt(hex.slice(i, i + 2), 16)).join(", ")})`;
+
+const HIGHLIGHTED = "---\ntitle: Notes\n---\n# Heading\n\nSome `span` and $e^x$.\n\n```js\nconst answer = 42;\n```\n";
+
+for (const [theme, colours] of [
+  ["light", { heading: "#1d4ed8", code: "#9a3412", math: "#0f766e", keyword: "#7c3aed", mark: "#6b7280" }],
+  ["dracula", { heading: "#ff79c6", code: "#f1fa8c", math: "#50fa7b", keyword: "#ff79c6", mark: "#a4aed6" }],
+]) {
+  test(`Markdown is highlighted in the ${theme} theme, fenced code in its own language`, async () => {
+    const home = makeHome();
+    mkdirSync(join(home.data, "app.quillory"), { recursive: true });
+    writeFileSync(join(home.data, "app.quillory", "settings.json"), JSON.stringify({ theme }));
+    const app = await launch({ args: [documentIn(home, "colours.md", HIGHLIGHTED)], home });
+    try {
+      await app.waitFor(`() => document.documentElement.dataset.theme === ${JSON.stringify(theme)}`, { message: "the theme" });
+      await app.waitForEditorText(HIGHLIGHTED);
+      const expect = async (piece, hex) => {
+        const end = Date.now() + 15000;
+        let seen;
+        while (Date.now() < end) {
+          seen = await colourOf(app, piece);
+          if (seen === rgb(hex)) return;
+          await new Promise((resolve) => setTimeout(resolve, 100));
+        }
+        assert.equal(seen, rgb(hex), `the colour of ${piece}`);
+      };
+      await expect("Heading", colours.heading);
+      await expect("span", colours.code);
+      await expect("e^x", colours.math);
+      await expect("title", colours.mark);
+      // The JavaScript support arrives on demand, after the first paint.
+      await expect("const", colours.keyword);
+    } finally {
+      await app.quit();
+    }
+  });
+}

@@ -133,6 +133,7 @@ describe("serializeSettings", () => {
       "loadRemoteImages",
       "continueLists",
       "wrapLongLines",
+      "syntaxHighlighting",
       "keybindings",
       "tocWidth",
       "editorWidthPct",

@@ -26,6 +26,8 @@ export interface UserSettings {
   continueLists: boolean;
   /** Long lines wrap in the editor; off, they scroll sideways. */
   wrapLongLines: boolean;
+  /** Markdown highlighting in the editor. */
+  syntaxHighlighting: boolean;
   keybindings: KeyBindingMap;
   tocWidth: number;
   editorWidthPct: number;
@@ -33,7 +35,7 @@ export interface UserSettings {
 }
 
 /** The editor's on/off comforts, switched on the settings page. */
-export type EditorOption = "continueLists" | "wrapLongLines";
+export type EditorOption = "continueLists" | "wrapLongLines" | "syntaxHighlighting";
 
 /** Shared by the settings slider and the zoom actions. */
 export const FONT_SIZE_MIN = 12;
@@ -55,6 +57,7 @@ export const DEFAULT_USER_SETTINGS: Readonly<UserSettings> = Object.freeze({
   loadRemoteImages: true,
   continueLists: true,
   wrapLongLines: true,
+  syntaxHighlighting: true,
   keybindings: { ...DEFAULT_KEYBINDINGS },
   tocWidth: 256,
   editorWidthPct: 50,
@@ -109,6 +112,7 @@ const VALID: { [K in keyof UserSettings]: (value: unknown) => boolean } = {
   loadRemoteImages: isBoolean,
   continueLists: isBoolean,
   wrapLongLines: isBoolean,
+  syntaxHighlighting: isBoolean,
   keybindings: isPlainObject,
   tocWidth: (v) => isFiniteNumber(v) && v > 0,
   editorWidthPct: (v) => isFiniteNumber(v) && v > 0 && v < 100,

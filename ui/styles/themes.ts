@@ -1,6 +1,9 @@
 // The fixed table of colour themes and the one operation that applies a
-// theme: writing its palette onto the root element, where tokens.css picks it
-// up. Nothing here touches storage; the caller persists the id.
+// theme: writing its palette (and its editor highlighting colours) onto the
+// root element, where tokens.css and the editor pick them up. Nothing here
+// touches storage; the caller persists the id.
+
+import { SYNTAX_COLORS, SYNTAX_PROPERTIES, type SyntaxColors } from "./syntaxColors";
 
 export interface ThemeColors {
   bg: string;
@@ -126,6 +129,10 @@ export function themeById(id: string): Theme {
 export function applyTheme(theme: Theme, root: HTMLElement = document.documentElement): void {
   for (const [role, property] of Object.entries(PALETTE_PROPERTIES)) {
     root.style.setProperty(property, theme.colors[role as keyof ThemeColors]);
+  }
+  const syntax = SYNTAX_COLORS[theme.id] ?? SYNTAX_COLORS[THEMES[0].id];
+  for (const [role, property] of Object.entries(SYNTAX_PROPERTIES)) {
+    root.style.setProperty(property, syntax[role as keyof SyntaxColors]);
   }
   root.dataset.theme = theme.id;
 }

@@ -30,6 +30,7 @@ describe("readStoredState", () => {
         loadRemoteImages: true,
         continueLists: true,
         wrapLongLines: true,
+        syntaxHighlighting: true,
         keybindings: DEFAULT_KEYBINDINGS,
         tocWidth: 256,
         editorWidthPct: 50,

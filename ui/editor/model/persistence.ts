@@ -29,6 +29,7 @@ export const STORAGE_KEYS = {
   loadRemoteImages: "quillory-remote-images",
   continueLists: "quillory-continue-lists",
   wrapLongLines: "quillory-wrap-long-lines",
+  syntaxHighlighting: "quillory-syntax-highlighting",
   keybindings: "quillory-keybindings",
   currentFile: "quillory-current-file",
 } as const;
@@ -171,6 +172,7 @@ export function readStoredState(storage: Reader): StoredState {
       loadRemoteImages: readBoolean(storage, STORAGE_KEYS.loadRemoteImages, d.loadRemoteImages),
       continueLists: readBoolean(storage, STORAGE_KEYS.continueLists, d.continueLists),
       wrapLongLines: readBoolean(storage, STORAGE_KEYS.wrapLongLines, d.wrapLongLines),
+      syntaxHighlighting: readBoolean(storage, STORAGE_KEYS.syntaxHighlighting, d.syntaxHighlighting),
       keybindings: readKeybindings(storage),
       tocWidth: readInteger(storage, STORAGE_KEYS.tocWidth, d.tocWidth),
       editorWidthPct: readDecimal(storage, STORAGE_KEYS.editorWidthPct, d.editorWidthPct),

@@ -23,9 +23,10 @@ interface HarnessProps {
   find?: { term: string; matches: number[]; index: number };
   continueLists?: boolean;
   wrapLongLines?: boolean;
+  syntaxHighlighting?: boolean;
 }
 
-function Harness({ initial, lineNumbers = false, find, continueLists, wrapLongLines }: HarnessProps) {
+function Harness({ initial, lineNumbers = false, find, continueLists, wrapLongLines, syntaxHighlighting }: HarnessProps) {
   const [value, setValue] = useState(initial);
   setOutside = setValue;
   const editorRef = useRef<EditorHandle>(null);
@@ -44,6 +45,7 @@ function Harness({ initial, lineNumbers = false, find, continueLists, wrapLongLi
       showLineNumbers={lineNumbers}
       continueLists={continueLists}
       wrapLongLines={wrapLongLines}
+      syntaxHighlighting={syntaxHighlighting}
       activeLine={1}
       onCursorChange={(line) => {
         cursorLines.push(line);
@@ -185,6 +187,11 @@ describe("MarkdownEditor", () => {
     select(view, 6);
     key(view, "Tab");
     expect(text(view)).toBe("- milk    ");
+  });
+
+  it.each([true, false])("with Syntax Highlighting %j marks up the heading or leaves it plain", (syntaxHighlighting) => {
+    const view = setup({ initial: "# Title", syntaxHighlighting });
+    expect(view.contentDOM.querySelector(".cm-line span") !== null).toBe(syntaxHighlighting);
   });
 
   it("wraps long lines unless told not to", () => {

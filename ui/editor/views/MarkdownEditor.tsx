@@ -4,6 +4,7 @@ import { Annotation, Compartment, EditorSelection, EditorState, Prec, type Chang
 import { EditorView, keymap, lineNumbers, placeholder, type ViewUpdate } from "@codemirror/view";
 import { indentSelection, isFormatKey, toggleFormat, type EditResult } from "../codemirror/editorCommands";
 import { continueList, indentListItem } from "../codemirror/listEditing";
+import { markdownHighlighting, markdownSupport } from "../codemirror/markdownSyntax";
 import { pressedKey } from "../../preferences/keybindings";
 import { activeLineGutter, findHighlights, lineTextDirection, replaceLoneSurrogates, setActiveLine, setFindQuery } from "../codemirror/editorExtensions";
 import { createEditorHandle, type EditorHandle } from "../codemirror/editorHandle";
@@ -33,6 +34,8 @@ export interface MarkdownEditorProps {
   continueLists?: boolean;
   /** Long lines wrap at word boundaries; otherwise they scroll sideways. */
   wrapLongLines?: boolean;
+  /** Markdown is coloured by its syntax. */
+  syntaxHighlighting?: boolean;
   /** Identity of the document shown; a new one starts a new undo history. */
   documentId?: string;
   searchTerm: string;
@@ -102,6 +105,7 @@ function MarkdownEditor(props: MarkdownEditorProps) {
   const gutterRef = useRef(new Compartment());
   const readOnlyRef = useRef(new Compartment());
   const wrapRef = useRef(new Compartment());
+  const syntaxRef = useRef(new Compartment());
   const latest = useRef<Latest>({ ...props });
   useLayoutEffect(() => {
     latest.current = { ...props };
@@ -240,6 +244,7 @@ function MarkdownEditor(props: MarkdownEditorProps) {
           Prec.highest(EditorView.domEventHandlers({ keydown: onKeyDown, paste: onPaste })),
           keymap.of([{ key: "Enter", run: insertNewline, shift: insertNewline }, ...standardKeymap]),
           wrapRef.current.of(EditorView.lineWrapping),
+          syntaxRef.current.of([]),
           lineTextDirection,
           placeholder(EDITOR_PLACEHOLDER),
           EditorView.contentAttributes.of({ spellcheck: "false", autocorrect: "off", autocapitalize: "off" }),
@@ -303,6 +308,13 @@ function MarkdownEditor(props: MarkdownEditorProps) {
   useLayoutEffect(() => {
     viewRef.current!.dispatch({ effects: setActiveLine.of(activeLine) });
   }, [activeLine]);
+
+  const syntaxHighlighting = props.syntaxHighlighting !== false;
+  useLayoutEffect(() => {
+    viewRef.current!.dispatch({
+      effects: syntaxRef.current.reconfigure(syntaxHighlighting ? [markdownSupport, markdownHighlighting] : []),
+    });
+  }, [syntaxHighlighting]);
 
   const wrapLongLines = props.wrapLongLines !== false;
   useLayoutEffect(() => {

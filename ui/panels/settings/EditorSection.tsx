@@ -12,6 +12,7 @@ interface EditorSectionProps {
 const EDITOR_OPTIONS: { option: EditorOption; title: string; subtitle: string }[] = [
   { option: "continueLists", title: "Continue Lists", subtitle: "Enter starts the next list item; Tab and Shift+Tab indent it" },
   { option: "wrapLongLines", title: "Wrap Long Lines", subtitle: "Wrap lines at the editor's edge instead of scrolling sideways" },
+  { option: "syntaxHighlighting", title: "Syntax Highlighting", subtitle: "Colour headings, emphasis, code, links and other Markdown" },
 ];
 
 export function EditorSection({ settings, actions }: EditorSectionProps) {

@@ -29,6 +29,7 @@ const MIRRORED_KEYS = [
   "loadRemoteImages",
   "continueLists",
   "wrapLongLines",
+  "syntaxHighlighting",
   "keybindings",
   "tocWidth",
   "editorWidthPct",
