@@ -223,6 +223,14 @@ describe("keeping unchanged blocks", () => {
     expect(marked()).toEqual(["b"]);
   });
 
+  it("processes a long document's blocks together yet each on its own, as if rendered one by one", async () => {
+    const pieces = Array.from({ length: 60 }, (_, i) =>
+      i % 3 === 0 ? `<p>$x_{${i}}$ <b>bold</b></p>\n` : i % 3 === 1 ? `<h1>Part ${i}</h1>\n` : `<p>&lt;i&gt;${i}&lt;/i&gt; $y$</p>\n`,
+    );
+    const one = (await Promise.all(pieces.map(show))).map((page) => page.innerHTML).join("");
+    expect((await show(pieces.join(""))).innerHTML).toBe(one);
+  });
+
   it("does not draw a kept diagram again", async () => {
     const content = document.createElement("div");
     const diagram = '<pre><code class="language-mermaid">graph TD; A</code></pre>\n';

@@ -22,6 +22,10 @@ export interface Block {
 /** Longest stretch of processing between two returns to the event loop. */
 const SLICE_MS = 8;
 
+/** Blocks in the first batch of a render, and the most in any batch. */
+const FIRST_BATCH = 4;
+const MAX_BATCH = 256;
+
 let inert: Document | null = null;
 
 function inertDocument(): Document {
@@ -49,18 +53,30 @@ export function markFollowers(parent: Element): void {
   }
 }
 
-async function processBlock(html: string, isCurrent: () => boolean, options: ResourceOptions): Promise<Node[]> {
-  const root = inertDocument().createElement("div");
-  root.innerHTML = html;
+/**
+ * Processes `pieces` together, each in a frame of its own so that none can
+ * reach into another, and returns the page nodes of each. One pass of each
+ * step over many blocks costs little more than over one, so a long
+ * document is worked through in batches.
+ */
+async function processBatch(pieces: readonly string[], isCurrent: () => boolean, options: ResourceOptions): Promise<Node[][]> {
+  const doc = inertDocument();
+  const root = doc.createElement("div");
+  const frames = pieces.map((piece) => {
+    const frame = doc.createElement("div");
+    frame.innerHTML = piece;
+    root.append(frame);
+    return frame;
+  });
   await typesetMath(root);
   await drawDiagrams(root, isCurrent);
   const putImagesBack = takeImageAddresses(root, options);
   sanitizeTree(root);
   putImagesBack();
   finishResources(root, options);
-  // Inside the block; the block's own top-level elements are marked once in the page.
-  for (const element of root.querySelectorAll("*")) markFollowers(element);
-  return Array.from(root.childNodes).map((node) => document.adoptNode(node));
+  // Inside each block; the blocks' own top-level elements are marked once in the page.
+  for (const frame of frames) for (const element of frame.querySelectorAll("*")) markFollowers(element);
+  return frames.map((frame) => Array.from(frame.childNodes).map((node) => document.adoptNode(node)));
 }
 
 /**
@@ -113,26 +129,28 @@ export async function renderBlocks(
     if (same) same.push(block);
     else reusable.set(block.html, [block]);
   }
-  const blocks = head;
-  let sliceStart = performance.now();
-  for (const piece of pieces) {
-    const kept = reusable.get(piece)?.shift();
-    if (kept) {
-      blocks.push(kept);
-      continue;
-    }
-    // Kept for the next render to compare with; a detached copy, so the
-    // whole HTML of this render does not stay alive behind it.
-    blocks.push({ html: detached(piece), nodes: await processBlock(piece, isCurrent, options) });
+  const blocks: (Block | string)[] = pieces.map((piece) => reusable.get(piece)?.shift() ?? piece);
+  const fresh = blocks.flatMap((block, at) => (typeof block === "string" ? [at] : []));
+  let batch = FIRST_BATCH;
+  for (let done = 0; done < fresh.length; ) {
+    const started = performance.now();
+    const at = fresh.slice(done, done + batch);
+    // Kept for the next render to compare with as detached copies, so the
+    // whole HTML of this render does not stay alive behind them.
+    const pieceHtml = at.map((i) => detached(blocks[i] as string));
+    const nodes = await processBatch(pieceHtml, isCurrent, options);
+    at.forEach((i, k) => (blocks[i] = { html: pieceHtml[k], nodes: nodes[k] }));
+    done += at.length;
     if (!isCurrent()) return null;
-    if (performance.now() - sliceStart > SLICE_MS) {
-      await yieldToEventLoop();
-      if (!isCurrent()) return null;
-      sliceStart = performance.now();
-    }
+    // The next batch as large as fits in a slice at this batch's pace.
+    const perBlock = Math.max(performance.now() - started, 0.01) / at.length;
+    batch = Math.max(1, Math.min(MAX_BATCH, Math.floor(SLICE_MS / perBlock)));
+    await yieldToEventLoop();
+    if (!isCurrent()) return null;
   }
-  for (const block of tail) blocks.push(block);
-  return blocks;
+  const result = [...head, ...(blocks as Block[])];
+  for (const block of tail) result.push(block);
+  return result;
 }
 
 /**

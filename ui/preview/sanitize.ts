@@ -21,6 +21,10 @@ const CONFIG: Config & { IN_PLACE: true } = {
   IN_PLACE: true,
 };
 
+// Set once: read afresh on every call, the configuration would cost more
+// than cleaning a small block.
+purify.setConfig(CONFIG);
+
 /**
  * Cleans the detached tree under `root` in place. Style sheets survive only
  * inside SVG (Mermaid scopes its own to the diagram's id); one in the
@@ -30,5 +34,5 @@ export function sanitizeTree(root: Element): void {
   for (const style of Array.from(root.querySelectorAll("style"))) {
     if (!style.closest("svg")) style.remove();
   }
-  purify.sanitize(root, CONFIG);
+  purify.sanitize(root);
 }
