@@ -2,7 +2,8 @@ import { memo, useCallback, useEffect, useRef, type RefObject, type UIEvent } fr
 import { linkTarget, type LinkTarget } from "./documentAddresses";
 import { assignHeadingIds } from "./headingIds";
 import { attachDocumentRoot, DOCUMENT_HOST_TEST_ID, previewDocument } from "./documentRoot";
-import { applyBlocks, renderBlocks, type Block } from "./renderPreview";
+import { finishPending } from "./pendingBlocks";
+import { applyBlocks, finishBlocks, renderBlocks, type Block } from "./renderPreview";
 
 export const PREVIEW_FAILED = "Failed to render preview:";
 
@@ -59,7 +60,9 @@ function scrollToId(content: Element, id: string): boolean {
  * The rendered document, in a shadow root of its own so that no style in a
  * document reaches the interface. Each new `htmlContent` is processed
  * off-page and swapped in at once, keeping the blocks that did not change;
- * until then the previous content stays, with its scroll position. A result
+ * until then the previous content stays, with its scroll position. Math and
+ * diagrams a long document's render left for later are done as they come
+ * into sight. A result
  * that is overtaken by a newer one, or that finishes after the pane went
  * away, is dropped.
  */
@@ -128,6 +131,7 @@ function PreviewPane({
     const sameOptions =
       shownOptionsRef.current.documentPath === documentPath && shownOptionsRef.current.remoteImages === remoteImages;
     let current = true;
+    let stopFinishing = () => {};
     renderBlocks(htmlContent, sameOptions ? shownRef.current : [], () => current, options).then(
       (blocks) => {
         if (!current || !blocks) return;
@@ -136,11 +140,19 @@ function PreviewPane({
         shownOptionsRef.current = { documentPath, remoteImages };
         assignHeadingIds(content);
         showPendingAnchor(content);
+        const scroller = scrollerRef.current;
+        if (!scroller) return;
+        stopFinishing = finishPending(blocks, scroller, async (batch) => {
+          const done = await finishBlocks(batch, () => current, options);
+          if (done && batch.some((block) => /<h[1-6]/i.test(block.html))) assignHeadingIds(content);
+          return done;
+        });
       },
       (error: unknown) => console.error(PREVIEW_FAILED, error),
     );
     return () => {
       current = false;
+      stopFinishing();
     };
   }, [htmlContent, documentPath, remoteImages, showPendingAnchor]);
 

@@ -1,6 +1,6 @@
 import katex from "katex";
 import { DIAGRAM_FRAME_CLASSES, diagramId } from "./drawDiagrams";
-import { FOLLOWS_BREAK, applyBlocks, renderBlocks, type Block } from "./renderPreview";
+import { FOLLOWS_BREAK, TYPESET_AT_ONCE, applyBlocks, finishBlocks, renderBlocks, type Block } from "./renderPreview";
 import { splitBlocks } from "./htmlBlocks";
 import { typesetText } from "./typesetMath";
 
@@ -229,6 +229,27 @@ describe("keeping unchanged blocks", () => {
     );
     const one = (await Promise.all(pieces.map(show))).map((page) => page.innerHTML).join("");
     expect((await show(pieces.join(""))).innerHTML).toBe(one);
+  });
+
+  it("leaves the math and diagrams of a render with many new blocks for later, and finishes them in place", async () => {
+    const plain = Array.from({ length: TYPESET_AT_ONCE }, (_, i) => `<h2>P${i}</h2>\n`).join("");
+    const late = '<p>$x$</p>\n<pre><code class="language-mermaid">graph TD; A</code></pre>\n';
+    const content = document.createElement("div");
+    const blocks = await update(content, [], `${late}${plain}`);
+    expect(blocks.filter((b) => b.pending).map((b) => b.html)).toEqual(splitBlocks(late));
+    expect(content.querySelector(".katex, .mermaid-rendered")).toBeNull();
+    expect(await finishBlocks(blocks.slice(0, 2), () => true, OPTIONS)).toBe(true);
+    expect(blocks.some((b) => b.pending)).toBe(false);
+    expect(content.innerHTML).toBe((await show(late)).innerHTML + (await show(plain)).innerHTML);
+    expect(content.querySelector("p .katex")).not.toBeNull();
+  });
+
+  it("finishes nothing once the job is stale", async () => {
+    const block: Block = { html: "<p>$x$</p>\n", nodes: [document.createTextNode("$x$")], pending: true };
+    const content = document.createElement("div");
+    applyBlocks(content, [], [block]);
+    expect(await finishBlocks([block], () => false, OPTIONS)).toBe(false);
+    expect([content.innerHTML, block.pending]).toEqual(["$x$", true]);
   });
 
   it("does not draw a kept diagram again", async () => {

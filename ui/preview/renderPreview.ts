@@ -1,10 +1,12 @@
 // Turns the renderer's HTML into the nodes the preview shows. The HTML is cut
 // into top-level blocks; a block the page already shows is kept as it is,
-// and only new blocks are processed: parsed in a document that has no
-// window (nothing in them loads or runs meanwhile), math typeset, diagrams
-// drawn, sanitized. The work yields to the event loop every few milliseconds
-// so typing never waits for a long document, and the page is updated in one
-// synchronous step at the end.
+// and only new blocks are processed, in batches: parsed in a document that
+// has no window (nothing in them loads or runs meanwhile), math typeset,
+// diagrams drawn, sanitized. When a render brings many new blocks (a long
+// document opened), their math and diagrams are left for later and done in
+// place, the blocks in sight first (pendingBlocks). The work yields to the
+// event loop every few milliseconds so typing never waits for a long
+// document, and the page is updated in one synchronous step at the end.
 
 import { detached } from "../editor/model/textDiff";
 import { finishResources, takeImageAddresses, type ResourceOptions } from "./documentResources";
@@ -17,6 +19,8 @@ import { typesetMath } from "./typesetMath";
 export interface Block {
   html: string;
   nodes: Node[];
+  /** Its math and diagrams are still to be done (finishBlocks). */
+  pending?: boolean;
 }
 
 /** Longest stretch of processing between two returns to the event loop. */
@@ -25,6 +29,14 @@ const SLICE_MS = 8;
 /** Blocks in the first batch of a render, and the most in any batch. */
 const FIRST_BATCH = 4;
 const MAX_BATCH = 256;
+/**
+ * A render with more new blocks than this shows them first without their
+ * math and diagrams, which are done afterwards, those in sight first: laying
+ * out thousands of typeset formulas at once would hold the page for seconds.
+ */
+export const TYPESET_AT_ONCE = 64;
+
+const hasLateWork = (html: string) => html.includes("$") || html.includes("language-mermaid");
 
 let inert: Document | null = null;
 
@@ -59,7 +71,12 @@ export function markFollowers(parent: Element): void {
  * step over many blocks costs little more than over one, so a long
  * document is worked through in batches.
  */
-async function processBatch(pieces: readonly string[], isCurrent: () => boolean, options: ResourceOptions): Promise<Node[][]> {
+async function processBatch(
+  pieces: readonly string[],
+  isCurrent: () => boolean,
+  options: ResourceOptions,
+  typeset: boolean,
+): Promise<Node[][]> {
   const doc = inertDocument();
   const root = doc.createElement("div");
   const frames = pieces.map((piece) => {
@@ -68,8 +85,10 @@ async function processBatch(pieces: readonly string[], isCurrent: () => boolean,
     root.append(frame);
     return frame;
   });
-  await typesetMath(root);
-  await drawDiagrams(root, isCurrent);
+  if (typeset) {
+    await typesetMath(root);
+    await drawDiagrams(root, isCurrent);
+  }
   const putImagesBack = takeImageAddresses(root, options);
   sanitizeTree(root);
   putImagesBack();
@@ -131,6 +150,7 @@ export async function renderBlocks(
   }
   const blocks: (Block | string)[] = pieces.map((piece) => reusable.get(piece)?.shift() ?? piece);
   const fresh = blocks.flatMap((block, at) => (typeof block === "string" ? [at] : []));
+  const typeset = fresh.length <= TYPESET_AT_ONCE;
   let batch = FIRST_BATCH;
   for (let done = 0; done < fresh.length; ) {
     const started = performance.now();
@@ -138,8 +158,10 @@ export async function renderBlocks(
     // Kept for the next render to compare with as detached copies, so the
     // whole HTML of this render does not stay alive behind them.
     const pieceHtml = at.map((i) => detached(blocks[i] as string));
-    const nodes = await processBatch(pieceHtml, isCurrent, options);
-    at.forEach((i, k) => (blocks[i] = { html: pieceHtml[k], nodes: nodes[k] }));
+    const nodes = await processBatch(pieceHtml, isCurrent, options, typeset);
+    at.forEach((i, k) => {
+      blocks[i] = typeset || !hasLateWork(pieceHtml[k]) ? { html: pieceHtml[k], nodes: nodes[k] } : { html: pieceHtml[k], nodes: nodes[k], pending: true };
+    });
     done += at.length;
     if (!isCurrent()) return null;
     // The next batch as large as fits in a slice at this batch's pace.
@@ -151,6 +173,42 @@ export async function renderBlocks(
   const result = [...head, ...(blocks as Block[])];
   for (const block of tail) result.push(block);
   return result;
+}
+
+function markAround(nodes: readonly Node[]): void {
+  const elements = nodes.filter((node): node is Element => node instanceof Element);
+  const after = elements.at(-1)?.nextElementSibling;
+  for (const element of after ? [...elements, after] : elements) {
+    const previous = element.previousElementSibling;
+    element.toggleAttribute(FOLLOWS_BREAK, previous !== null && BREAKS.has(previous.tagName));
+  }
+}
+
+/**
+ * Does the math and diagrams of the pending `blocks`, in place: a block the
+ * page shows has its nodes replaced there. False when the job went stale
+ * first (nothing is changed then).
+ */
+export async function finishBlocks(blocks: readonly Block[], isCurrent: () => boolean, options: ResourceOptions): Promise<boolean> {
+  const nodes = await processBatch(
+    blocks.map((block) => block.html),
+    isCurrent,
+    options,
+    true,
+  );
+  if (!isCurrent()) return false;
+  blocks.forEach((block, k) => {
+    const first = block.nodes[0];
+    const parent = first?.parentNode;
+    if (parent) {
+      for (const node of nodes[k]) parent.insertBefore(node, first);
+      for (const node of block.nodes) parent.removeChild(node);
+      markAround(nodes[k]);
+    }
+    block.nodes = nodes[k];
+    block.pending = false;
+  });
+  return true;
 }
 
 /**
