@@ -370,6 +370,8 @@ export default function App() {
         <PreviewPane
           htmlContent={workbench.previewHtml}
           documentPath={workbench.previewPath}
+          paused={workbench.previewPaused}
+          onRenderAnyway={workbench.renderPreviewAnyway}
           remoteImages={settings.loadRemoteImages}
           previewRef={previewRef}
           onScroll={onPreviewScroll}

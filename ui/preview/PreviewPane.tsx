@@ -6,6 +6,8 @@ import { finishPending } from "./pendingBlocks";
 import { applyBlocks, finishBlocks, renderBlocks, type Block } from "./renderPreview";
 
 export const PREVIEW_FAILED = "Failed to render preview:";
+export const PREVIEW_PAUSED = "Preview paused for this large document.";
+export const RENDER_ANYWAY = "Render Anyway";
 
 /** A link in the document that leads out of it: another document or file. */
 export type FollowedLink = Extract<LinkTarget, { kind: "document" | "file" }>;
@@ -29,6 +31,9 @@ export interface PreviewPaneProps {
   /** An element to scroll to once the document `path` is shown; `onAnchorShown` is called then. */
   pendingAnchor?: PendingAnchor | null;
   onAnchorShown?: () => void;
+  /** The document is too long to be rendered unasked: a notice offers `onRenderAnyway`. */
+  paused?: boolean;
+  onRenderAnyway?: () => void;
 }
 
 export const CONTENT_CLASSES = [
@@ -75,6 +80,8 @@ function PreviewPane({
   onFollowLink,
   pendingAnchor = null,
   onAnchorShown,
+  paused = false,
+  onRenderAnyway,
 }: PreviewPaneProps) {
   const scrollerRef = useRef<HTMLDivElement | null>(null);
   const hostRef = useRef<HTMLDivElement | null>(null);
@@ -170,6 +177,14 @@ function PreviewPane({
       className="preview-pane flex h-full flex-1 flex-col overflow-y-auto bg-secondary"
     >
       {/* Layout containment keeps anything the document positions as fixed inside the pane. */}
+      {paused && (
+        <div role="status" className="m-8 flex items-center gap-4 rounded border border-border p-4 text-sm text-text-muted">
+          <span>{PREVIEW_PAUSED}</span>
+          <button type="button" onClick={onRenderAnyway} className="rounded-md bg-accent px-3 py-1 text-white transition-colors hover:bg-accent-hover">
+            {RENDER_ANYWAY}
+          </button>
+        </div>
+      )}
       <div className="p-8 [contain:layout]">
         <div ref={hostRef} data-testid={DOCUMENT_HOST_TEST_ID} />
       </div>

@@ -1,5 +1,5 @@
 import { act, renderHook } from "@testing-library/react";
-import { PREVIEW_RENDER_DELAY_MS, usePreviewRender } from "./usePreviewRender";
+import { PREVIEW_RENDER_DELAY_MS, PREVIEW_SIZE_LIMIT, usePreviewRender } from "./usePreviewRender";
 
 const invoke = vi.fn();
 vi.mock("../../platform/bridge", () => ({ invoke: (cmd: string, args: unknown) => invoke(cmd, args) }));
@@ -49,5 +49,28 @@ describe("usePreviewRender", () => {
     act(() => result.current.renderSoon("edited"));
     act(() => vi.advanceTimersByTime(PREVIEW_RENDER_DELAY_MS));
     expect(requested()).toEqual(["edited"]);
+  });
+
+  it("pauses a document too long to render unasked, per document, until asked for it", async () => {
+    let document = "a";
+    const { result } = renderHook(() => usePreviewRender(undefined, () => document));
+    const long = "x".repeat(PREVIEW_SIZE_LIMIT + 1);
+    act(() => result.current.renderNow("short"));
+    act(() => result.current.renderNow(long));
+    await answer("short");
+    expect(requested()).toEqual(["short"]);
+    expect([result.current.previewHtml, result.current.previewPaused]).toEqual(["", true]);
+
+    act(() => result.current.renderAnyway(long));
+    expect(requested()).toEqual(["short", long]);
+    expect(result.current.previewPaused).toBe(false);
+    act(() => result.current.renderSoon(`${long}y`));
+    act(() => vi.advanceTimersByTime(PREVIEW_RENDER_DELAY_MS));
+    expect(requested()).toHaveLength(3);
+
+    document = "b";
+    act(() => result.current.renderNow(long));
+    expect(requested()).toHaveLength(3);
+    expect(result.current.previewPaused).toBe(true);
   });
 });

@@ -1,11 +1,16 @@
 // Renders the editor's text to preview HTML through the backend: as soon as
 // a document entered is on screen, 150 ms after the last edit otherwise.
 // Renders may finish out of order; only the latest request's answer is kept.
+// A document longer than PREVIEW_SIZE_LIMIT is not rendered until the user
+// asks for it (once per document): showing it would keep the window busy
+// for a long time.
 
 import { useCallback, useEffect, useRef, useState } from "react";
 import { renderMarkdown } from "../../platform/backend";
 
 export const PREVIEW_RENDER_DELAY_MS = 150;
+/** Characters above which a document's preview waits to be asked for. */
+export const PREVIEW_SIZE_LIMIT = 2_000_000;
 export const PARSE_FAILED = "Failed to parse markdown:";
 
 function escapeHtml(text: string): string {
@@ -18,20 +23,31 @@ export function renderErrorHtml(error: unknown): string {
 }
 
 const NO_PATH = () => null;
+const NO_DOCUMENT = () => undefined;
 
 /**
  * `pathOf` names the file of the text being rendered, read when a render is
  * requested; `previewPath` is the file of the text `previewHtml` shows, so
- * the two always change together.
+ * the two always change together. `documentOf` names the document (its tab)
+ * whose long text the user asked to see with `renderAnyway`.
  */
-export function usePreviewRender(pathOf: () => string | null = NO_PATH): {
+export function usePreviewRender(
+  pathOf: () => string | null = NO_PATH,
+  documentOf: () => string | undefined = NO_DOCUMENT,
+): {
   previewHtml: string;
   previewPath: string | null;
+  /** The document is too long to be rendered unasked; `previewHtml` is empty. */
+  previewPaused: boolean;
   renderNow: (text: string) => void;
   renderSoon: (text: string) => void;
   renderAfterPaint: (text: string) => void;
+  renderAnyway: (text: string) => void;
 } {
-  const [preview, setPreview] = useState<{ html: string; path: string | null }>({ html: "", path: null });
+  const [preview, setPreview] = useState<{ html: string; path: string | null; paused?: boolean }>({ html: "", path: null });
+  const documentOfRef = useRef(documentOf);
+  documentOfRef.current = documentOf;
+  const unpaused = useRef(new Set<string | undefined>());
   const pathOfRef = useRef(pathOf);
   pathOfRef.current = pathOf;
   const latest = useRef(0);
@@ -54,6 +70,10 @@ export function usePreviewRender(pathOf: () => string | null = NO_PATH): {
     cancelScheduled();
     const request = ++latest.current;
     const path = pathOfRef.current();
+    if (text.length > PREVIEW_SIZE_LIMIT && !unpaused.current.has(documentOfRef.current())) {
+      setPreview({ html: "", path, paused: true });
+      return;
+    }
     renderMarkdown(text).then(
       (html) => {
         if (request === latest.current) setPreview({ html, path });
@@ -86,5 +106,22 @@ export function usePreviewRender(pathOf: () => string | null = NO_PATH): {
     [renderNow],
   );
 
-  return { previewHtml: preview.html, previewPath: preview.path, renderNow, renderSoon, renderAfterPaint };
+  const renderAnyway = useCallback(
+    (text: string) => {
+      unpaused.current.add(documentOfRef.current());
+      setPreview((shown) => ({ ...shown, paused: false }));
+      renderNow(text);
+    },
+    [renderNow],
+  );
+
+  return {
+    previewHtml: preview.html,
+    previewPath: preview.path,
+    previewPaused: preview.paused === true,
+    renderNow,
+    renderSoon,
+    renderAfterPaint,
+    renderAnyway,
+  };
 }

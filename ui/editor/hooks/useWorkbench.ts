@@ -36,8 +36,9 @@ export function useWorkbench(initial: TabsState, options: WorkbenchOptions) {
   const editorRef = useRef<EditorHandle | null>(null);
   const selectionRef = useRef<Selection>(activeTab(initial)?.selection ?? { start: 0, end: 0 });
   const textNow = useCallback(() => editingOf(activeTab(tabs())).editorText, [tabs]);
-  const { previewHtml, previewPath, renderNow, renderSoon, renderAfterPaint } = usePreviewRender(
+  const { previewHtml, previewPath, previewPaused, renderNow, renderSoon, renderAfterPaint, renderAnyway } = usePreviewRender(
     () => editingOf(activeTab(tabs())).currentPath,
+    () => activeTab(tabs())?.id,
   );
   const { debouncedText, settleNow, settleSoon } = useDebouncedText(editingOf(activeTab(initial)).editorText);
   const { breadcrumbs, showAt, followCaret } = useBreadcrumbs(textNow);
@@ -206,6 +207,8 @@ export function useWorkbench(initial: TabsState, options: WorkbenchOptions) {
     debouncedText,
     previewHtml,
     previewPath,
+    previewPaused,
+    renderPreviewAnyway: useCallback(() => renderAnyway(textNow()), [renderAnyway, textNow]),
     breadcrumbs,
     editorRef,
     selectionRef,

@@ -1,5 +1,5 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
-import OutlinePanel, { OUTLINE_LOADER_MS } from "./OutlinePanel";
+import OutlinePanel, { OUTLINE_LOADER_MS, OUTLINE_ROW_PX } from "./OutlinePanel";
 
 describe("OutlinePanel", () => {
   afterEach(() => vi.useRealTimers());
@@ -41,5 +41,19 @@ describe("OutlinePanel", () => {
     act(() => vi.advanceTimersByTime(1));
     expect(screen.getByRole("button", { name: "New" })).toBeVisible();
     expect(screen.queryByTestId("outline-loader")).toBeNull();
+  });
+
+  it("draws only the entries in and near sight of a long outline, following its scrolling", () => {
+    const markdown = Array.from({ length: 5000 }, (_, i) => `## H${i}`).join("\n");
+    render(<OutlinePanel markdown={markdown} onItemClick={() => {}} width={200} />);
+    const nav = screen.getByRole("navigation");
+    const shown = () => screen.getAllByRole("button").map((b) => b.textContent);
+    expect(shown()[0]).toBe("H0");
+    expect(shown().length).toBeLessThan(200);
+    expect((nav.firstElementChild as HTMLElement).style.height).toBe(`${5000 * OUTLINE_ROW_PX}px`);
+    nav.scrollTop = 3000 * OUTLINE_ROW_PX;
+    fireEvent.scroll(nav);
+    expect(shown()).toContain("H3000");
+    expect(shown()).not.toContain("H0");
   });
 });

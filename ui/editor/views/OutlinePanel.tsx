@@ -4,6 +4,13 @@ import { extractOutline } from "../model/outline";
 
 /** How long the loader shows after the text changes. */
 export const OUTLINE_LOADER_MS = 200;
+/**
+ * Height of one entry. A long document has tens of thousands of headings;
+ * the list draws only the entries in and near its visible part, each this
+ * tall, inside a box as tall as all of them.
+ */
+export const OUTLINE_ROW_PX = 28;
+const OVERSCAN_ROWS = 20;
 
 export interface OutlinePanelProps {
   /** The debounced document text, never the live editor text. */
@@ -35,12 +42,32 @@ function useLoaderAfterChange(markdown: string): boolean {
   return loading;
 }
 
+/** The scroll position and height of `element`, followed as it scrolls and resizes. */
+function useViewport(element: HTMLElement | null) {
+  const [view, setView] = useState({ top: 0, height: window.innerHeight });
+  useLayoutEffect(() => {
+    if (!element) return;
+    const update = () => setView({ top: element.scrollTop, height: element.clientHeight || window.innerHeight });
+    update();
+    element.addEventListener("scroll", update, { passive: true });
+    const resize = typeof ResizeObserver === "undefined" ? null : new ResizeObserver(update);
+    resize?.observe(element);
+    return () => {
+      element.removeEventListener("scroll", update);
+      resize?.disconnect();
+    };
+  }, [element]);
+  return view;
+}
+
 function Title() {
   return <div className="mb-2 px-4 text-xs tracking-widest uppercase opacity-50">Navigation</div>;
 }
 
 export default function OutlinePanel({ markdown, onItemClick, width }: OutlinePanelProps) {
   const loading = useLoaderAfterChange(markdown);
+  const [nav, setNav] = useState<HTMLElement | null>(null);
+  const view = useViewport(nav);
   const entries = useMemo(() => extractOutline(markdown), [markdown]);
   // A long document has thousands of headings: the list is built once per
   // outline, not on every render of the application (each key press).
@@ -56,13 +83,16 @@ export default function OutlinePanel({ markdown, onItemClick, width }: OutlinePa
           type="button"
           title={entry.text}
           onClick={() => clickRef.current(entry.id, entry.lineIndex)}
-          className={`block w-full truncate rounded py-1 pr-2 text-left text-text-muted hover:bg-text-primary/5 hover:text-text-primary ${LEVEL_CLASSES[entry.level]}`}
+          className={`block h-7 w-full truncate rounded py-1 pr-2 text-left text-text-muted hover:bg-text-primary/5 hover:text-text-primary ${LEVEL_CLASSES[entry.level]}`}
         >
           {entry.text}
         </button>
       )),
     [entries],
   );
+
+  const first = Math.max(0, Math.floor(view.top / OUTLINE_ROW_PX) - OVERSCAN_ROWS);
+  const last = Math.min(entries.length, Math.ceil((view.top + view.height) / OUTLINE_ROW_PX) + OVERSCAN_ROWS);
 
   return (
     <aside
@@ -79,8 +109,10 @@ export default function OutlinePanel({ markdown, onItemClick, width }: OutlinePa
       {/* The list stays as it is under the loader: restyling thousands of
           entries to hide and show them would cost more than building the
           outline, and the next list only changes the entries that differ. */}
-      <nav hidden={entries.length === 0} aria-hidden={loading || undefined} className="flex-1 overflow-y-auto no-scrollbar px-2">
-        {items}
+      <nav ref={setNav} hidden={entries.length === 0} aria-hidden={loading || undefined} className="flex-1 overflow-y-auto no-scrollbar px-2">
+        <div style={{ height: entries.length * OUTLINE_ROW_PX, paddingTop: first * OUTLINE_ROW_PX, boxSizing: "border-box" }}>
+          {items.slice(first, last)}
+        </div>
       </nav>
       {loading && (
         <div className="absolute inset-0 bg-secondary pt-8">
