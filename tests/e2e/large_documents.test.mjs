@@ -8,7 +8,7 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { EDITOR, waitForEditorFocus } from "./documents.mjs";
+import { CTRL, EDITOR, HOME, waitForEditorFocus } from "./documents.mjs";
 import { PREVIEW_DOC, launch, makeHome } from "./harness.mjs";
 
 const NOTICE = "Preview paused for this large document.";
@@ -32,9 +32,15 @@ function longDocument(megabytes) {
 const firstLine = (app) =>
   app.exec(`() => document.querySelector(".cm-content")?.cmTile?.root?.view?.state.doc.line(1).text ?? null`);
 
+/** Types `text` at the start of the document and waits until the editor holds it. */
 async function typeAndSee(app, text) {
   await app.click(EDITOR);
   await waitForEditorFocus(app);
+  await app.chord([CTRL, HOME]);
+  await app.waitFor(`() => document.querySelector(".cm-content")?.cmTile?.root?.view?.state.selection.main.head === 0`, {
+    message: "the caret at the start",
+    timeout: 60000,
+  });
   await app.type(text);
   await app.waitFor(`(text) => document.querySelector(".cm-content")?.cmTile?.root?.view?.state.doc.line(1).text.startsWith(text)`, {
     args: [text],
