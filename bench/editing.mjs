@@ -7,7 +7,7 @@
 //   xvfb-run -a node bench/editing.mjs      (after building build/)
 import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { launch, makeHome, sleep } from "../tests/e2e/harness.mjs";
+import { PREVIEW_DOC, launch, makeHome, sleep } from "../tests/e2e/harness.mjs";
 import { buildBareWindow, pssMiB } from "./processes.mjs";
 
 const LINES = 20000;
@@ -78,7 +78,7 @@ const PROBES = `() => {
     }, { once: true });
   }, true);
   new MutationObserver(() => window.__bench.swaps.push(performance.now()))
-    .observe(document.querySelector(".prose-custom"), { childList: true });
+    .observe(${PREVIEW_DOC}, { childList: true });
 }`;
 
 const home = makeHome();
@@ -90,7 +90,7 @@ console.log(`documents: ${LINES} lines, ${(readFileSync(a).length / 1e6).toFixed
 
 // Two restored tabs: put both documents in local storage, then start again.
 let app = await launch({ home, args: [a] });
-await app.waitFor(`() => document.querySelectorAll(".prose-custom h2").length > 1000`, { message: "the first preview", timeout: 300000 });
+await app.waitFor(`() => (${PREVIEW_DOC}?.querySelectorAll("h2").length ?? 0) > 1000`, { message: "the first preview", timeout: 300000 });
 await app.exec(
   `(a, b, textA, textB) => {
     const tab = (path, text) => ({ id: path, path, content: text, lastSavedContent: text, hasUnsavedChanges: false, selection: { start: 0, end: 0 }, activeLine: 0 });
@@ -107,7 +107,7 @@ await app.quit();
 
 app = await launch({ home });
 try {
-  await app.waitFor(`() => document.querySelectorAll(".prose-custom h2").length > 1000`, { message: "the preview", timeout: 300000 });
+  await app.waitFor(`() => (${PREVIEW_DOC}?.querySelectorAll("h2").length ?? 0) > 1000`, { message: "the preview", timeout: 300000 });
   await settle(app, 2000);
   const loadedPss = pssMiB(app.appPid());
 
@@ -151,7 +151,7 @@ try {
       });
       observer.observe(document.querySelector(".cm-content"), { childList: true, subtree: true, characterData: true });
       const swap = new MutationObserver(() => { swap.disconnect(); window.__swapped = true; });
-      swap.observe(document.querySelector(".prose-custom"), { childList: true });
+      swap.observe(${PREVIEW_DOC}, { childList: true });
     }`);
     await app.cmd("POST", `/element/${tabs[target][ELEMENT]}/click`, {});
     const [press, click] = await app.waitFor(`() => window.__switch`, { message: "the switch", timeout: 60000 });
@@ -175,6 +175,8 @@ try {
 
   const page = await app.execAsync(`async () => {
     const clone = document.documentElement.cloneNode(true);
+    // The preview lives in a shadow root, which a clone leaves behind.
+    clone.querySelector('[data-testid="preview-document"]').innerHTML = ${PREVIEW_DOC}.outerHTML;
     clone.querySelectorAll("script, link").forEach((e) => e.remove());
     const css = await (await fetch(document.querySelector('link[rel="stylesheet"]').href)).text();
     const style = document.createElement("style");
