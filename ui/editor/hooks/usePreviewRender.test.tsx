@@ -1,5 +1,6 @@
 import { act, renderHook } from "@testing-library/react";
-import { PREVIEW_RENDER_DELAY_MS, PREVIEW_SIZE_LIMIT, usePreviewRender } from "./usePreviewRender";
+import { LARGE_DOCUMENT_CHARS } from "../model/largeDocument";
+import { PREVIEW_RENDER_DELAY_MS, usePreviewRender } from "./usePreviewRender";
 
 const invoke = vi.fn();
 vi.mock("../../platform/bridge", () => ({ invoke: (cmd: string, args: unknown) => invoke(cmd, args) }));
@@ -54,7 +55,7 @@ describe("usePreviewRender", () => {
   it("pauses a document too long to render unasked, per document, until asked for it", async () => {
     let document = "a";
     const { result } = renderHook(() => usePreviewRender(undefined, () => document));
-    const long = "x".repeat(PREVIEW_SIZE_LIMIT + 1);
+    const long = "x".repeat(LARGE_DOCUMENT_CHARS + 1);
     act(() => result.current.renderNow("short"));
     act(() => result.current.renderNow(long));
     await answer("short");

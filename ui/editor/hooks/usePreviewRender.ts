@@ -1,16 +1,15 @@
 // Renders the editor's text to preview HTML through the backend: as soon as
 // a document entered is on screen, 150 ms after the last edit otherwise.
 // Renders may finish out of order; only the latest request's answer is kept.
-// A document longer than PREVIEW_SIZE_LIMIT is not rendered until the user
+// A large document (LARGE_DOCUMENT_CHARS) is not rendered until the user
 // asks for it (once per document): showing it would keep the window busy
 // for a long time.
 
 import { useCallback, useEffect, useRef, useState } from "react";
 import { renderMarkdown } from "../../platform/backend";
+import { LARGE_DOCUMENT_CHARS } from "../model/largeDocument";
 
 export const PREVIEW_RENDER_DELAY_MS = 150;
-/** Characters above which a document's preview waits to be asked for. */
-export const PREVIEW_SIZE_LIMIT = 2_000_000;
 export const PARSE_FAILED = "Failed to parse markdown:";
 
 function escapeHtml(text: string): string {
@@ -70,7 +69,7 @@ export function usePreviewRender(
     cancelScheduled();
     const request = ++latest.current;
     const path = pathOfRef.current();
-    if (text.length > PREVIEW_SIZE_LIMIT && !unpaused.current.has(documentOfRef.current())) {
+    if (text.length > LARGE_DOCUMENT_CHARS && !unpaused.current.has(documentOfRef.current())) {
       setPreview({ html: "", path, paused: true });
       return;
     }

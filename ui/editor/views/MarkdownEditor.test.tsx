@@ -5,6 +5,7 @@ import { useRef, useState } from "react";
 import type { EditorHandle } from "../codemirror/editorHandle";
 import MarkdownEditor, { applyChanges, EDITOR_PLACEHOLDER } from "./MarkdownEditor";
 import type { Selection } from "../model/openFile";
+import { LARGE_DOCUMENT_CHARS } from "../model/largeDocument";
 
 // The test DOM has no layout; the editing view only needs these to exist.
 beforeAll(() => {
@@ -192,6 +193,11 @@ describe("MarkdownEditor", () => {
   it.each([true, false])("with Syntax Highlighting %j marks up the heading or leaves it plain", (syntaxHighlighting) => {
     const view = setup({ initial: "# Title", syntaxHighlighting });
     expect(view.contentDOM.querySelector(".cm-line span") !== null).toBe(syntaxHighlighting);
+  });
+
+  it("leaves a large document plain even with Syntax Highlighting on", () => {
+    const view = setup({ initial: `# Title\n${"x".repeat(LARGE_DOCUMENT_CHARS)}`, syntaxHighlighting: true });
+    expect(view.contentDOM.querySelector(".cm-line span")).toBeNull();
   });
 
   it("wraps long lines unless told not to", () => {

@@ -11,6 +11,7 @@ import { createEditorHandle, type EditorHandle } from "../codemirror/editorHandl
 import { EditorHistory } from "../codemirror/editorHistory";
 import type { Match } from "../model/find";
 import type { Selection } from "../model/openFile";
+import { LARGE_DOCUMENT_CHARS } from "../model/largeDocument";
 import { diffText } from "../model/textDiff";
 
 export const EDITOR_PLACEHOLDER = "Type some markdown here...";
@@ -309,7 +310,7 @@ function MarkdownEditor(props: MarkdownEditorProps) {
     viewRef.current!.dispatch({ effects: setActiveLine.of(activeLine) });
   }, [activeLine]);
 
-  const syntaxHighlighting = props.syntaxHighlighting !== false;
+  const syntaxHighlighting = props.syntaxHighlighting !== false && value.length <= LARGE_DOCUMENT_CHARS;
   useLayoutEffect(() => {
     viewRef.current!.dispatch({
       effects: syntaxRef.current.reconfigure(syntaxHighlighting ? [markdownSupport, markdownHighlighting] : []),
