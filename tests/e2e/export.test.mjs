@@ -13,6 +13,7 @@ import { CTRL, SHIFT, windowNamed, xdotool } from "./documents.mjs";
 
 const RICH = join(import.meta.dirname, "fixtures", "rich-document.md");
 const ENTER = "\uE007";
+const ALT = "\uE00A";
 // A one-pixel PNG.
 const PNG = Buffer.from(
   "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==",
@@ -167,6 +168,39 @@ test("the app exports the review document as HTML and PDF beside it", async () =
     await waitForOutput(pdf, (bytes) => bytes.toString("latin1").trimEnd().endsWith("%%EOF"));
     checkPdf(pdf);
     await app.waitFor(`() => !document.querySelector('[data-testid="export-progress"]')`, { message: "the progress to go" });
+  } finally {
+    await app.quit();
+  }
+});
+
+test("Export as HTML, given keys in Settings, runs from those keys", async () => {
+  const { home, input } = homeWithDocument();
+  const app = await launch({ home, args: [input] });
+  try {
+    await app.waitFor(`() => document.body.innerText.includes("review.md")`, { message: "the document's tab" });
+    await app.chord([CTRL, ","]);
+    await app.waitFor(`() => [...document.querySelectorAll("button")].some((b) => b.textContent.trim() === "Keybindings")`, {
+      message: "the settings page",
+    });
+    await app.exec(`() => [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === "Keybindings").click()`);
+    const button = `button[data-action="exportHtml"]`;
+    await app.waitFor(`() => document.querySelector('${button}')?.textContent === "Not set"`, { message: "Export Html without keys" });
+    await app.click(button);
+    await app.chord([CTRL, ALT, "h"]);
+    await app.waitFor(`() => document.querySelector('${button}').textContent === "Ctrl + Alt + H"`, { message: "the recorded keys" });
+
+    await app.exec(`() => [...document.querySelectorAll('[role="tab"]')].find((t) => t.textContent.includes("review.md")).click()`);
+    await app.waitFor(`() => !document.querySelector('${button}')`, { message: "the document's tab in front" });
+    const window = app.nativeWindow().id;
+    xdotool("windowfocus", "--sync", window);
+    xdotool("key", "--clearmodifiers", "ctrl+alt+h");
+    const dialog = await windowNamed("Export as HTML", 20000);
+    xdotool("windowfocus", "--sync", dialog);
+    await sleep(300);
+    xdotool("key", "--clearmodifiers", "Return");
+    const html = join(home.work, "review.html");
+    await waitForOutput(html, (bytes) => bytes.toString().trimEnd().endsWith("</html>"));
+    checkHtml(html);
   } finally {
     await app.quit();
   }

@@ -21,7 +21,7 @@ describe("the command registry", () => {
   it.each(["Mod+b", "Mod+i", "Mod+e", "Mod+k", "Mod+z", "Mod+Shift+z", "Mod+y"])(
     "leaves the editor's own %s alone by default",
     (editorKey) => {
-      expect(BINDABLE_COMMANDS.map((c) => chord(c.defaultBinding))).not.toContain(editorKey);
+      expect(BINDABLE_COMMANDS.flatMap((c) => (c.defaultBinding ? [chord(c.defaultBinding)] : []))).not.toContain(editorKey);
     },
   );
 

@@ -53,11 +53,12 @@ export interface CommandDefinition {
   /** Asks for more before it acts (a dialog): the palette adds "..." to the label. */
   asks?: true;
   /**
-   * The chord it starts with; the user may rebind it. Commands with one are
-   * tried by the key dispatcher in the order of this list, and listed in
-   * that order on the settings page with `description`.
+   * The chord it starts with, or null for a command the user may bind but
+   * that starts without a key. Commands with either are rebindable: tried by
+   * the key dispatcher in the order of this list, and listed in that order
+   * on the settings page with `description`.
    */
-  defaultBinding?: KeyBinding;
+  defaultBinding?: KeyBinding | null;
   description?: string;
   /** The chord of a command that cannot be rebound, as the palette and the help show it. */
   fixedBinding?: KeyBinding;
@@ -120,6 +121,8 @@ const COMMAND_LIST = [
     id: "exportHtml",
     label: "Export as HTML",
     asks: true,
+    defaultBinding: null,
+    description: "Export the current document as one HTML file",
     palette: { group: "File", icon: "fileDown", place: 6 },
     run: (app) => app.exportDocument("html"),
   },
@@ -127,6 +130,8 @@ const COMMAND_LIST = [
     id: "exportPdf",
     label: "Export as PDF",
     asks: true,
+    defaultBinding: null,
+    description: "Export the current document as a PDF file",
     palette: { group: "File", icon: "fileDown", place: 7 },
     run: (app) => app.exportDocument("pdf"),
   },
@@ -134,6 +139,8 @@ const COMMAND_LIST = [
     id: "print",
     label: "Print",
     asks: true,
+    defaultBinding: null,
+    description: "Print the current document",
     palette: { group: "File", icon: "fileDown", place: 8 },
     run: (app) => app.printDocument(),
   },
@@ -285,7 +292,7 @@ const COMMAND_LIST = [
 type Listed = (typeof COMMAND_LIST)[number];
 export type CommandId = Listed["id"];
 /** The ids of the commands the user can rebind. */
-export type ActionId = Extract<Listed, { defaultBinding: KeyBinding }>["id"];
+export type ActionId = Extract<Listed, { defaultBinding: KeyBinding | null }>["id"];
 
 export interface Command extends CommandDefinition {
   id: CommandId;
@@ -293,7 +300,7 @@ export interface Command extends CommandDefinition {
 
 export interface BindableCommand extends Command {
   id: ActionId;
-  defaultBinding: KeyBinding;
+  defaultBinding: KeyBinding | null;
   description: string;
 }
 

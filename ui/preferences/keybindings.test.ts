@@ -3,6 +3,7 @@ import {
   DEFAULT_KEYBINDINGS,
   actionLabel,
   isApplePlatform,
+  isStoredBinding,
   keyNameFromCode,
   matchesBinding,
   pressedKey,
@@ -15,7 +16,7 @@ function press(key: string, code: string, mods: Partial<Omit<KeyPress, "key" | "
 }
 
 describe("DEFAULT_KEYBINDINGS", () => {
-  it("has the nineteen actions in dispatch order, Save As right after Save", () => {
+  it("has the rebindable commands in dispatch order, Save As right after Save, the exports and Print without a key", () => {
     const ids = Object.keys(DEFAULT_KEYBINDINGS);
     expect(ids).toEqual(BINDABLE_COMMANDS.map((c) => c.id));
     expect(ids).toEqual([
@@ -23,6 +24,9 @@ describe("DEFAULT_KEYBINDINGS", () => {
       "openFile",
       "saveFile",
       "saveFileAs",
+      "exportHtml",
+      "exportPdf",
+      "print",
       "closeTab",
       "togglePreview",
       "toggleToc",
@@ -40,6 +44,7 @@ describe("DEFAULT_KEYBINDINGS", () => {
       "nextTab",
     ]);
     expect(DEFAULT_KEYBINDINGS.saveFileAs).toEqual({ key: "s", mod: true, shift: true });
+    expect([DEFAULT_KEYBINDINGS.exportHtml, DEFAULT_KEYBINDINGS.exportPdf, DEFAULT_KEYBINDINGS.print]).toEqual([null, null, null]);
   });
 });
 
@@ -95,6 +100,28 @@ describe("matchesBinding", () => {
     expect(matchesBinding(event, "saveFile", bindings, isApple)).toBe(expected);
   });
 
+  it.each<[string, KeyPress]>([
+    ["a plain letter", press("a", "KeyA")],
+    ["Ctrl+P", press("p", "KeyP", { ctrlKey: true })],
+    ["a press the engine cannot name", press("", "")],
+    ["an unidentified press", press("Unidentified", "")],
+    ["a lone modifier", press("Control", "ControlLeft", { ctrlKey: true })],
+  ])("never matches a command without a key, nor an empty stored key: %s", (_, event) => {
+    const bindings = { exportHtml: null, print: { key: "", mod: false }, nothing: undefined };
+    for (const apple of [false, true]) {
+      for (const id of ["exportHtml", "exportPdf", "print", "nothing", "toString"]) {
+        expect(matchesBinding(event, id, bindings, apple)).toBe(false);
+        expect(matchesBinding(event, id, DEFAULT_KEYBINDINGS, apple)).toBe(false);
+      }
+    }
+  });
+
+  it("matches a chord given to a command that started without one", () => {
+    const bindings = { ...DEFAULT_KEYBINDINGS, exportHtml: { key: "h", mod: true, alt: true } };
+    expect(matchesBinding(press("h", "KeyH", { ctrlKey: true, altKey: true }), "exportHtml", bindings, false)).toBe(true);
+    expect(matchesBinding(press("h", "KeyH", { ctrlKey: true }), "exportHtml", bindings, false)).toBe(false);
+  });
+
   it("matches function keys and upper-case stored keys", () => {
     expect(matchesBinding(press("F5", "F5"), "help", { help: { key: "f5", mod: false } }, false)).toBe(true);
     expect(matchesBinding(press("n", "KeyN", { ctrlKey: true }), "newFile", { newFile: { key: "N", mod: true } }, false)).toBe(true);
@@ -143,6 +170,22 @@ describe("recordBinding", () => {
     ["an unbindable key", press("Enter", "Enter", { ctrlKey: true }), false, null],
   ])("%s", (_, event, apple, expected) => {
     expect(recordBinding(event, apple)).toEqual(expected);
+  });
+});
+
+describe("isStoredBinding", () => {
+  it.each<[string, unknown, boolean]>([
+    ["a chord", { key: "s", mod: true }, true],
+    ["a chord with every modifier", { key: "f5", mod: false, shift: true, alt: true, meta: true }, true],
+    ["null: no key", null, true],
+    ["an empty key", { key: "", mod: true }, false],
+    ["no mod", { key: "s" }, false],
+    ["a modifier that is not a flag", { key: "s", mod: true, shift: "yes" }, false],
+    ["a text", "ctrl+s", false],
+    ["undefined", undefined, false],
+    ["an array", [], false],
+  ])("%s → %s", (_, value, expected) => {
+    expect(isStoredBinding(value)).toBe(expected);
   });
 });
 

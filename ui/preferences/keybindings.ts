@@ -8,9 +8,12 @@ import { BINDABLE_COMMANDS, type ActionId } from "../commands/registry";
 
 export type { KeyBinding, KeyPress };
 
-export type KeyBindings = Record<ActionId, KeyBinding>;
+/** A command's chord, or null when it has none: no key press ever matches it. */
+export type StoredBinding = KeyBinding | null;
 
-/** The rebindable commands' default chords, in the registry's (dispatch) order. */
+export type KeyBindings = Record<ActionId, StoredBinding>;
+
+/** The rebindable commands' default chords (null for those that start without a key), in the registry's (dispatch) order. */
 export const DEFAULT_KEYBINDINGS: Readonly<KeyBindings> = Object.freeze(
   Object.fromEntries(BINDABLE_COMMANDS.map((c) => [c.id, c.defaultBinding])) as KeyBindings,
 );
@@ -43,6 +46,7 @@ export function pressedKey(event: Pick<KeyPress, "key" | "code">): string {
 }
 
 export function bindingMatches(event: KeyPress, binding: KeyBinding, apple: boolean): boolean {
+  if (binding.key === "") return false;
   if (binding.mod !== primaryModifierDown(event, apple)) return false;
   if (Boolean(binding.shift) !== event.shiftKey) return false;
   if (Boolean(binding.alt) !== event.altKey) return false;
@@ -57,11 +61,11 @@ export function bindingMatches(event: KeyPress, binding: KeyBinding, apple: bool
 export function matchesBinding(
   event: KeyPress,
   actionId: string,
-  bindings: Partial<Record<string, KeyBinding>>,
+  bindings: Partial<Record<string, StoredBinding>>,
   apple: boolean = isApplePlatform(),
 ): boolean {
-  const binding = bindings[actionId];
-  return binding !== undefined && bindingMatches(event, binding, apple);
+  const binding = Object.hasOwn(bindings, actionId) ? bindings[actionId] : undefined;
+  return binding !== undefined && binding !== null && bindingMatches(event, binding, apple);
 }
 
 const NAMED_CODES: Readonly<Record<string, string>> = {
@@ -107,11 +111,17 @@ export function isKeyBinding(value: unknown): value is KeyBinding {
   const optionalBool = (x: unknown) => x === undefined || typeof x === "boolean";
   return (
     typeof v.key === "string" &&
+    v.key !== "" &&
     typeof v.mod === "boolean" &&
     optionalBool(v.shift) &&
     optionalBool(v.alt) &&
     optionalBool(v.meta)
   );
+}
+
+/** An entry the stored bindings may hold: a chord, or null for a command left without one. */
+export function isStoredBinding(value: unknown): value is StoredBinding {
+  return value === null || isKeyBinding(value);
 }
 
 declare global {

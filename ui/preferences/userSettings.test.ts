@@ -100,14 +100,34 @@ describe("readSettingsFile", () => {
     expect(Object.keys(outcome.settings.keybindings)).toEqual([...Object.keys(DEFAULT_KEYBINDINGS), "custom"]);
   });
 
+  it("takes null as a command left without a key, over a default chord as over none", () => {
+    const held = { ...DEFAULT_KEYBINDINGS, exportPdf: { key: "e", mod: true, alt: true } };
+    const text = JSON.stringify({ keybindings: { saveFile: null, exportHtml: { key: "h", mod: true, alt: true }, exportPdf: null } });
+    const outcome = readSettingsFile(restored({ keybindings: held }), text);
+    expect(outcome).toMatchObject({ ok: true, rejected: [] });
+    if (!outcome.ok) return;
+    expect(outcome.settings.keybindings).toEqual({
+      ...DEFAULT_KEYBINDINGS,
+      saveFile: null,
+      exportHtml: { key: "h", mod: true, alt: true },
+      exportPdf: null,
+    });
+    expect(Object.keys(outcome.settings.keybindings)).toEqual(Object.keys(DEFAULT_KEYBINDINGS));
+  });
+
   it("drops a binding entry that is not a chord and keeps the rest", () => {
-    const text = JSON.stringify({ keybindings: { newFile: "ctrl+n", openFile: { key: "y", mod: true } } });
+    const empty = { key: "", mod: true };
+    const text = JSON.stringify({ keybindings: { newFile: "ctrl+n", openFile: { key: "y", mod: true }, print: empty } });
     const outcome = readSettingsFile(current, text);
     expect(outcome.ok).toBe(true);
     if (!outcome.ok) return;
     expect(outcome.settings.keybindings.newFile).toEqual(DEFAULT_KEYBINDINGS.newFile);
     expect(outcome.settings.keybindings.openFile).toEqual({ key: "y", mod: true });
-    expect(outcome.rejected).toEqual([{ key: "keybindings.newFile", value: "ctrl+n" }]);
+    expect(outcome.settings.keybindings.print).toBeNull();
+    expect(outcome.rejected).toEqual([
+      { key: "keybindings.newFile", value: "ctrl+n" },
+      { key: "keybindings.print", value: empty },
+    ]);
   });
 
   it.each([["not json"], [""], ["[1, 2]"], ["null"], ["42"]])("%j is a failure", (text) => {

@@ -3,11 +3,11 @@
 // outline-chord migration, reading the settings file over what local storage
 // gave). Talking to the backend and to local storage happens elsewhere.
 
-import { DEFAULT_KEYBINDINGS, isKeyBinding, type KeyBinding } from "./keybindings";
+import { DEFAULT_KEYBINDINGS, isKeyBinding, isStoredBinding, type StoredBinding } from "./keybindings";
 import { DEFAULT_THEME_ID } from "../styles/themes";
 
-/** Action id to chord; ids unknown to this version are kept as they came. */
-export type KeyBindingMap = Record<string, KeyBinding>;
+/** Action id to chord (null: no key); ids unknown to this version are kept as they came. */
+export type KeyBindingMap = Record<string, StoredBinding>;
 
 export interface UserSettings {
   theme: string;
@@ -70,12 +70,13 @@ export const USER_SETTINGS_KEYS = Object.keys(DEFAULT_USER_SETTINGS) as (keyof U
 /**
  * `stored` laid over `base`: every entry of `base` in its order, each
  * replaced by the stored entry of the same id, then the stored ids `base`
- * lacks. Stored entries that are not chords are left out.
+ * lacks. A stored null leaves the command without a key; other stored
+ * entries that are not chords are left out.
  */
 export function mergeKeyBindings(base: KeyBindingMap, stored: Record<string, unknown>): KeyBindingMap {
   const merged: KeyBindingMap = { ...base };
   for (const [id, entry] of Object.entries(stored)) {
-    if (isKeyBinding(entry)) merged[id] = entry;
+    if (isStoredBinding(entry)) merged[id] = entry;
   }
   return merged;
 }
@@ -156,7 +157,7 @@ export function parseSettingsFile(text: string): ParsedSettingsFile {
     } else if (key === "keybindings") {
       const stored = migrateToggleToc(value as Record<string, unknown>);
       for (const [id, entry] of Object.entries(stored)) {
-        if (!isKeyBinding(entry)) rejected.push({ key: `keybindings.${id}`, value: entry });
+        if (!isStoredBinding(entry)) rejected.push({ key: `keybindings.${id}`, value: entry });
       }
       values.keybindings = mergeKeyBindings({}, stored);
     } else {

@@ -71,6 +71,22 @@ describe("dispatchShortcut", () => {
     expect(done).toEqual(["saveFile"]);
   });
 
+  const ctrlAltH = { key: "h", mod: true, alt: true };
+  const ctrlS = { key: "s", mod: true };
+  it.each<[string, ShortcutContext["bindings"], ReturnType<typeof press>, string[]]>([
+    ["Export as HTML given Ctrl+Alt+H", { exportHtml: ctrlAltH }, press("h", "KeyH", { ctrlKey: true, altKey: true }), ["exportHtml"]],
+    ["Print given F9", { print: { key: "f9", mod: false } }, press("F9", "F9"), ["print"]],
+    ["Export as PDF given Ctrl+S: Save, earlier in the list, keeps it", { exportPdf: ctrlS }, press("s", "KeyS", { ctrlKey: true }), ["saveFile"]],
+    ["Export as PDF given Ctrl+S with Save's key removed", { exportPdf: ctrlS, saveFile: null }, press("s", "KeyS", { ctrlKey: true }), ["exportPdf"]],
+    ["Save's key removed: Ctrl+S passes", { saveFile: null }, press("s", "KeyS", { ctrlKey: true }), []],
+    ["no key: a press the engine cannot name passes", {}, press("", ""), []],
+    ["an empty stored key: a press the engine cannot name passes", { print: { key: "", mod: false } }, press("", ""), []],
+  ])("%s", (_, rebound, event, expected) => {
+    const { ctx, done } = context({ bindings: { ...DEFAULT_KEYBINDINGS, ...rebound } });
+    expect(dispatchShortcut(event, ctx)).toBe(expected.length > 0);
+    expect(done).toEqual(expected);
+  });
+
   it("takes a rebound key away from the editor", () => {
     const { ctx, done } = context({ bindings: { ...DEFAULT_KEYBINDINGS, search: { key: "b", mod: true } } });
     dispatchShortcut(press("b", "KeyB", { ctrlKey: true }), ctx);

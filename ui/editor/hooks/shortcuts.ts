@@ -6,7 +6,7 @@
 
 import { useEffect, useLayoutEffect, useRef } from "react";
 import { BINDABLE_COMMANDS, COMMANDS, type CommandId } from "../../commands/registry";
-import { isRecordingShortcut, matchesBinding, pressedKey, type KeyBinding, type KeyPress } from "../../preferences/keybindings";
+import { isRecordingShortcut, matchesBinding, pressedKey, type KeyPress, type StoredBinding } from "../../preferences/keybindings";
 
 export interface EscapeTarget {
   isOpen: boolean;
@@ -14,7 +14,7 @@ export interface EscapeTarget {
 }
 
 export interface ShortcutContext {
-  bindings: Partial<Record<string, KeyBinding>>;
+  bindings: Partial<Record<string, StoredBinding>>;
   apple: boolean;
   run(command: CommandId): void;
   /** Closed by Escape, first open one only: help, palette, zen mode, find bar. */

@@ -5,7 +5,7 @@ import { actionLabel } from "../../preferences/keybindings";
 import type { KeyBindingMap } from "../../preferences/userSettings";
 import type { SettingsActions } from "./settingsActions";
 import { formatBinding } from "./formatBinding";
-import { useBindingRecorder } from "./useBindingRecorder";
+import { RECORDING_HINT, useBindingRecorder } from "./useBindingRecorder";
 
 interface KeybindingsSectionProps {
   keybindings: KeyBindingMap;
@@ -51,6 +51,7 @@ export function KeybindingsSection({ keybindings, actions }: KeybindingsSectionP
               <button
                 type="button"
                 data-action={actionId}
+                title={RECORDING_HINT}
                 ref={(el) => {
                   if (el) buttons.current.set(actionId, el);
                   else buttons.current.delete(actionId);
@@ -59,7 +60,7 @@ export function KeybindingsSection({ keybindings, actions }: KeybindingsSectionP
                 className={`min-w-32 rounded-md border px-3 py-1.5 font-mono text-xs ${
                   recording
                     ? "animate-pulse border-accent bg-accent/20 text-accent shadow-[0_0_12px_rgba(255,107,107,0.3)]"
-                    : "border-border bg-primary hover:border-accent/50"
+                    : `border-border bg-primary hover:border-accent/50${binding === null ? " opacity-60" : ""}`
                 }`}
               >
                 {recording ? "Press keys..." : formatBinding(binding)}

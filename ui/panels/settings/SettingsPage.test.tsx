@@ -232,6 +232,36 @@ describe("Keybindings", () => {
     expect(isRecordingShortcut()).toBe(false);
   });
 
+  it("lists the commands without a key, and gives one a chord that Backspace takes away again", async () => {
+    const { user } = await openKeybindings();
+    for (const id of ["exportHtml", "exportPdf", "print"]) expect(bindingButton(id)).toHaveTextContent(/^Not set$/);
+    expect(screen.getByText("Export Html")).toBeInTheDocument();
+    expect(screen.getByText("Export the current document as one HTML file")).toBeInTheDocument();
+
+    await user.click(bindingButton("exportHtml"));
+    press({ key: "Backspace", code: "Backspace", ctrlKey: true });
+    expect(bindingButton("exportHtml")).toHaveTextContent("Press keys...");
+    press({ key: "h", code: "KeyH", ctrlKey: true, altKey: true });
+    expect(bindingButton("exportHtml")).toHaveTextContent("Ctrl + Alt + H");
+
+    await user.click(bindingButton("exportHtml"));
+    press({ key: "Backspace", code: "Backspace" });
+    expect(bindingButton("exportHtml")).toHaveTextContent(/^Not set$/);
+    expect(isRecordingShortcut()).toBe(false);
+  });
+
+  it.each([
+    ["Backspace", "Backspace"],
+    ["Delete", "Delete"],
+  ])("takes a default chord away with %s, and Reset to default brings it back", async (key, code) => {
+    const { user } = await openKeybindings();
+    await user.click(bindingButton("togglePreview"));
+    press({ key, code });
+    expect(bindingButton("togglePreview")).toHaveTextContent(/^Not set$/);
+    await user.click(screen.getByRole("button", { name: "Reset to default" }));
+    expect(bindingButton("togglePreview")).toHaveTextContent("Ctrl + P");
+  });
+
   it("resets every binding at once", async () => {
     const { user } = await openKeybindings({ keybindings: { ...DEFAULT_KEYBINDINGS, saveFile: { key: "k", mod: false } } });
     expect(bindingButton("saveFile")).toHaveTextContent(/^K$/);

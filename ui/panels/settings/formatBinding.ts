@@ -1,7 +1,14 @@
-import { isApplePlatform, type KeyBinding } from "../../preferences/keybindings";
+import { isApplePlatform, type StoredBinding } from "../../preferences/keybindings";
 
-/** A chord as the settings page shows it: "Ctrl + Shift + P", or "⌘ + ⌥ + K" on Apple platforms. */
-export function formatBinding(binding: KeyBinding, apple: boolean = isApplePlatform()): string {
+/** What the settings page shows for a command without a key. */
+export const NO_BINDING_TEXT = "Not set";
+
+/**
+ * A chord as the settings page shows it: "Ctrl + Shift + P", or "⌘ + ⌥ + K"
+ * on Apple platforms; `NO_BINDING_TEXT` for none.
+ */
+export function formatBinding(binding: StoredBinding, apple: boolean = isApplePlatform()): string {
+  if (binding === null) return NO_BINDING_TEXT;
   const parts: string[] = [];
   if (binding.mod) parts.push(apple ? "⌘" : "Ctrl");
   if (binding.shift) parts.push("Shift");

@@ -1,4 +1,4 @@
-import type { KeyBinding } from "../../preferences/keybindings";
+import type { StoredBinding } from "../../preferences/keybindings";
 import type { EditorOption } from "../../preferences/userSettings";
 
 /** What the settings page can change; each applies at once. */
@@ -14,6 +14,7 @@ export interface SettingsActions {
   toggleShowWelcome: () => void;
   toggleRemoteImages: () => void;
   toggleEditorOption: (option: EditorOption) => void;
-  setKeyBinding: (actionId: string, binding: KeyBinding) => void;
+  /** null leaves the command without a key. */
+  setKeyBinding: (actionId: string, binding: StoredBinding) => void;
   resetKeyBindings: () => void;
 }

@@ -1,14 +1,21 @@
 import { useCallback, useEffect, useRef, useState } from "react";
-import { isApplePlatform, recordBinding, setRecordingShortcut, type KeyBinding } from "../../preferences/keybindings";
+import { isApplePlatform, recordBinding, setRecordingShortcut, type StoredBinding } from "../../preferences/keybindings";
 
 const MODIFIER_KEYS = new Set(["Control", "Shift", "Alt", "Meta", "CapsLock"]);
+
+/** Keys that, pressed alone while recording, leave the command without a key. */
+const CLEARING_CODES = new Set(["Backspace", "Delete"]);
+
+/** The tooltip of a binding button: how to change and how to clear it. */
+export const RECORDING_HINT = "Click, then press the new keys; Backspace removes the binding";
 
 /**
  * Records one chord for one action at a time. While recording, every key
  * press is taken in the capture phase before anything else sees it, and the
- * global flag keeps the application's shortcuts out of the way.
+ * global flag keeps the application's shortcuts out of the way. Backspace or
+ * Delete without modifiers records "no key".
  */
-export function useBindingRecorder(onRecord: (actionId: string, binding: KeyBinding) => void) {
+export function useBindingRecorder(onRecord: (actionId: string, binding: StoredBinding) => void) {
   const [recordingId, setRecordingId] = useState<string | null>(null);
   const onRecordRef = useRef(onRecord);
   useEffect(() => {
@@ -31,6 +38,12 @@ export function useBindingRecorder(onRecord: (actionId: string, binding: KeyBind
         return;
       }
       if (MODIFIER_KEYS.has(event.key)) return;
+      const modified = event.ctrlKey || event.metaKey || event.altKey || event.shiftKey;
+      if (CLEARING_CODES.has(event.code) && !modified) {
+        onRecordRef.current(recordingId, null);
+        setRecordingId(null);
+        return;
+      }
       const binding = recordBinding(event, apple);
       if (binding === null) return;
       onRecordRef.current(recordingId, binding);
