@@ -1,13 +1,15 @@
 // Runs the example files in testdata/: each example is Markdown, a line
-// holding ".", and the exact HTML parse_markdown must return, between
-// fence lines of backticks followed by "example". In both parts "→" stands
-// for a tab. Headings ("# ...") name the examples that follow them.
+// holding ".", and the exact HTML parse_markdown must return, between a
+// fence line of backticks followed by "example" and that fence alone. In
+// both parts "→" stands for a tab. Headings ("# ...") name the examples
+// that follow them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "markdown/parse_markdown.h"
@@ -56,6 +58,9 @@ std::vector<Example> load_examples() {
     int in_section = 0;
     enum { kOutside, kMarkdown, kHtml } state = kOutside;
     Example example;
+    // An example ends at a line that is its opening fence alone, so the
+    // Markdown may hold shorter fences of its own.
+    std::string fence;
     while (std::getline(in, line)) {
       if (state == kOutside) {
         if (line.starts_with("# ")) {
@@ -63,9 +68,10 @@ std::vector<Example> load_examples() {
           in_section = 0;
         } else if (line.starts_with("```") && line.ends_with(" example")) {
           example = Example{section + "_" + std::to_string(++in_section), "", ""};
+          fence = line.substr(0, line.size() - std::string_view(" example").size());
           state = kMarkdown;
         }
-      } else if (line.starts_with("```")) {
+      } else if (line == fence) {
         example.markdown = with_tabs(example.markdown);
         example.html = with_tabs(example.html);
         examples.push_back(example);
