@@ -81,8 +81,8 @@ class CodeFinder {
  public:
   explicit CodeFinder(std::string_view text) : text_(text), starts_(line_starts(text)), in_block_(starts_.size()) {}
 
-  std::vector<Range> find() {
-    const MarkdownTree tree = MarkdownTree::parse_unchanged(text_);
+  // The code in `tree`, the library's tree of the text.
+  std::vector<Range> find(const MarkdownTree& tree) {
     cmark_iter* iter = cmark_iter_new(tree.root());
     for (cmark_event_type event; (event = cmark_iter_next(iter)) != CMARK_EVENT_DONE;) {
       cmark_node* node = cmark_iter_get_node(iter);
@@ -244,8 +244,12 @@ std::string CodeShield::cover(std::string text) {
   }
   lead_ = pick_lead(text);
   if (lead_.empty()) return text;
-  const std::vector<Range> ranges = CodeFinder(text).find();
-  if (ranges.empty()) return text;
+  tree_ = MarkdownTree::parse_unchanged(text);
+  const std::vector<Range> ranges = CodeFinder(text).find(*tree_);
+  if (ranges.empty()) {
+    covered_ = text;
+    return text;
+  }
   std::string out;
   out.reserve(text.size() + ranges.size() * (kLeadBytes + kIndexDigits * kDigitBytes));
   std::size_t copied = 0;
@@ -258,7 +262,15 @@ std::string CodeShield::cover(std::string text) {
     copied = end;
   }
   out.append(text, copied);
+  covered_ = std::move(text);
   return out;
+}
+
+std::optional<MarkdownTree> CodeShield::take_tree_of(std::string_view text) {
+  std::optional<MarkdownTree> tree = std::move(tree_);
+  tree_.reset();
+  if (!tree || text != covered_) return std::nullopt;
+  return tree;
 }
 
 std::string CodeShield::uncover(std::string text) const {

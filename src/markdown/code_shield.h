@@ -5,8 +5,12 @@
 // not code: the rewrites still act inside it.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "markdown/markdown_tree.h"
 
 namespace quillory::markdown {
 
@@ -21,10 +25,20 @@ class CodeShield {
   // simply not there any more.
   std::string uncover(std::string text) const;
 
+  // The library's tree of the text cover() was given, when cover() parsed
+  // it to find the code and `text` is that same text: a caller whose
+  // rewrites changed nothing need not parse it again. Nothing otherwise.
+  // Either way the shield lets go of the tree, so it is not kept alive
+  // beside the caller's own.
+  std::optional<MarkdownTree> take_tree_of(std::string_view text);
+
  private:
   // The lead character of every placeholder, one the text does not hold.
   std::string lead_;
   std::vector<std::string> pieces_;
+  // The text cover() was given and, when it parsed it, the library's tree.
+  std::string covered_;
+  std::optional<MarkdownTree> tree_;
 };
 
 }  // namespace quillory::markdown

@@ -294,11 +294,17 @@ MarkdownTree MarkdownTree::parse_unchanged(std::string_view text) {
   return tree;
 }
 
-MarkdownTree MarkdownTree::parse(std::string_view text) {
+MarkdownTree MarkdownTree::parse(std::string_view text) { return adapt(text, parse_with_library(text)); }
+
+MarkdownTree MarkdownTree::parse_reusing(std::string_view text, MarkdownTree unchanged) {
+  return adapt(text, unchanged.root_.release());
+}
+
+MarkdownTree MarkdownTree::adapt(std::string_view text, cmark_node* root) {
   MarkdownTree tree;
   std::string_view source = text;
   std::string prefixed;
-  tree.root_.reset(parse_with_library(source));
+  tree.root_.reset(root);
   std::vector<cmark_node*> definitions = take_moved_definitions(tree.root());
   std::vector<std::size_t> starts = line_starts(source);
 

@@ -37,6 +37,10 @@ class MarkdownTree {
   // lone CR end a line). Same threading as parse().
   static MarkdownTree parse_unchanged(std::string_view text);
 
+  // What parse(text) returns, built from `unchanged`, a tree that
+  // parse_unchanged() made of this same `text`, instead of parsing it again.
+  static MarkdownTree parse_reusing(std::string_view text, MarkdownTree unchanged);
+
   cmark_node* root() const { return root_.get(); }
 
   // The label of a footnote definition or reference, as written in the
@@ -49,6 +53,9 @@ class MarkdownTree {
   static ExtensionKind extension_kind(cmark_node* node);
 
  private:
+  // parse() from the library's tree `root` of `text`, which it takes over.
+  static MarkdownTree adapt(std::string_view text, cmark_node* root);
+
   struct NodeFree {
     void operator()(cmark_node* node) const { cmark_node_free(node); }
   };

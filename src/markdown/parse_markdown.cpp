@@ -1,5 +1,8 @@
 #include "markdown/parse_markdown.h"
 
+#include <optional>
+#include <string_view>
+
 #include "markdown/abbreviations.h"
 #include "markdown/block_rewrites.h"
 #include "markdown/code_shield.h"
@@ -30,8 +33,14 @@ std::string parse_markdown(const std::string& content) {
   text = convert_alerts(std::move(text));
   text = shield.uncover(build_containers(std::move(text)));
   bound_table_padding(text);
+  // When the rewrites changed nothing, the tree the code shield made of the
+  // text serves, and the text is not parsed again.
+  const std::string_view body = skip_metadata_block(text);
+  std::optional<MarkdownTree> unchanged = shield.take_tree_of(body);
+  const MarkdownTree tree =
+      unchanged ? MarkdownTree::parse_reusing(body, *std::move(unchanged)) : MarkdownTree::parse(body);
   // HTML tags make the output longer than the text; twice is a fair guess.
-  return write_html(MarkdownTree::parse(skip_metadata_block(text)), 2 * text.size());
+  return write_html(tree, 2 * text.size());
 }
 
 }  // namespace quillory
