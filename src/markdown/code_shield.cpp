@@ -248,6 +248,7 @@ std::string CodeShield::cover(std::string text) {
   const std::vector<Range> ranges = CodeFinder(text).find(*tree_);
   if (ranges.empty()) {
     covered_ = text;
+    covered_size_ = text.size();
     return text;
   }
   std::string out;
@@ -263,7 +264,14 @@ std::string CodeShield::cover(std::string text) {
   }
   out.append(text, copied);
   covered_ = std::move(text);
+  covered_size_ = out.size();
   return out;
+}
+
+void CodeShield::drop_tree_if_resized(std::string_view text) {
+  if (!tree_ || text.size() == covered_size_) return;
+  tree_.reset();
+  covered_ = std::string();
 }
 
 std::optional<MarkdownTree> CodeShield::take_tree_of(std::string_view text) {

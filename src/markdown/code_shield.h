@@ -32,12 +32,20 @@ class CodeShield {
   // beside the caller's own.
   std::optional<MarkdownTree> take_tree_of(std::string_view text);
 
+  // Lets go of the tree, and of the text it was made of, once `text`, the
+  // covered text as a rewrite left it, is no longer the size cover()
+  // returned: the tree cannot serve any more, and the rewrites that follow
+  // can use the memory.
+  void drop_tree_if_resized(std::string_view text);
+
  private:
   // The lead character of every placeholder, one the text does not hold.
   std::string lead_;
   std::vector<std::string> pieces_;
-  // The text cover() was given and, when it parsed it, the library's tree.
+  // The text cover() was given, the size of what it returned and, when it
+  // parsed the text, the library's tree.
   std::string covered_;
+  std::size_t covered_size_ = 0;
   std::optional<MarkdownTree> tree_;
 };
 

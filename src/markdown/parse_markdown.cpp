@@ -16,6 +16,23 @@
 
 namespace quillory {
 
+namespace {
+
+std::string abbreviate(std::string text) {
+  markdown::AbbreviationDefinitions definitions = markdown::extract_abbreviations(std::move(text));
+  return markdown::apply_abbreviations(std::move(definitions.text), definitions.abbreviations);
+}
+
+using Rewrite = std::string (*)(std::string);
+
+constexpr Rewrite kRewrites[] = {
+    markdown::replace_emoticons,     markdown::replace_emoji_short_codes, markdown::replace_inline_markers,
+    abbreviate,                      markdown::move_inline_footnotes,     markdown::build_definition_lists,
+    markdown::convert_alerts,        markdown::build_containers,
+};
+
+}  // namespace
+
 // The rewrites work on the raw text, each on what the one before left, in
 // this order, with the code covered so they cannot reach into it; then the
 // code is put back and the result is parsed and written as HTML.
@@ -23,15 +40,11 @@ std::string parse_markdown(const std::string& content) {
   using namespace markdown;
   CodeShield shield;
   std::string text = shield.cover(to_utf8_lossy(content));
-  text = replace_emoticons(std::move(text));
-  text = replace_emoji_short_codes(std::move(text));
-  text = replace_inline_markers(std::move(text));
-  AbbreviationDefinitions definitions = extract_abbreviations(std::move(text));
-  text = apply_abbreviations(std::move(definitions.text), definitions.abbreviations);
-  text = move_inline_footnotes(std::move(text));
-  text = build_definition_lists(std::move(text));
-  text = convert_alerts(std::move(text));
-  text = shield.uncover(build_containers(std::move(text)));
+  for (const Rewrite rewrite : kRewrites) {
+    text = rewrite(std::move(text));
+    shield.drop_tree_if_resized(text);
+  }
+  text = shield.uncover(std::move(text));
   bound_table_padding(text);
   // When the rewrites changed nothing, the tree the code shield made of the
   // text serves, and the text is not parsed again.
