@@ -1,13 +1,15 @@
 #!/bin/sh
 # Benchmarks parse_markdown (all rewrites on) against Debian's cmark-gfm.
 #   bench/markdown_bench.sh [PATH/TO/quillory-invoke]
-# Renders a ~1 MB realistic document with both and prints the ratio, then
-# times a 10 MB document, one with 1,000 abbreviation definitions, one
-# with 100,000 inline footnotes, and tables whose header is far wider than
-# their rows (the padding of short rows is bounded: time and HTML stay
-# linear in rows and in columns). Each time is the processor time (user +
-# system) of the best of a few runs, so a busy machine skews it little; it
-# includes process start and, for quillory-invoke, reading the JSON request.
+# Renders a ~1 MB realistic document with both and prints the ratio, the
+# same for a ~1 MB document with code that no rewrite changes (a README, a
+# manual), then times a 10 MB document, one with 1,000 abbreviation
+# definitions, one with 100,000 inline footnotes, and tables whose header
+# is far wider than their rows (the padding of short rows is bounded: time
+# and HTML stay linear in rows and in columns). Each time is the processor
+# time (user + system) of the best of a few runs, so a busy machine skews it
+# little; it includes process start and, for quillory-invoke, reading the
+# JSON request.
 set -eu
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -52,8 +54,26 @@ Term {i}
 
 """
 
-def document(size):
-    head = "*[CPU]: Central Processing Unit\n*[GPU]: Graphics Processing Unit\n*[HTML]: Hyper Text Markup Language\n\n# Benchmark\n\n"
+def plain_section(i):
+    return f"""## Section {i}
+
+Some prose with `inline code`, a [link](https://example.com/{i}), *emphasis* and **strong** text,
+running over two lines of one paragraph.
+
+```js
+function f{i}(x) {{ return x + {i}; }}
+```
+
+- item one
+- item two with `code`
+
+| Name | Count |
+|:-----|------:|
+| alpha | {i} |
+
+"""
+
+def document(size, section=section, head="*[CPU]: Central Processing Unit\n*[GPU]: Graphics Processing Unit\n*[HTML]: Hyper Text Markup Language\n\n# Benchmark\n\n"):
     parts, total, i = [head], len(head), 0
     while total < size:
         s = section(i)
@@ -81,7 +101,11 @@ def theirs(text, runs=3):
 
 doc = document(1 << 20)
 a, b = ours(doc), theirs(doc)
-print(f"1 MB document ({len(doc.encode())} bytes): parse_markdown {a * 1000:.0f} ms, cmark-gfm {b * 1000:.0f} ms, ratio {a / b:.2f}x (goal 1.5x)")
+print(f"1 MB document ({len(doc.encode())} bytes): parse_markdown {a * 1000:.0f} ms, cmark-gfm {b * 1000:.0f} ms, ratio {a / b:.2f}x (goal 1.3x)")
+
+plain = document(1 << 20, plain_section, "# Manual\n\n")
+a, b = ours(plain), theirs(plain)
+print(f"1 MB document with code and nothing to rewrite: parse_markdown {a * 1000:.0f} ms, cmark-gfm {b * 1000:.0f} ms, ratio {a / b:.2f}x")
 
 big = document(10 << 20)
 a, b = ours(big, 1), theirs(big, 1)
