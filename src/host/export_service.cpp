@@ -5,7 +5,9 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "bridge/error_texts.h"
 #include "host/paged_output.h"
 #include "host/service_args.h"
 
@@ -23,14 +25,31 @@ void claim_output(const std::string& path) {
   std::fclose(file);
 }
 
+// The optional "links": [{printed, target}] of a PDF export, in document order.
+std::vector<PrintedLink> printed_links(const json& args) {
+  std::vector<PrintedLink> links;
+  const auto given = args.find("links");
+  if (given == args.end() || given->is_null()) return links;
+  const auto text = [](const json& link, const char* key) { return link.contains(key) && link[key].is_string(); };
+  if (!given->is_array())
+    throw std::invalid_argument(error_text::invalid_args("pdf", "links", "expected a sequence of {printed, target}"));
+  for (const json& link : *given) {
+    if (!link.is_object() || !text(link, "printed") || !text(link, "target"))
+      throw std::invalid_argument(error_text::invalid_args("pdf", "links", "expected a sequence of {printed, target}"));
+    links.push_back({link["printed"].get<std::string>(), link["target"].get<std::string>()});
+  }
+  return links;
+}
+
 }  // namespace
 
-void register_export_service(RouteTable& services, std::function<GtkWindow*()> window) {
-  services.add_service("plugin:export|pdf", [](const json& args, const ReplyPtr& reply) {
+void register_export_service(RouteTable& services, OffMain& workers, std::function<GtkWindow*()> window) {
+  services.add_service("plugin:export|pdf", [&workers](const json& args, const ReplyPtr& reply) {
     const std::string html = service_args::required_string(args, "pdf", "html");
     const std::string path = service_args::required_string(args, "pdf", "path");
+    std::vector<PrintedLink> links = printed_links(args);
     claim_output(path);
-    print_to_pdf(html, path, [reply, path](PagedOutcome outcome, const std::string& error) {
+    print_to_pdf(html, std::move(links), path, workers, [reply, path](PagedOutcome outcome, const std::string& error) {
       std::error_code ignored;
       if (outcome == PagedOutcome::kDone && std::filesystem::file_size(path, ignored) > 0) return reply->resolve();
       reply->reject(error.empty() ? path + ": the PDF could not be written" : error);

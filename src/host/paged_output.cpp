@@ -27,6 +27,8 @@ constexpr int kLayoutHeight = 1200;
 // view; ends itself once the print operation is over.
 struct PagedJob {
   std::string path;  // empty: ask with the dialog
+  std::vector<PrintedLink> links;
+  OffMain* workers = nullptr;  // finish a PDF file; set with `path`
   GtkWindow* parent = nullptr;
   PagedDone done;
   GtkWidget* offscreen = nullptr;
@@ -85,20 +87,24 @@ void on_failed(WebKitPrintOperation*, GError* error, gpointer job) noexcept {
   });
 }
 
-// Numbers the pages of the PDF file at `path`, in the middle of the bottom
-// margin. The file is replaced whole; one it cannot number stays as it is.
-void number_pages(const std::string& path) {
+// Makes `links` clickable in the PDF file at `path` and numbers its pages,
+// in the middle of the bottom margin. The file is replaced whole; a step
+// that cannot be done on it is left out.
+void finish_pdf(const std::string& path, const std::vector<PrintedLink>& links) {
   std::string pdf;
   {
     std::ifstream in(path, std::ios::binary);
     pdf.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
-  const std::optional<std::string> numbered = with_page_numbers(pdf, kMarginBottom / 2 * kPointsPerMm);
-  if (!numbered) return;
-  const std::string temporary = path + ".numbering";
+  const std::optional<std::string> linked = with_links(pdf, links);
+  const std::string& printed = linked ? *linked : pdf;
+  const std::optional<std::string> numbered = with_page_numbers(printed, kMarginBottom / 2 * kPointsPerMm);
+  if (!numbered && !linked) return;
+  const std::string& finished = numbered ? *numbered : *linked;
+  const std::string temporary = path + ".finishing";
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(numbered->data(), static_cast<std::streamsize>(numbered->size()));
+    out.write(finished.data(), static_cast<std::streamsize>(finished.size()));
     if (!out.flush()) {
       std::error_code ignored;
       std::filesystem::remove(temporary, ignored);
@@ -112,8 +118,17 @@ void number_pages(const std::string& path) {
 
 void on_finished(WebKitPrintOperation*, gpointer p) noexcept {
   auto* job = static_cast<PagedJob*>(p);
-  if (job->error.empty() && !job->path.empty()) guarded("numbering the pages", [&] { number_pages(job->path); });
-  job->end(job->error.empty() ? PagedOutcome::kDone : PagedOutcome::kFailed);
+  if (!job->error.empty() || job->path.empty()) {
+    job->end(job->error.empty() ? PagedOutcome::kDone : PagedOutcome::kFailed);
+    return;
+  }
+  // The file is whole as printed: when it cannot be handed over, it stays so.
+  const bool handed = guarded("finishing the PDF file", false, [&] {
+    job->workers->run([path = job->path, links = std::move(job->links)] { finish_pdf(path, links); },
+                      [job] { job->end(PagedOutcome::kDone); }, AtExit::kFinish);
+    return true;
+  });
+  if (!handed) job->end(PagedOutcome::kDone);
 }
 
 void start_printing(PagedJob* job) {
@@ -184,9 +199,12 @@ void lay_out(std::unique_ptr<PagedJob> job, const std::string& html) {
 
 }  // namespace
 
-void print_to_pdf(const std::string& html, const std::string& path, PagedDone done) {
+void print_to_pdf(const std::string& html, std::vector<PrintedLink> links, const std::string& path,
+                  OffMain& workers, PagedDone done) {
   auto job = std::make_unique<PagedJob>();
   job->path = path;
+  job->links = std::move(links);
+  job->workers = &workers;
   job->done = std::move(done);
   lay_out(std::move(job), html);
 }

@@ -3,7 +3,7 @@
 // through WebKit's print operation — to a PDF file without any dialog, or
 // through the print dialog over the main window. Paper is the locale's (A4
 // or Letter), with margins around it; a PDF file's pages are numbered in
-// the bottom margin. GTK main thread only.
+// the bottom margin, and its links made clickable. GTK main thread only.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -11,6 +11,10 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "host/off_main.h"
+#include "host/pdf_links.h"
 
 namespace quillory {
 
@@ -20,8 +24,11 @@ enum class PagedOutcome { kDone, kCancelled, kFailed };
 // failed (with the reason).
 using PagedDone = std::function<void(PagedOutcome outcome, const std::string& error)>;
 
-// Writes `html` to the PDF file at the absolute `path`.
-void print_to_pdf(const std::string& html, const std::string& path, PagedDone done);
+// Writes `html` to the PDF file at the absolute `path`, with `links` (the
+// document's web and mail links as it prints them, in order) clickable;
+// the printed file is finished by `workers`, away from the window.
+void print_to_pdf(const std::string& html, std::vector<PrintedLink> links, const std::string& path,
+                  OffMain& workers, PagedDone done);
 
 // Shows the print dialog over `parent` and prints `html` as it says.
 void print_with_dialog(GtkWindow* parent, const std::string& html, PagedDone done);

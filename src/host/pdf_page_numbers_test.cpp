@@ -13,29 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "host/pdf_fixture.h"
+
 namespace quillory {
 namespace {
-
-// A PDF of the given objects (number 1 upwards) with a correct
-// cross-reference table; object 1 is the catalogue.
-std::string make_pdf(const std::vector<std::string>& objects) {
-  std::string out = "%PDF-1.4\n";
-  std::vector<std::size_t> offsets;
-  for (std::size_t i = 0; i < objects.size(); ++i) {
-    offsets.push_back(out.size());
-    out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-  }
-  const std::size_t xref = out.size();
-  out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-  for (const std::size_t offset : offsets) {
-    char entry[24];
-    std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
-    out += entry;
-  }
-  out += "trailer\n<</Size " + std::to_string(objects.size() + 1) + "\n/Root 1 0 R>>\nstartxref\n" +
-         std::to_string(xref) + "\n%%EOF\n";
-  return out;
-}
 
 // The same file rewritten with its objects in object streams and a
 // cross-reference stream, as newer writers store them.
@@ -48,10 +29,6 @@ std::string with_object_streams(const std::string& pdf) {
   writer.write();
   const std::shared_ptr<Buffer> written = writer.getBufferSharedPointer();
   return std::string(reinterpret_cast<const char*>(written->getBuffer()), written->getSize());
-}
-
-std::string stream(const std::string& content) {
-  return "<</Length " + std::to_string(content.size()) + ">>\nstream\n" + content + "\nendstream";
 }
 
 struct ReadPage {

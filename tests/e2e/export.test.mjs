@@ -78,6 +78,9 @@ function checkPdf(path) {
     assert.ok(text.includes(expected), `"${expected}" in the PDF's text`);
   }
   assert.match(text, /1\s*=\s*0/, "the formula's text");
+  // The link leads where it did on screen.
+  const urls = execFileSync("pdfinfo", ["-url", path], { encoding: "utf8" });
+  assert.match(urls, /^\s*\d+\s+Annotation\s+https:\/\/example\.org\/page$/m, urls);
   for (let page = 1; page <= pages; page++) {
     assert.match(text, new RegExp(`\\b${page}\\s*/\\s*${pages}\\b`), `page number ${page} of ${pages}`);
   }
@@ -166,8 +169,9 @@ test("the app exports the review document as HTML and PDF beside it", async () =
     await exportFromPalette(app, "Export as PDF", "Export as PDF");
     const pdf = join(home.work, "review.pdf");
     await waitForOutput(pdf, (bytes) => bytes.toString("latin1").trimEnd().endsWith("%%EOF"));
-    checkPdf(pdf);
+    // The printed file is finished (links, page numbers) before the export ends.
     await app.waitFor(`() => !document.querySelector('[data-testid="export-progress"]')`, { message: "the progress to go" });
+    checkPdf(pdf);
   } finally {
     await app.quit();
   }

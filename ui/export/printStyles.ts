@@ -3,7 +3,26 @@
 // keep table rows, pictures, diagrams and display formulas whole, keep a
 // heading with what follows it, wrap long code lines instead of cutting
 // them off, and write a web or mail link's address after its text, so
-// paper keeps where it leads.
+// paper keeps where it leads. The host finds those printed links in a PDF
+// file's text to make them clickable there.
+
+/** The links whose address is printed after their text. */
+const ADDRESS_LINKS = ["http:", "https:", "mailto:"].map((scheme) => `a[href^="${scheme}" i]`);
+
+/** A link as it is printed, and where it leads. */
+export interface PrintedLink {
+  printed: string;
+  target: string;
+}
+
+/** The web and mail links of an exported document, in document order, each with its text as printed. */
+export function printedLinks(html: string): PrintedLink[] {
+  const page = new DOMParser().parseFromString(html, "text/html");
+  return [...page.querySelectorAll(ADDRESS_LINKS.join(", "))].map((link) => {
+    const target = link.getAttribute("href") ?? "";
+    return { printed: `${link.textContent ?? ""} (${target})`, target };
+  });
+}
 
 export const PRINT_STYLES = `
 body {
@@ -38,7 +57,7 @@ body {
   .mermaid-rendered {
     box-shadow: none;
   }
-  a[href^="http:"]::after, a[href^="https:"]::after, a[href^="mailto:"]::after {
+  ${ADDRESS_LINKS.map((selector) => `${selector}::after`).join(", ")} {
     content: " (" attr(href) ")";
     font-size: 0.85em;
     overflow-wrap: anywhere;

@@ -6,6 +6,7 @@ import { call, pictureFiles, renderMarkdown } from "../platform/backend";
 import { errorText } from "../editor/model/fileMessages";
 import { exportHtml } from "./exportDocument";
 import { documentStyles } from "./pageStyles";
+import { printedLinks } from "./printStyles";
 
 export type ExportFormat = "html" | "pdf";
 
@@ -46,7 +47,7 @@ export async function writeExport(
   const html = await documentHtml(markdown, path, options);
   try {
     if (format === "html") await call("save_file", { path: output, content: html });
-    else await call("plugin:export|pdf", { html, path: output });
+    else await call("plugin:export|pdf", { html, path: output, links: printedLinks(html) });
   } catch (error) {
     const reason = errorText(error);
     throw new Error(reason.includes(output) ? reason : `${output}: ${reason}`, { cause: error });
