@@ -5,7 +5,7 @@
 // and after 500 scripted edits.
 //
 //   xvfb-run -a node bench/editing.mjs      (after building build/)
-import { readFileSync, writeFileSync } from "node:fs";
+import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { PREVIEW_DOC, launch, makeHome, sleep } from "../tests/e2e/harness.mjs";
 import { buildBareWindow, pssMiB } from "./processes.mjs";
@@ -86,26 +86,20 @@ const a = join(home.work, "a.md");
 const b = join(home.work, "b.md");
 writeFileSync(a, bigDocument(1));
 writeFileSync(b, bigDocument(2));
+// Each document's first paragraph tells which one the preview shows.
+const openings = [a, b].map((path) => readFileSync(path, "utf8").split("\n")[2].slice(0, 60));
 console.log(`documents: ${LINES} lines, ${(readFileSync(a).length / 1e6).toFixed(2)} MB each`);
 
-// Two restored tabs: put both documents in local storage, then start again.
-let app = await launch({ home, args: [a] });
+// Two tabs, one restored from the last session: b.md opened and closed
+// with the app, then a.md opened on the command line. Without the Welcome
+// tab, and without autosave so the files stay as they are.
+mkdirSync(join(home.data, "app.quillory"), { recursive: true });
+writeFileSync(join(home.data, "app.quillory", "settings.json"), JSON.stringify({ autoSaveEnabled: false, showWelcomeOnStartup: false }));
+let app = await launch({ home, args: [b] });
 await app.waitFor(`() => (${PREVIEW_DOC}?.querySelectorAll("h2").length ?? 0) > 1000`, { message: "the first preview", timeout: 300000 });
-await app.exec(
-  `(a, b, textA, textB) => {
-    const tab = (path, text) => ({ id: path, path, content: text, lastSavedContent: text, hasUnsavedChanges: false, selection: { start: 0, end: 0 }, activeLine: 0 });
-    localStorage.setItem("quillory-open-files", JSON.stringify([tab(a, textA), tab(b, textB)]));
-    localStorage.setItem("quillory-active-file-index", "0");
-    localStorage.setItem("quillory-show-welcome", "false");
-  }`,
-  a,
-  b,
-  readFileSync(a, "utf8"),
-  readFileSync(b, "utf8"),
-);
 await app.quit();
 
-app = await launch({ home });
+app = await launch({ home, args: [a] });
 try {
   await app.waitFor(`() => (${PREVIEW_DOC}?.querySelectorAll("h2").length ?? 0) > 1000`, { message: "the preview", timeout: 300000 });
   await settle(app, 2000);
@@ -133,10 +127,11 @@ try {
   const fromClick = [];
   for (let i = 0; i < 6; i++) {
     const target = i % 2 === 0 ? 1 : 0;
+    const names = await app.exec(`() => [...document.querySelectorAll('[role="tab"]')].map((t) => t.textContent)`);
     const tabs = await app.cmd("POST", "/elements", { using: "css selector", value: '[role="tab"]' });
+    const tab = tabs[names.findIndex((name) => name.includes(["a.md", "b.md"][target]))];
     await app.exec(`() => {
       window.__switch = null;
-      window.__swapped = false;
       let press = 0;
       let click = 0;
       document.addEventListener("mousedown", () => { press = performance.now(); }, { capture: true, once: true });
@@ -150,14 +145,16 @@ try {
         });
       });
       observer.observe(document.querySelector(".cm-content"), { childList: true, subtree: true, characterData: true });
-      const swap = new MutationObserver(() => { swap.disconnect(); window.__swapped = true; });
-      swap.observe(${PREVIEW_DOC}, { childList: true });
     }`);
-    await app.cmd("POST", `/element/${tabs[target][ELEMENT]}/click`, {});
+    await app.cmd("POST", `/element/${tab[ELEMENT]}/click`, {});
     const [press, click] = await app.waitFor(`() => window.__switch`, { message: "the switch", timeout: 60000 });
     fromPress.push(press);
     fromClick.push(click);
-    await app.waitFor(`() => window.__swapped`, { message: "the other preview", timeout: 300000 });
+    await app.waitFor(`(opening) => ${PREVIEW_DOC}?.querySelector("p")?.textContent.startsWith(opening)`, {
+      message: "the other preview",
+      timeout: 300000,
+      args: [openings[target]],
+    });
     await settle(app);
   }
   console.log(`switching between the two documents, press to the next frame: ${stats(fromPress)}`);
