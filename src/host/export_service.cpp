@@ -9,6 +9,7 @@
 
 #include "bridge/error_texts.h"
 #include "host/paged_output.h"
+#include "host/print_dialog.h"
 #include "host/service_args.h"
 
 namespace quillory {
@@ -25,17 +26,17 @@ void claim_output(const std::string& path) {
   std::fclose(file);
 }
 
-// The optional "links": [{printed, target}] of a PDF export, in document order.
-std::vector<PrintedLink> printed_links(const json& args) {
+// The optional "links": [{printed, target}] of the `command`'s printed file, in document order.
+std::vector<PrintedLink> printed_links(const json& args, const char* command) {
   std::vector<PrintedLink> links;
   const auto given = args.find("links");
   if (given == args.end() || given->is_null()) return links;
   const auto text = [](const json& link, const char* key) { return link.contains(key) && link[key].is_string(); };
   if (!given->is_array())
-    throw std::invalid_argument(error_text::invalid_args("pdf", "links", "expected a sequence of {printed, target}"));
+    throw std::invalid_argument(error_text::invalid_args(command, "links", "expected a sequence of {printed, target}"));
   for (const json& link : *given) {
     if (!link.is_object() || !text(link, "printed") || !text(link, "target"))
-      throw std::invalid_argument(error_text::invalid_args("pdf", "links", "expected a sequence of {printed, target}"));
+      throw std::invalid_argument(error_text::invalid_args(command, "links", "expected a sequence of {printed, target}"));
     links.push_back({link["printed"].get<std::string>(), link["target"].get<std::string>()});
   }
   return links;
@@ -47,7 +48,7 @@ void register_export_service(RouteTable& services, OffMain& workers, std::functi
   services.add_service("plugin:export|pdf", [&workers](const json& args, const ReplyPtr& reply) {
     const std::string html = service_args::required_string(args, "pdf", "html");
     const std::string path = service_args::required_string(args, "pdf", "path");
-    std::vector<PrintedLink> links = printed_links(args);
+    std::vector<PrintedLink> links = printed_links(args, "pdf");
     claim_output(path);
     print_to_pdf(html, std::move(links), path, workers, [reply, path](PagedOutcome outcome, const std::string& error) {
       std::error_code ignored;
@@ -55,9 +56,10 @@ void register_export_service(RouteTable& services, OffMain& workers, std::functi
       reply->reject(error.empty() ? path + ": the PDF could not be written" : error);
     });
   });
-  services.add_service("plugin:export|print", [window](const json& args, const ReplyPtr& reply) {
+  services.add_service("plugin:export|print", [window, &workers](const json& args, const ReplyPtr& reply) {
     const std::string html = service_args::required_string(args, "print", "html");
-    print_with_dialog(window(), html, [reply](PagedOutcome outcome, const std::string& error) {
+    std::vector<PrintedLink> links = printed_links(args, "print");
+    print_with_dialog(window(), html, std::move(links), workers, [reply](PagedOutcome outcome, const std::string& error) {
       if (outcome == PagedOutcome::kFailed) return reply->reject(error);
       reply->resolve(outcome == PagedOutcome::kDone);
     });

@@ -2,8 +2,8 @@
 // the self-contained HTML and writes an HTML file itself; the host lays it
 // out in pages. "plugin:export|pdf" {html, path, links?} writes a PDF file
 // without a dialog, the page's web and mail links ([{printed, target}], see
-// pdf_links.h) clickable in it; "plugin:export|print" {html} shows the
-// print dialog and answers whether the document was sent. GTK main thread.
+// pdf_links.h) clickable in it; "plugin:export|print" {html, links?} shows
+// the print dialog and answers whether the document was sent. GTK main thread.
 #pragma once
 
 #include <gtk/gtk.h>

@@ -26,10 +26,10 @@ constexpr int kLayoutHeight = 1200;
 // One document on its way to paper. Owns the off-screen window holding its
 // view; ends itself once the print operation is over.
 struct PagedJob {
-  std::string path;  // empty: ask with the dialog
+  std::string path;
   std::vector<PrintedLink> links;
-  OffMain* workers = nullptr;  // finish a PDF file; set with `path`
-  GtkWindow* parent = nullptr;
+  OffMain* workers = nullptr;  // finish the PDF file
+  GObjectPtr<GtkPageSetup> setup;
   PagedDone done;
   GtkWidget* offscreen = nullptr;
   WebKitWebView* view = nullptr;
@@ -59,16 +59,11 @@ struct PagedJob {
   }
 };
 
-GObjectPtr<GtkPageSetup> page_setup() {
-  GObjectPtr<GtkPageSetup> setup(gtk_page_setup_new());
-  // The locale's paper: A4, or Letter where that is the custom.
-  GPtr<GtkPaperSize, gtk_paper_size_free> paper(gtk_paper_size_new(nullptr));
-  gtk_page_setup_set_paper_size(setup.get(), paper.get());
-  gtk_page_setup_set_top_margin(setup.get(), kMarginTop, GTK_UNIT_MM);
-  gtk_page_setup_set_bottom_margin(setup.get(), kMarginBottom, GTK_UNIT_MM);
-  gtk_page_setup_set_left_margin(setup.get(), kMarginSide, GTK_UNIT_MM);
-  gtk_page_setup_set_right_margin(setup.get(), kMarginSide, GTK_UNIT_MM);
-  return setup;
+void set_margins(GtkPageSetup* setup) {
+  gtk_page_setup_set_top_margin(setup, kMarginTop, GTK_UNIT_MM);
+  gtk_page_setup_set_bottom_margin(setup, kMarginBottom, GTK_UNIT_MM);
+  gtk_page_setup_set_left_margin(setup, kMarginSide, GTK_UNIT_MM);
+  gtk_page_setup_set_right_margin(setup, kMarginSide, GTK_UNIT_MM);
 }
 
 GObjectPtr<GtkPrintSettings> file_settings(const std::string& path) {
@@ -118,8 +113,8 @@ void finish_pdf(const std::string& path, const std::vector<PrintedLink>& links) 
 
 void on_finished(WebKitPrintOperation*, gpointer p) noexcept {
   auto* job = static_cast<PagedJob*>(p);
-  if (!job->error.empty() || job->path.empty()) {
-    job->end(job->error.empty() ? PagedOutcome::kDone : PagedOutcome::kFailed);
+  if (!job->error.empty()) {
+    job->end(PagedOutcome::kFailed);
     return;
   }
   // The file is whole as printed: when it cannot be handed over, it stays so.
@@ -136,13 +131,7 @@ void start_printing(PagedJob* job) {
   WebKitPrintOperation* operation = job->operation.get();
   g_signal_connect(operation, "failed", G_CALLBACK(on_failed), job);
   g_signal_connect(operation, "finished", G_CALLBACK(on_finished), job);
-  const GObjectPtr<GtkPageSetup> setup = page_setup();
-  webkit_print_operation_set_page_setup(operation, setup.get());
-  if (job->path.empty()) {
-    if (webkit_print_operation_run_dialog(operation, job->parent) == WEBKIT_PRINT_OPERATION_RESPONSE_CANCEL)
-      job->end(PagedOutcome::kCancelled);
-    return;
-  }
+  webkit_print_operation_set_page_setup(operation, job->setup.get());
   const GObjectPtr<GtkPrintSettings> settings = file_settings(job->path);
   webkit_print_operation_set_print_settings(operation, settings.get());
   webkit_print_operation_print(operation);
@@ -199,20 +188,28 @@ void lay_out(std::unique_ptr<PagedJob> job, const std::string& html) {
 
 }  // namespace
 
+GObjectPtr<GtkPageSetup> default_page_setup() {
+  GObjectPtr<GtkPageSetup> setup(gtk_page_setup_new());
+  // The locale's paper: A4, or Letter where that is the custom.
+  GPtr<GtkPaperSize, gtk_paper_size_free> paper(gtk_paper_size_new(nullptr));
+  gtk_page_setup_set_paper_size(setup.get(), paper.get());
+  set_margins(setup.get());
+  return setup;
+}
+
 void print_to_pdf(const std::string& html, std::vector<PrintedLink> links, const std::string& path,
-                  OffMain& workers, PagedDone done) {
+                  OffMain& workers, PagedDone done, GtkPageSetup* paper) {
   auto job = std::make_unique<PagedJob>();
   job->path = path;
   job->links = std::move(links);
   job->workers = &workers;
   job->done = std::move(done);
-  lay_out(std::move(job), html);
-}
-
-void print_with_dialog(GtkWindow* parent, const std::string& html, PagedDone done) {
-  auto job = std::make_unique<PagedJob>();
-  job->parent = parent;
-  job->done = std::move(done);
+  job->setup = default_page_setup();
+  if (paper) {
+    // The margins stay this output's own: the page numbers are set in the bottom one.
+    gtk_page_setup_set_paper_size(job->setup.get(), gtk_page_setup_get_paper_size(paper));
+    gtk_page_setup_set_orientation(job->setup.get(), gtk_page_setup_get_orientation(paper));
+  }
   lay_out(std::move(job), html);
 }
 

@@ -1,9 +1,9 @@
 // Paged output of an exported document: the HTML the interface made is laid
 // out in a view of its own, off screen, with script turned off, and printed
-// through WebKit's print operation — to a PDF file without any dialog, or
-// through the print dialog over the main window. Paper is the locale's (A4
-// or Letter), with margins around it; a PDF file's pages are numbered in
-// the bottom margin, and its links made clickable. GTK main thread only.
+// through WebKit's print operation to a PDF file without any dialog. Paper is
+// the locale's (A4 or Letter) unless given, with margins around it; the
+// file's pages are numbered in the bottom margin, and its links made
+// clickable. GTK main thread only.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "glib_ptr.h"
 #include "host/off_main.h"
 #include "host/pdf_links.h"
 
@@ -20,17 +21,17 @@ namespace quillory {
 
 enum class PagedOutcome { kDone, kCancelled, kFailed };
 
-// Called once when the output is done, was cancelled in the dialog, or
-// failed (with the reason).
+// Called once when the output is done, was cancelled, or failed (with the reason).
 using PagedDone = std::function<void(PagedOutcome outcome, const std::string& error)>;
+
+// The locale's paper, upright, with the margins the pages are numbered in.
+GObjectPtr<GtkPageSetup> default_page_setup();
 
 // Writes `html` to the PDF file at the absolute `path`, with `links` (the
 // document's web and mail links as it prints them, in order) clickable;
-// the printed file is finished by `workers`, away from the window.
+// the printed file is finished by `workers`, away from the window. The
+// pages take the paper and orientation of `paper` when given.
 void print_to_pdf(const std::string& html, std::vector<PrintedLink> links, const std::string& path,
-                  OffMain& workers, PagedDone done);
-
-// Shows the print dialog over `parent` and prints `html` as it says.
-void print_with_dialog(GtkWindow* parent, const std::string& html, PagedDone done);
+                  OffMain& workers, PagedDone done, GtkPageSetup* paper = nullptr);
 
 }  // namespace quillory

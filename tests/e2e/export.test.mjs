@@ -6,7 +6,7 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync, spawnSync } from "node:child_process";
-import { copyFileSync, existsSync, readFileSync, statSync, writeFileSync } from "node:fs";
+import { copyFileSync, existsSync, mkdirSync, readdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { BINARY, launch, makeHome, sleep } from "./harness.mjs";
 import { CTRL, SHIFT, windowNamed, xdotool } from "./documents.mjs";
@@ -210,24 +210,63 @@ test("Export as HTML, given keys in Settings, runs from those keys", async () =>
   }
 });
 
+/** Opens the print dialog from the palette; its window. */
+async function openPrintDialog(app) {
+  await app.waitFor(`() => document.body.innerText.includes("review.md")`, { message: "the document's tab" });
+  await app.chord([CTRL, SHIFT, "p"]);
+  const field = `input[placeholder="Type a command or search..."]`;
+  await app.waitFor(`() => document.activeElement?.matches('${field}')`, { message: "the palette's field" });
+  await app.type("Print");
+  await app.waitFor(`() => document.querySelector('[cmdk-item][data-selected="true"]')?.textContent.startsWith("Print...")`, {
+    message: "Print... selected",
+  });
+  await app.keys([ENTER]);
+  await app.waitFor(`() => document.querySelector('[data-testid="export-progress"]')`, { message: "the print under way" });
+  const dialog = await windowNamed("Print", 30000);
+  xdotool("windowfocus", "--sync", dialog);
+  return dialog;
+}
+
 test("Print... opens the print dialog, and cancelling it ends the print quietly", async () => {
   const { home, input } = homeWithDocument();
   const app = await launch({ home, args: [input] });
   try {
-    await app.waitFor(`() => document.body.innerText.includes("review.md")`, { message: "the document's tab" });
-    await app.chord([CTRL, SHIFT, "p"]);
-    const field = `input[placeholder="Type a command or search..."]`;
-    await app.waitFor(`() => document.activeElement?.matches('${field}')`, { message: "the palette's field" });
-    await app.type("Print");
-    await app.waitFor(`() => document.querySelector('[cmdk-item][data-selected="true"]')?.textContent.startsWith("Print...")`, {
-      message: "Print... selected",
-    });
-    await app.keys([ENTER]);
-    await app.waitFor(`() => document.querySelector('[data-testid="export-progress"]')`, { message: "the print under way" });
-    const dialog = await windowNamed("Print", 30000);
-    xdotool("windowfocus", "--sync", dialog);
+    await openPrintDialog(app);
     xdotool("key", "--clearmodifiers", "Escape");
     await app.waitFor(`() => !document.querySelector('[data-testid="export-progress"]')`, { message: "the print to end" });
+    assert.throws(() => xdotool("search", "--onlyvisible", "--name", "^Quillory - Print Failed$"), "no failure shown");
+  } finally {
+    await app.quit();
+  }
+});
+
+test("Print... to GTK's file printer writes the document with its pages numbered", async () => {
+  const { home, input } = homeWithDocument();
+  // The file printer names its file output.pdf in the documents folder.
+  writeFileSync(join(home.config, "user-dirs.dirs"), `XDG_DOCUMENTS_DIR="${home.documents}"\n`);
+  const temporary = join(home.root, "tmp");
+  mkdirSync(temporary);
+  const app = await launch({ home, args: [input], env: { TMPDIR: temporary } });
+  try {
+    await openPrintDialog(app);
+    await sleep(500);
+    // The file printer is the only one here: choose it in the printer list,
+    // step to its file's name and print from there.
+    xdotool("key", "--clearmodifiers", "Home");
+    await sleep(300);
+    xdotool("key", "--clearmodifiers", "Tab");
+    await sleep(300);
+    xdotool("key", "--clearmodifiers", "Return");
+    const printed = join(home.documents, "output.pdf");
+    await waitForOutput(printed, (bytes) => bytes.toString("latin1").trimEnd().endsWith("%%EOF"));
+    await app.waitFor(`() => !document.querySelector('[data-testid="export-progress"]')`, { message: "the print to end" });
+    // Numbered and linked as an exported PDF is.
+    checkPdf(printed);
+    assert.deepEqual(
+      readdirSync(temporary).filter((name) => name.startsWith("quillory-print-")),
+      [],
+      "the file sent to the printer is gone",
+    );
     assert.throws(() => xdotool("search", "--onlyvisible", "--name", "^Quillory - Print Failed$"), "no failure shown");
   } finally {
     await app.quit();

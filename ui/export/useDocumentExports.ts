@@ -4,6 +4,7 @@
 import { useMemo, useRef, useState } from "react";
 import { call, dialog, paths } from "../platform/backend";
 import { DocumentExports } from "./exportFlow";
+import { printedLinks } from "./printStyles";
 import { documentHtml, writeExport } from "./writeExport";
 
 /** `remoteImages`: the setting that lets the preview load pictures from the web, which exports follow. */
@@ -18,10 +19,10 @@ export function useDocumentExports(remoteImages: boolean): { exports: DocumentEx
         inDocumentsFolder: async (name) => paths.join(await paths.documentDir(), name),
         write: (source, output, format, onProgress) =>
           writeExport(source.markdown, source.path, output, format, { remoteImages: remote.current, onProgress }),
-        print: async (source, onProgress) =>
-          call("plugin:export|print", {
-            html: await documentHtml(source.markdown, source.path, { remoteImages: remote.current, onProgress }),
-          }),
+        print: async (source, onProgress) => {
+          const html = await documentHtml(source.markdown, source.path, { remoteImages: remote.current, onProgress });
+          return call("plugin:export|print", { html, links: printedLinks(html) });
+        },
         showProgress: setProgress,
       }),
     [],

@@ -135,7 +135,7 @@ export interface BridgeCalls {
   "plugin:files|watch": { args: { path: string }; answer: null };
   "plugin:files|unwatch": { args: { path: string }; answer: null };
   "plugin:export|pdf": { args: { html: string; path: string; links: { printed: string; target: string }[] }; answer: null };
-  "plugin:export|print": { args: { html: string }; answer: boolean };
+  "plugin:export|print": { args: { html: string; links: { printed: string; target: string }[] }; answer: boolean };
   "plugin:export|job": { args: NoArgs; answer: { input: string; output: string; format: "html" | "pdf" } };
   "plugin:export|finish": { args: { error: string | null }; answer: null };
   "plugin:updater|check": { args: NoArgs; answer: UpdateInfo | null };
