@@ -19,6 +19,7 @@ rm -f "$build"/quillory_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 deb="$(ls "$build"/quillory_*.deb)"
 dpkg-deb --field "$deb" Package Version Depends Recommends
+dpkg-deb --field "$deb" Recommends | grep -q "hunspell-en-us"
 
 # Recommended packages are left out: only the declared dependencies must
 # make the program run.

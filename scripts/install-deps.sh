@@ -5,7 +5,7 @@ set -eu
 PACKAGES="build-essential cmake pkg-config git
 libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev
 libcmark-gfm-dev libcmark-gfm-extensions-dev cmark-gfm
-libpcre2-dev libicu-dev libbrotli-dev brotli libsodium-dev libarchive-dev libqpdf-dev libpoppler-cpp-dev
+libpcre2-dev libicu-dev libenchant-2-dev hunspell-en-us libbrotli-dev brotli libsodium-dev libarchive-dev libqpdf-dev libpoppler-cpp-dev
 nlohmann-json3-dev libcli11-dev
 libgtest-dev libgmock-dev libbenchmark-dev
 clang libclang-rt-14-dev

@@ -4,7 +4,7 @@
 // and callbacks down; no other component holds application state.
 
 import { useCallback, useEffect, useRef, useState } from "react";
-import { clipboard, contextMenu, dialog, draftFiles, pictureFiles, window as appWindow } from "./platform/backend";
+import { clipboard, dialog, draftFiles, pictureFiles, window as appWindow } from "./platform/backend";
 import { createStateWriter, readStoredState, TABS_NOT_KEPT_MESSAGE, TABS_NOT_KEPT_TITLE } from "./editor/model/persistence";
 import { planStartup, restoreRememberedFile } from "./editor/model/startup";
 import { useUserSettings } from "./panels/settings/useUserSettings";
@@ -21,6 +21,7 @@ import { useDiskWatch } from "./editor/hooks/useDiskWatch";
 import { readAnyText, UTF8 } from "./platform/diskFiles";
 import DiskNoticeBar from "./editor/views/DiskNoticeBar";
 import { useTextFieldContextMenu } from "./editor/hooks/useTextFieldContextMenu";
+import { useSpellChecking } from "./editor/hooks/useSpellChecking";
 import { useWindowTitle } from "./editor/hooks/windowTitle";
 import { usePersistedTabs } from "./editor/hooks/usePersistedTabs";
 import { useDrafts } from "./editor/hooks/useDrafts";
@@ -276,7 +277,8 @@ export default function App() {
     drop: (paths) =>
       void flows.openDroppedPaths(paths, (dropped) => insertPictures(dropped.map((path) => ({ kind: "file", path })))),
   });
-  useTextFieldContextMenu(contextMenu.popupEditMenu);
+  useTextFieldContextMenu();
+  const spellChecking = useSpellChecking(settings.spellCheck, settings.spellingLanguages);
   useWindowTitle(editing.currentPath, editing.isDirty, appWindow.setTitle);
   usePersistedTabs(writer, workbench.openFiles, workbench.activeFileIndex);
   useScrollToMatch({
@@ -347,6 +349,7 @@ export default function App() {
               continueLists={settings.continueLists}
               wrapLongLines={settings.wrapLongLines}
               syntaxHighlighting={settings.syntaxHighlighting}
+              spellCheck={settings.spellCheck}
               activeLine={editing.activeLine}
               readOnly={active?.loading === true}
               onCursorChange={workbench.onCursorChange}
@@ -388,7 +391,7 @@ export default function App() {
         />
       }
       pages={{
-        settings: <SettingsPage settings={settings} actions={settingsActions} />,
+        settings: <SettingsPage settings={settings} actions={settingsActions} spelling={spellChecking} />,
         welcome: (
           <HomeScreen
             recentFiles={settings.recentFiles}

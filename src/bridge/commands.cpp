@@ -15,6 +15,7 @@
 #include "files/settings_store.h"
 #include "files/workspace_search.h"
 #include "markdown/parse_markdown.h"
+#include "spelling/spelling_dictionaries.h"
 
 namespace quillory {
 namespace {
@@ -288,6 +289,20 @@ constexpr std::array kCommandTable = {
       auto path = d.string("path");
       if (d.failure()) return failure(*d.failure());
       return from(picture_data_address(*path));
+    }},
+    Command{"list_spelling_dictionaries", [](const AppHandle&, Decoder&) -> Answer {
+      const std::vector<SpellingDictionary> dictionaries = installed_spelling_dictionaries();
+      std::vector<std::string> tags;
+      ordered_json list = ordered_json::array();
+      for (const SpellingDictionary& d : dictionaries) {
+        tags.push_back(d.tag);
+        list.push_back({{"tag", d.tag}, {"name", d.name}});
+      }
+      const std::string fallback = default_spelling_language(process_locale(), tags);
+      ordered_json o = ordered_json::object();
+      o["dictionaries"] = std::move(list);
+      o["default"] = fallback.empty() ? ordered_json(nullptr) : ordered_json(fallback);
+      return success(std::move(o));
     }},
 };
 

@@ -60,7 +60,7 @@ TEST(Dispatcher, KnowsExactlyItsCommands) {
   for (const char* name : {"open_file", "save_file", "read_dir", "search_workspace", "load_user_settings",
                            "save_user_settings", "parse_markdown", "read_document", "write_document", "file_version",
                            "open_encoded_file", "save_encoded_file", "store_draft", "load_drafts", "add_picture",
-                           "add_picture_file", "read_picture"})
+                           "add_picture_file", "read_picture", "list_spelling_dictionaries"})
     EXPECT_TRUE(is_backend_command(name)) << name;
   for (const char* name : {"OPEN_FILE", "open_file ", "", "read_dir2"}) EXPECT_FALSE(is_backend_command(name)) << name;
 }

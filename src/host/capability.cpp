@@ -9,8 +9,8 @@ namespace {
 // Granted to the main window: the core default set (application info and
 // listeners, events, images, menus, paths, resources, tray, webview and
 // window queries), setting the window's title, and the default sets of the
-// dialog, opener, process and updater services, and the watch on the open
-// documents' files. Reading the command line is
+// dialog, opener, process and updater services, the watch on the open
+// documents' files, and spell checking. Reading the command line is
 // deliberately absent: the host reads it itself.
 constexpr auto kAllowed = std::to_array<std::string_view>({
     "plugin:app|name",
@@ -79,6 +79,7 @@ constexpr auto kAllowed = std::to_array<std::string_view>({
     "plugin:window|set_title",
     "plugin:files|watch",
     "plugin:files|unwatch",
+    "plugin:spelling|configure",
     "plugin:dialog|ask",
     "plugin:dialog|choose",
     "plugin:dialog|confirm",

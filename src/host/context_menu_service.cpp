@@ -1,57 +1,74 @@
 #include "host/context_menu_service.h"
 
+#include "host/callback_guard.h"
+
 namespace quillory {
 namespace {
 
-using nlohmann::json;
+constexpr const char* kAddToDictionary = "Add to Dictionary";
+constexpr const char* kIgnoreWord = "Ignore Word";
 
-void add_editing_item(GtkWidget* menu, const char* label, const char* command, WebKitWebView* view) {
-  GtkWidget* item = gtk_menu_item_new_with_mnemonic(label);
-  g_object_set_data(G_OBJECT(item), "editing-command", const_cast<char*>(command));
-  g_signal_connect_object(item, "activate", G_CALLBACK(+[](GtkMenuItem* self, gpointer v) noexcept {
-                            webkit_web_view_execute_editing_command(
-                                WEBKIT_WEB_VIEW(v),
-                                static_cast<const char*>(g_object_get_data(G_OBJECT(self), "editing-command")));
-                          }),
-                          view, GConnectFlags{});
-  gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
+bool is_suggestion(WebKitContextMenuAction action) {
+  return action == WEBKIT_CONTEXT_MENU_ACTION_SPELLING_GUESS || action == WEBKIT_CONTEXT_MENU_ACTION_NO_GUESSES_FOUND;
+}
+
+// Reshapes WebKit's menu for a text field; outside an editable element no
+// menu shows.
+gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult* hit,
+                         gpointer) noexcept {
+  if (!webkit_hit_test_result_context_is_editable(hit)) return TRUE;
+  // A menu that cannot be reshaped is not shown: WebKit's full menu offers
+  // navigation and the inspector, which the app has no use for.
+  return guarded("building the text field menu", gboolean(TRUE), [&]() -> gboolean {
+    std::vector<GObjectPtr<WebKitContextMenuItem>> items;
+    std::vector<WebKitContextMenuAction> offered;
+    for (GList* l = webkit_context_menu_get_items(menu); l; l = l->next) {
+      auto* item = WEBKIT_CONTEXT_MENU_ITEM(l->data);
+      items.emplace_back(WEBKIT_CONTEXT_MENU_ITEM(g_object_ref(item)));
+      offered.push_back(webkit_context_menu_item_get_stock_action(item));
+    }
+    const std::vector<TextFieldMenuEntry> entries = text_field_menu(offered);
+    webkit_context_menu_remove_all(menu);
+    for (const TextFieldMenuEntry& entry : entries) {
+      if (entry.kept >= 0) {
+        webkit_context_menu_append(menu, items[static_cast<std::size_t>(entry.kept)].get());
+      } else if (entry.action == WEBKIT_CONTEXT_MENU_ACTION_NO_ACTION) {
+        webkit_context_menu_append(menu, webkit_context_menu_item_new_separator());
+      } else if (entry.label) {
+        webkit_context_menu_append(menu, webkit_context_menu_item_new_from_stock_action_with_label(entry.action, entry.label));
+      } else {
+        webkit_context_menu_append(menu, webkit_context_menu_item_new_from_stock_action(entry.action));
+      }
+    }
+    return FALSE;
+  });
 }
 
 }  // namespace
 
-EditMenu::~EditMenu() {
-  if (menu_) gtk_widget_destroy(menu_.get());
-}
-
-std::optional<std::string> EditMenu::popup_at_pointer() {
-  WebKitWebView* view = view_();
-  GdkWindow* window = view ? gtk_widget_get_window(GTK_WIDGET(view)) : nullptr;
-  if (!window) return "the window is not open";
-  if (!menu_) {
-    menu_.reset(GTK_WIDGET(g_object_ref_sink(gtk_menu_new())));
-    add_editing_item(menu_.get(), "Cu_t", WEBKIT_EDITING_COMMAND_CUT, view);
-    add_editing_item(menu_.get(), "_Copy", WEBKIT_EDITING_COMMAND_COPY, view);
-    add_editing_item(menu_.get(), "_Paste", WEBKIT_EDITING_COMMAND_PASTE, view);
-    gtk_menu_attach_to_widget(GTK_MENU(menu_.get()), GTK_WIDGET(view), nullptr);
-    gtk_widget_show_all(menu_.get());
+std::vector<TextFieldMenuEntry> text_field_menu(std::span<const WebKitContextMenuAction> offered) {
+  std::vector<TextFieldMenuEntry> entries;
+  bool misspelled = false;
+  for (std::size_t i = 0; i < offered.size(); ++i) {
+    const WebKitContextMenuAction action = offered[i];
+    if (is_suggestion(action)) entries.push_back({action, static_cast<int>(i)});
+    misspelled = misspelled || is_suggestion(action) || action == WEBKIT_CONTEXT_MENU_ACTION_IGNORE_SPELLING ||
+                 action == WEBKIT_CONTEXT_MENU_ACTION_LEARN_SPELLING;
   }
-  // The call arrives after the right-click has been handled in the page, so
-  // there is no current event to place the menu by: ask where the pointer is.
-  GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(window));
-  GdkRectangle at{0, 0, 1, 1};
-  gdk_window_get_device_position(window, gdk_seat_get_pointer(seat), &at.x, &at.y, nullptr);
-  gtk_menu_popup_at_rect(GTK_MENU(menu_.get()), window, &at, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, nullptr);
-  return std::nullopt;
+  if (misspelled) {
+    entries.push_back({WEBKIT_CONTEXT_MENU_ACTION_LEARN_SPELLING, -1, kAddToDictionary});
+    entries.push_back({WEBKIT_CONTEXT_MENU_ACTION_IGNORE_SPELLING, -1, kIgnoreWord});
+    entries.push_back({WEBKIT_CONTEXT_MENU_ACTION_NO_ACTION});
+  }
+  for (WebKitContextMenuAction action :
+       {WEBKIT_CONTEXT_MENU_ACTION_CUT, WEBKIT_CONTEXT_MENU_ACTION_COPY, WEBKIT_CONTEXT_MENU_ACTION_PASTE}) {
+    entries.push_back({action});
+  }
+  return entries;
 }
 
-void register_context_menu_service(RouteTable& services, EditMenu& menu) {
-  services.add_service("plugin:menu|popup_edit", [&menu](const json&, const ReplyPtr& reply) {
-    if (std::optional<std::string> error = menu.popup_at_pointer()) {
-      reply->reject(*error);
-    } else {
-      reply->resolve();
-    }
-  });
+void attach_text_field_menu(WebKitWebView* view, SignalConnections& signals) {
+  signals.connect(view, "context-menu", G_CALLBACK(on_context_menu), nullptr);
 }
 
 }  // namespace quillory

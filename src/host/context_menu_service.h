@@ -1,37 +1,37 @@
-// The native edit menu for the page's text fields: Cut, Copy and Paste,
-// popped up at the pointer on "plugin:menu|popup_edit". The items act on
-// whatever is focused in the view. The page decides when to ask for it (it
-// also keeps the webview's own menu from showing).
+// The native menu of the page's text fields. A right-click the page lets
+// through (it keeps the webview's menu away from everything but text fields)
+// reaches WebKit, whose own menu is cut down here to: the spelling
+// suggestions for a misspelled word, "Add to Dictionary" and "Ignore Word",
+// then Cut, Copy and Paste. WebKit pops it up at the pointer and carries
+// out its items on the field. Outside an editable element no menu shows.
 #pragma once
 
-#include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <functional>
+#include <span>
+#include <vector>
 
 #include "glib_ptr.h"
-#include "host/route_table.h"
 
 namespace quillory {
 
-class EditMenu {
- public:
-  // `view` yields the main view, or null before it exists.
-  explicit EditMenu(std::function<WebKitWebView*()> view) : view_(std::move(view)) {}
-  ~EditMenu();
-  EditMenu(const EditMenu&) = delete;
-  EditMenu& operator=(const EditMenu&) = delete;
+// One entry of the text-field menu: one of WebKit's items kept as it came
+// (`kept` is its index among the items offered), or a new item of
+// `action` labelled `label` (null: WebKit's own label).
+struct TextFieldMenuEntry {
+  WebKitContextMenuAction action;
+  int kept = -1;
+  const char* label = nullptr;
 
-  // Builds the menu on first use. Returns an error text when there is no
-  // view to act on.
-  std::optional<std::string> popup_at_pointer();
-
- private:
-  std::function<WebKitWebView*()> view_;
-  GObjectPtr<GtkWidget> menu_;  // built for the view it was first shown on
+  bool operator==(const TextFieldMenuEntry&) const = default;
 };
 
-// `menu` must outlive the registry.
-void register_context_menu_service(RouteTable& services, EditMenu& menu);
+// The menu for a text field, from the actions of the items WebKit offers
+// for the right-click.
+std::vector<TextFieldMenuEntry> text_field_menu(std::span<const WebKitContextMenuAction> offered);
+
+// Gives `view` the text-field menu. The connection lives as long as
+// `signals`. GTK main thread only.
+void attach_text_field_menu(WebKitWebView* view, SignalConnections& signals);
 
 }  // namespace quillory

@@ -5,6 +5,7 @@
 #include "host/file_drop.h"
 #include "host/opener_service.h"
 #include "host/path_service.h"
+#include "host/spelling_service.h"
 #include "host/window_close.h"
 #include "host/window_service.h"
 
@@ -14,7 +15,6 @@ NativeServices::NativeServices(RouteTable& services, WebviewHost& host, ProcessC
     : host_(host),
       gtk_dialogs_([&host] { return host.window(); }),
       opener_([&host] { return host.window(); }),
-      edit_menu_([&host] { return host.view(); }),
       file_watch_([&host](const std::string& path) { host.events().emit(kFileChangedEvent, {{"path", path}}); }) {
   register_process_service(services, process, [&host] {
     if (host.window()) {
@@ -46,12 +46,13 @@ NativeServices::NativeServices(RouteTable& services, WebviewHost& host, ProcessC
                                         },
                                     });
   register_path_service(services);
-  register_context_menu_service(services, edit_menu_);
+  register_spelling_service(services, [&host] { return host.web_context(); });
   register_clipboard_service(services);
   register_file_watch_service(services, file_watch_);
 }
 
 void NativeServices::attach_to_window() {
+  attach_text_field_menu(host_.view(), signals_);
   drop_target_ = std::make_unique<FileDropTarget>(host_.view(), [this](std::vector<std::string> paths) {
     host_.events().emit(kDragDropEvent, drag_drop_payload(paths));
   });

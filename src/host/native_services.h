@@ -1,6 +1,6 @@
 // The host's native services for the page, owned together: process exit and
 // restart, the dialogs, the opener, the window title, per-user paths and the
-// text-field edit menu, the watch on open files, plus the file-drop target that feeds the drag-drop
+// text-field menu, spell checking, the watch on open files, plus the file-drop target that feeds the drag-drop
 // event. In automation mode, dialogs may be answered from the script named
 // by QUILLORY_TEST_DIALOG_RESPONSES (see scripted_dialog_presenter.h), with
 // the requests logged to QUILLORY_TEST_DIALOG_LOG.
@@ -33,9 +33,10 @@ class NativeServices {
   GtkDialogPresenter gtk_dialogs_;
   std::unique_ptr<ScriptedDialogPresenter> scripted_dialogs_;
   GtkSystemOpener opener_;
-  EditMenu edit_menu_;
   FileWatchService file_watch_;
   std::unique_ptr<FileDropTarget> drop_target_;
+  // Declared last, so its handlers go before anything they reach.
+  SignalConnections signals_;
 };
 
 }  // namespace quillory

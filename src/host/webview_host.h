@@ -42,6 +42,8 @@ class WebviewHost {
 
   GtkWindow* window() const { return window_; }
   WebKitWebView* view() const { return view_; }
+  // Null before start().
+  WebKitWebContext* web_context() const { return web_context_.get(); }
   EventHub& events() { return events_; }
   const AppContext& context() const { return ctx_; }
 

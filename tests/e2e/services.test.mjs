@@ -329,7 +329,7 @@ test("dialogs answered from a test script, with what the interface asked for log
   }
 });
 
-test("the edit menu pops up at the pointer and its Cut acts on the focused field", async () => {
+test("a right-click on a text field pops up the native edit menu, whose Cut acts on the field", async () => {
   const app = await launch();
   try {
     await app.exec(`() => {
@@ -341,9 +341,15 @@ test("the edit menu pops up at the pointer and its Cut acts on the focused field
       field.focus();
       field.select();
     }`);
+    const window = app.nativeWindow();
+    const geometry = xdotool("getwindowgeometry", "--shell", window.id);
+    const value = (k) => Number(new RegExp(`${k}=(-?\\d+)`).exec(geometry)[1]);
+    const innerHeight = await app.exec(`() => window.innerHeight`);
     const shown = () => xdotool("search", "--onlyvisible", "--pid", String(app.appPid())).split("\n").length;
     const before = shown();
-    await app.invoke("plugin:menu|popup_edit");
+    xdotool("windowfocus", "--sync", window.id);
+    xdotool("mousemove", "--sync", String(value("X") + 320), String(value("Y") + window.height - innerHeight + 310));
+    xdotool("click", "3");
     await until(() => shown() > before, "the menu to show");
     xdotool("key", "Down");
     xdotool("key", "Return");

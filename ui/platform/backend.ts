@@ -92,6 +92,18 @@ export type DownloadEvent =
 /** The arguments of a call that takes none. */
 type NoArgs = undefined;
 
+/** One installed spelling dictionary: its tag ("en_US") and its name in English. */
+export interface SpellingDictionary {
+  tag: string;
+  name: string;
+}
+
+export interface SpellingDictionaries {
+  dictionaries: SpellingDictionary[];
+  /** The system locale's language when a dictionary has it, else English; null with no dictionary. */
+  default: string | null;
+}
+
 /** Every call the page makes across the bridge: its name, arguments and answer. */
 export interface BridgeCalls {
   // Backend commands.
@@ -115,6 +127,7 @@ export interface BridgeCalls {
   add_picture: { args: { document_path: string; name: string; data: string }; answer: string };
   add_picture_file: { args: { document_path: string; source: string }; answer: string };
   read_picture: { args: { path: string }; answer: string };
+  list_spelling_dictionaries: { args: NoArgs; answer: SpellingDictionaries };
   // Host services.
   "plugin:event|listen": { args: { event: string }; answer: null };
   "plugin:event|unlisten": { args: { event: string }; answer: null };
@@ -131,7 +144,7 @@ export interface BridgeCalls {
   "plugin:opener|reveal_item_in_dir": { args: { path: string }; answer: null };
   "plugin:process|restart": { args: NoArgs; answer: null };
   "plugin:clipboard|read_image": { args: NoArgs; answer: string | null };
-  "plugin:menu|popup_edit": { args: NoArgs; answer: null };
+  "plugin:spelling|configure": { args: { enabled: boolean; languages: readonly string[] }; answer: null };
   "plugin:files|watch": { args: { path: string }; answer: null };
   "plugin:files|unwatch": { args: { path: string }; answer: null };
   "plugin:export|pdf": { args: { html: string; path: string; links: { printed: string; target: string }[] }; answer: null };
@@ -269,9 +282,12 @@ export const clipboard = {
   readImage: () => call("plugin:clipboard|read_image"),
 };
 
-/** Pops up the native Cut / Copy / Paste menu at the pointer. */
-export const contextMenu = {
-  popupEditMenu: () => call("plugin:menu|popup_edit"),
+export const spelling = {
+  /** The installed dictionaries and the one to use when none is chosen. */
+  dictionaries: () => call("list_spelling_dictionaries"),
+  /** Switches the checker on or off and names the dictionaries it checks against. */
+  configure: (enabled: boolean, languages: readonly string[]) =>
+    call("plugin:spelling|configure", { enabled, languages }),
 };
 
 export const UPDATE_DOWNLOAD_EVENT = "quillory://update-download";

@@ -54,6 +54,12 @@ describe("readSettingsFile", () => {
     ["an unknown theme id is taken as it is", '{"theme": "solarized"}', { theme: "solarized" }, true],
     ["zen mode comes only from the file", '{"zenMode": true}', { zenMode: true }, true],
     [
+      "spell checking and its languages, kept as stored (the page drops what is not installed)",
+      '{"spellCheck": false, "spellingLanguages": ["de_DE", "xx_YY"]}',
+      { spellCheck: false, spellingLanguages: ["de_DE", "xx_YY"] },
+      true,
+    ],
+    [
       "every field of a full record",
       serializeSettings(restored({ theme: "light", autoSaveInterval: 3, tocWidth: 300, editorWidthPct: 62.5 })),
       { theme: "light", fontSize: 16, autoSaveInterval: 3, tocWidth: 300, editorWidthPct: 62.5, recentFiles: [] },
@@ -81,6 +87,9 @@ describe("readSettingsFile", () => {
     ["recentFiles", '["/b.md", 4]'],
     ["tocWidth", "-1"],
     ["editorWidthPct", '"50"'],
+    ["spellCheck", '"yes"'],
+    ["spellingLanguages", '"en_US"'],
+    ["spellingLanguages", '["en_US", 3]'],
   ])("a wrong %s (%s) keeps the current value and is reported", (key, json) => {
     const outcome = readSettingsFile(current, `{"${key}": ${json}, "statusBarVisible": false}`);
     expect(outcome.ok).toBe(true);
@@ -136,7 +145,7 @@ describe("readSettingsFile", () => {
 });
 
 describe("serializeSettings", () => {
-  it("writes the fifteen keys in table order with a two-space indent", () => {
+  it("writes the keys in table order with a two-space indent", () => {
     const shuffled = Object.fromEntries(Object.entries(restored()).reverse()) as unknown as UserSettings;
     const text = serializeSettings(shuffled);
     expect(Object.keys(JSON.parse(text))).toEqual([
@@ -154,6 +163,8 @@ describe("serializeSettings", () => {
       "continueLists",
       "wrapLongLines",
       "syntaxHighlighting",
+      "spellCheck",
+      "spellingLanguages",
       "keybindings",
       "tocWidth",
       "editorWidthPct",

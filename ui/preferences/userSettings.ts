@@ -28,6 +28,10 @@ export interface UserSettings {
   wrapLongLines: boolean;
   /** Markdown highlighting in the editor. */
   syntaxHighlighting: boolean;
+  /** Misspelled words in the editor are underlined. */
+  spellCheck: boolean;
+  /** The dictionaries checked against (tags such as "en_US"); empty for the system's default. */
+  spellingLanguages: string[];
   keybindings: KeyBindingMap;
   tocWidth: number;
   editorWidthPct: number;
@@ -35,7 +39,7 @@ export interface UserSettings {
 }
 
 /** The editor's on/off comforts, switched on the settings page. */
-export type EditorOption = "continueLists" | "wrapLongLines" | "syntaxHighlighting";
+export type EditorOption = "continueLists" | "wrapLongLines" | "syntaxHighlighting" | "spellCheck";
 
 /** Shared by the settings slider and the zoom actions. */
 export const FONT_SIZE_MIN = 12;
@@ -58,6 +62,8 @@ export const DEFAULT_USER_SETTINGS: Readonly<UserSettings> = Object.freeze({
   continueLists: true,
   wrapLongLines: true,
   syntaxHighlighting: true,
+  spellCheck: true,
+  spellingLanguages: [],
   keybindings: { ...DEFAULT_KEYBINDINGS },
   tocWidth: 256,
   editorWidthPct: 50,
@@ -114,6 +120,8 @@ const VALID: { [K in keyof UserSettings]: (value: unknown) => boolean } = {
   continueLists: isBoolean,
   wrapLongLines: isBoolean,
   syntaxHighlighting: isBoolean,
+  spellCheck: isBoolean,
+  spellingLanguages: (v) => Array.isArray(v) && v.every((tag) => typeof tag === "string"),
   keybindings: isPlainObject,
   tocWidth: (v) => isFiniteNumber(v) && v > 0,
   editorWidthPct: (v) => isFiniteNumber(v) && v > 0 && v < 100,

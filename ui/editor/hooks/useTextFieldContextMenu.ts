@@ -1,11 +1,10 @@
-// Right-clicks never show the webview's own menu. On a text field the
-// host's native Cut / Copy / Paste menu pops up at the pointer instead;
-// elsewhere nothing appears. After the native menu has failed once it is
-// not offered again.
+// Right-clicks never show the webview's own menu outside text fields. On a
+// text field the right-click goes through to the host, which shows the
+// native menu there: spelling suggestions for a misspelled word, then Cut,
+// Copy and Paste. Elsewhere nothing appears (the tab strip has a menu of its
+// own).
 
 import { useEffect } from "react";
-
-export const CONTEXT_MENU_FAILED = "Failed to create context menu";
 
 function isTextField(target: EventTarget | null): boolean {
   return (
@@ -16,18 +15,12 @@ function isTextField(target: EventTarget | null): boolean {
   );
 }
 
-export function useTextFieldContextMenu(popup: () => Promise<unknown>): void {
+export function useTextFieldContextMenu(): void {
   useEffect(() => {
-    let failed = false;
     const onContextMenu = (event: MouseEvent) => {
-      event.preventDefault();
-      if (failed || !isTextField(event.target)) return;
-      popup().catch((error: unknown) => {
-        failed = true;
-        console.error(CONTEXT_MENU_FAILED, error);
-      });
+      if (!isTextField(event.target)) event.preventDefault();
     };
     window.addEventListener("contextmenu", onContextMenu);
     return () => window.removeEventListener("contextmenu", onContextMenu);
-  }, [popup]);
+  }, []);
 }

@@ -30,6 +30,8 @@ export const STORAGE_KEYS = {
   continueLists: "quillory-continue-lists",
   wrapLongLines: "quillory-wrap-long-lines",
   syntaxHighlighting: "quillory-syntax-highlighting",
+  spellCheck: "quillory-spell-check",
+  spellingLanguages: "quillory-spelling-languages",
   keybindings: "quillory-keybindings",
   currentFile: "quillory-current-file",
 } as const;
@@ -77,9 +79,14 @@ function readJson(storage: Reader, key: StorageKey): unknown {
   }
 }
 
-export function readRecentFiles(storage: Reader): string[] {
-  const value = readJson(storage, STORAGE_KEYS.recentFiles);
+/** The strings of a stored JSON list; anything else in it is left out. */
+function readStrings(storage: Reader, key: StorageKey): string[] {
+  const value = readJson(storage, key);
   return Array.isArray(value) ? value.filter((p): p is string => typeof p === "string") : [];
+}
+
+export function readRecentFiles(storage: Reader): string[] {
+  return readStrings(storage, STORAGE_KEYS.recentFiles);
 }
 
 export function readKeybindings(storage: Reader): UserSettings["keybindings"] {
@@ -173,6 +180,8 @@ export function readStoredState(storage: Reader): StoredState {
       continueLists: readBoolean(storage, STORAGE_KEYS.continueLists, d.continueLists),
       wrapLongLines: readBoolean(storage, STORAGE_KEYS.wrapLongLines, d.wrapLongLines),
       syntaxHighlighting: readBoolean(storage, STORAGE_KEYS.syntaxHighlighting, d.syntaxHighlighting),
+      spellCheck: readBoolean(storage, STORAGE_KEYS.spellCheck, d.spellCheck),
+      spellingLanguages: readStrings(storage, STORAGE_KEYS.spellingLanguages),
       keybindings: readKeybindings(storage),
       tocWidth: readInteger(storage, STORAGE_KEYS.tocWidth, d.tocWidth),
       editorWidthPct: readDecimal(storage, STORAGE_KEYS.editorWidthPct, d.editorWidthPct),

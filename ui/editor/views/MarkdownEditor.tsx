@@ -5,6 +5,7 @@ import { EditorView, keymap, lineNumbers, placeholder, type ViewUpdate } from "@
 import { indentSelection, isFormatKey, toggleFormat, type EditResult } from "../codemirror/editorCommands";
 import { continueList, indentListItem } from "../codemirror/listEditing";
 import { markdownHighlighting, markdownSupport } from "../codemirror/markdownSyntax";
+import { spellingExclusionMarks } from "../codemirror/spellingExclusions";
 import { pressedKey } from "../../preferences/keybindings";
 import { activeLineGutter, findHighlights, lineTextDirection, replaceLoneSurrogates, setActiveLine, setFindQuery } from "../codemirror/editorExtensions";
 import { createEditorHandle, type EditorHandle } from "../codemirror/editorHandle";
@@ -37,6 +38,8 @@ export interface MarkdownEditorProps {
   wrapLongLines?: boolean;
   /** Markdown is coloured by its syntax. */
   syntaxHighlighting?: boolean;
+  /** Misspelled words are underlined, outside code, addresses and math. */
+  spellCheck?: boolean;
   /** Identity of the document shown; a new one starts a new undo history. */
   documentId?: string;
   searchTerm: string;
@@ -54,6 +57,9 @@ export interface MarkdownEditorProps {
    */
   onPasteWithoutText?: (pictures: File[]) => void;
 }
+
+const SPELL_CHECK = [EditorView.contentAttributes.of({ spellcheck: "true" }), spellingExclusionMarks];
+const NO_SPELL_CHECK = EditorView.contentAttributes.of({ spellcheck: "false" });
 
 /** Marks changes the editor makes itself (history, indentation, formatting) or takes from outside. */
 const Origin = Annotation.define<"own" | "outside">();
@@ -107,6 +113,7 @@ function MarkdownEditor(props: MarkdownEditorProps) {
   const readOnlyRef = useRef(new Compartment());
   const wrapRef = useRef(new Compartment());
   const syntaxRef = useRef(new Compartment());
+  const spellRef = useRef(new Compartment());
   const latest = useRef<Latest>({ ...props });
   useLayoutEffect(() => {
     latest.current = { ...props };
@@ -248,7 +255,8 @@ function MarkdownEditor(props: MarkdownEditorProps) {
           syntaxRef.current.of([]),
           lineTextDirection,
           placeholder(EDITOR_PLACEHOLDER),
-          EditorView.contentAttributes.of({ spellcheck: "false", autocorrect: "off", autocapitalize: "off" }),
+          EditorView.contentAttributes.of({ autocorrect: "off", autocapitalize: "off" }),
+          spellRef.current.of(NO_SPELL_CHECK),
           gutterRef.current.of([]),
           readOnlyRef.current.of([]),
           activeLineGutter,
@@ -310,12 +318,22 @@ function MarkdownEditor(props: MarkdownEditorProps) {
     viewRef.current!.dispatch({ effects: setActiveLine.of(activeLine) });
   }, [activeLine]);
 
-  const syntaxHighlighting = props.syntaxHighlighting !== false && value.length <= LARGE_DOCUMENT_CHARS;
+  // A document past the large-document size is neither parsed nor checked,
+  // so that typing in it never waits for the parser.
+  const small = value.length <= LARGE_DOCUMENT_CHARS;
+  const syntaxHighlighting = props.syntaxHighlighting !== false && small;
+  const spellCheck = props.spellCheck === true && small;
   useLayoutEffect(() => {
+    // Spell checking needs the syntax tree to know what is code, even
+    // uncoloured.
+    const language = syntaxHighlighting ? [markdownSupport, markdownHighlighting] : spellCheck ? [markdownSupport] : [];
     viewRef.current!.dispatch({
-      effects: syntaxRef.current.reconfigure(syntaxHighlighting ? [markdownSupport, markdownHighlighting] : []),
+      effects: [
+        syntaxRef.current.reconfigure(language),
+        spellRef.current.reconfigure(spellCheck ? SPELL_CHECK : NO_SPELL_CHECK),
+      ],
     });
-  }, [syntaxHighlighting]);
+  }, [syntaxHighlighting, spellCheck]);
 
   const wrapLongLines = props.wrapLongLines !== false;
   useLayoutEffect(() => {

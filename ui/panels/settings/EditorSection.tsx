@@ -3,19 +3,26 @@ import type { SettingsActions } from "./settingsActions";
 import { SaveIntervalField } from "./SaveIntervalField";
 import { SettingsGroup, SettingsRow } from "./SettingsGroup";
 import { Switch } from "./Switch";
+import { SpellingLanguages } from "./SpellingLanguages";
+import type { SpellChecking } from "../../editor/hooks/useSpellChecking";
 
 interface EditorSectionProps {
   settings: Pick<UserSettings, "fontSize" | "showLineNumbers" | "autoSaveEnabled" | "autoSaveInterval" | EditorOption>;
-  actions: Pick<SettingsActions, "setFontSize" | "toggleLineNumbers" | "toggleAutoSave" | "setAutoSaveInterval" | "toggleEditorOption">;
+  actions: Pick<
+    SettingsActions,
+    "setFontSize" | "toggleLineNumbers" | "toggleAutoSave" | "setAutoSaveInterval" | "toggleEditorOption" | "setSpellingLanguages"
+  >;
+  spelling: SpellChecking;
 }
 
 const EDITOR_OPTIONS: { option: EditorOption; title: string; subtitle: string }[] = [
   { option: "continueLists", title: "Continue Lists", subtitle: "Enter starts the next list item; Tab and Shift+Tab indent it" },
   { option: "wrapLongLines", title: "Wrap Long Lines", subtitle: "Wrap lines at the editor's edge instead of scrolling sideways" },
   { option: "syntaxHighlighting", title: "Syntax Highlighting", subtitle: "Colour headings, emphasis, code, links and other Markdown" },
+  { option: "spellCheck", title: "Spell Check", subtitle: "Underline misspelled words; code, addresses and math are skipped" },
 ];
 
-export function EditorSection({ settings, actions }: EditorSectionProps) {
+export function EditorSection({ settings, actions, spelling }: EditorSectionProps) {
   return (
     <>
       <SettingsGroup title="Editor Settings">
@@ -45,6 +52,7 @@ export function EditorSection({ settings, actions }: EditorSectionProps) {
             <Switch label={title} checked={settings[option]} onChange={() => actions.toggleEditorOption(option)} />
           </SettingsRow>
         ))}
+        {settings.spellCheck && <SpellingLanguages spelling={spelling} onChange={actions.setSpellingLanguages} />}
       </SettingsGroup>
 
       <SettingsGroup title="Persistence">

@@ -7,13 +7,32 @@ import { DEFAULT_USER_SETTINGS, type UserSettings } from "../../preferences/user
 import type { SettingsActions } from "./settingsActions";
 import { SettingsPage } from "./SettingsPage";
 import { VERSION_FAILED } from "./messages";
+import type { SpellingDictionaries } from "../../platform/backend";
+import { effectiveSpellingLanguages } from "../../preferences/spelling";
+import { LISTING_DICTIONARIES, NO_DICTIONARIES } from "./SpellingLanguages";
 
 vi.mock("../../platform/backend", () => ({ appInfo: { version: vi.fn() } }));
 
 const versionMock = vi.mocked(appInfo.version);
 
+const INSTALLED: SpellingDictionaries = {
+  dictionaries: [
+    { tag: "de_DE", name: "German (Germany)" },
+    { tag: "en_US", name: "English (United States)" },
+  ],
+  default: "en_US",
+};
+
 /** The page over a live record, as the root component holds it. */
-function Harness({ initial, spy }: { initial: Partial<UserSettings>; spy: Partial<SettingsActions> }) {
+function Harness({
+  initial,
+  spy,
+  installed = INSTALLED,
+}: {
+  initial: Partial<UserSettings>;
+  spy: Partial<SettingsActions>;
+  installed?: SpellingDictionaries | null;
+}) {
   const [settings, setSettings] = useState<UserSettings>({
     ...DEFAULT_USER_SETTINGS,
     keybindings: { ...DEFAULT_KEYBINDINGS },
@@ -35,13 +54,19 @@ function Harness({ initial, spy }: { initial: Partial<UserSettings>; spy: Partia
     toggleEditorOption: (option) => setSettings((s) => ({ ...s, [option]: !s[option] })),
     setKeyBinding: (id, binding) => setSettings((s) => ({ ...s, keybindings: { ...s.keybindings, [id]: binding } })),
     resetKeyBindings: () => set({ keybindings: { ...DEFAULT_KEYBINDINGS } }),
+    setSpellingLanguages: (tags) => set({ spellingLanguages: [...tags] }),
     ...spy,
   };
-  return <SettingsPage settings={settings} actions={actions} />;
+  const languages = installed ? effectiveSpellingLanguages(settings.spellingLanguages, installed) : [];
+  return <SettingsPage settings={settings} actions={actions} spelling={{ installed, languages, refresh: () => undefined }} />;
 }
 
-function renderPage(initial: Partial<UserSettings> = {}, spy: Partial<SettingsActions> = {}) {
-  return { user: userEvent.setup(), ...render(<Harness initial={initial} spy={spy} />) };
+function renderPage(
+  initial: Partial<UserSettings> = {},
+  spy: Partial<SettingsActions> = {},
+  installed: SpellingDictionaries | null = INSTALLED,
+) {
+  return { user: userEvent.setup(), ...render(<Harness initial={initial} spy={spy} installed={installed} />) };
 }
 
 beforeEach(() => {
@@ -94,6 +119,60 @@ describe("Editor & Auto-save", () => {
     if (taken === undefined) expect(setAutoSaveInterval).not.toHaveBeenCalled();
     else expect(setAutoSaveInterval).toHaveBeenCalledWith(taken);
     expect(field).toHaveValue(Number(shown));
+  });
+
+  describe("spelling", () => {
+    const box = (name: RegExp) => screen.getByRole("checkbox", { name });
+    const checked = () =>
+      screen
+        .queryAllByRole("checkbox")
+        .filter((b) => (b as HTMLInputElement).checked)
+        .map((b) => b.parentElement!.textContent);
+
+    it("is on by default; off, the languages are hidden", async () => {
+      const { user } = renderPage();
+      const spellCheck = screen.getByRole("switch", { name: "Spell Check" });
+      expect(spellCheck).toHaveAttribute("aria-checked", "true");
+      expect(screen.getByText("Spelling Languages")).toBeInTheDocument();
+      await user.click(spellCheck);
+      expect(spellCheck).toHaveAttribute("aria-checked", "false");
+      expect(screen.queryByText("Spelling Languages")).not.toBeInTheDocument();
+    });
+
+    it.each([
+      ["nothing stored: the default", [], ["English (United States)"]],
+      ["a stored language", ["de_DE"], ["German (Germany)"]],
+      ["an uninstalled language dropped", ["xx_YY", "de_DE"], ["German (Germany)"]],
+      ["only uninstalled languages: the default", ["xx_YY"], ["English (United States)"]],
+    ])("checks %s", (_, stored, shown) => {
+      renderPage({ spellingLanguages: stored });
+      expect(checked()).toEqual(shown);
+    });
+
+    it("adds and removes languages, never the last one", async () => {
+      const setSpellingLanguages = vi.fn();
+      const { user, unmount } = renderPage();
+      expect(box(/English/)).toBeDisabled();
+      await user.click(box(/German/));
+      expect(checked()).toEqual(["German (Germany)", "English (United States)"]);
+      await user.click(box(/English/));
+      expect(checked()).toEqual(["German (Germany)"]);
+      expect(box(/German/)).toBeDisabled();
+      unmount();
+
+      renderPage({ spellingLanguages: ["xx_YY"] }, { setSpellingLanguages });
+      await user.click(box(/German/));
+      expect(setSpellingLanguages).toHaveBeenCalledWith(["de_DE", "en_US"]);
+    });
+
+    it.each([
+      ["while the list is asked for", null, LISTING_DICTIONARIES],
+      ["with no dictionary installed", { dictionaries: [], default: null }, NO_DICTIONARIES],
+    ])("says so %s", (_, installed, text) => {
+      renderPage({}, {}, installed);
+      expect(screen.getByText(text)).toBeInTheDocument();
+      expect(screen.queryAllByRole("checkbox")).toEqual([]);
+    });
   });
 
   it("hides the interval while auto-save is off and brings it back with the current value", async () => {

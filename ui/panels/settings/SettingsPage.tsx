@@ -5,6 +5,7 @@ import type { UserSettings } from "../../preferences/userSettings";
 import type { SettingsActions } from "./settingsActions";
 import { AppearanceSection } from "./AppearanceSection";
 import { EditorSection } from "./EditorSection";
+import type { SpellChecking } from "../../editor/hooks/useSpellChecking";
 import { KeybindingsSection } from "./KeybindingsSection";
 import { FALLBACK_VERSION, VERSION_FAILED } from "./messages";
 
@@ -37,10 +38,12 @@ function useAppVersion(): string {
 export interface SettingsPageProps {
   settings: UserSettings;
   actions: SettingsActions;
+  /** The installed dictionaries and the languages in use. */
+  spelling: SpellChecking;
 }
 
 /** The Settings tab. Every control applies at once; nothing here outlives the tab being shown. */
-export function SettingsPage({ settings, actions }: SettingsPageProps) {
+export function SettingsPage({ settings, actions, spelling }: SettingsPageProps) {
   const [section, setSection] = useState<SectionId>("editor");
   const version = useAppVersion();
 
@@ -74,7 +77,7 @@ export function SettingsPage({ settings, actions }: SettingsPageProps) {
       </nav>
       <div className="min-w-0 flex-1 overflow-y-auto">
         <div className="mx-auto max-w-3xl px-8 py-10">
-          {section === "editor" && <EditorSection settings={settings} actions={actions} />}
+          {section === "editor" && <EditorSection settings={settings} actions={actions} spelling={spelling} />}
           {section === "appearance" && <AppearanceSection settings={settings} actions={actions} />}
           {section === "keybindings" && <KeybindingsSection keybindings={settings.keybindings} actions={actions} />}
         </div>

@@ -14,6 +14,8 @@ export interface SettingsActions {
   toggleShowWelcome: () => void;
   toggleRemoteImages: () => void;
   toggleEditorOption: (option: EditorOption) => void;
+  /** The dictionaries spell checking uses, by tag. */
+  setSpellingLanguages: (tags: readonly string[]) => void;
   /** null leaves the command without a key. */
   setKeyBinding: (actionId: string, binding: StoredBinding) => void;
   resetKeyBindings: () => void;

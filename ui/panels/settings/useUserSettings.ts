@@ -30,6 +30,8 @@ const MIRRORED_KEYS = [
   "continueLists",
   "wrapLongLines",
   "syntaxHighlighting",
+  "spellCheck",
+  "spellingLanguages",
   "keybindings",
   "tocWidth",
   "editorWidthPct",
@@ -157,6 +159,7 @@ export function useUserSettings(initial: StoredPreferences, writer: StateWriter)
       toggleShowWelcome: toggle("showWelcomeOnStartup"),
       toggleRemoteImages: toggle("loadRemoteImages"),
       toggleEditorOption: (option) => setSetting(option, (on) => !on),
+      setSpellingLanguages: (tags) => setSetting("spellingLanguages", [...tags]),
       // Local storage learns the line-number choice only from this switch;
       // otherwise the settings file alone carries it.
       toggleLineNumbers: () => {
