@@ -25,9 +25,10 @@ interface HarnessProps {
   continueLists?: boolean;
   wrapLongLines?: boolean;
   syntaxHighlighting?: boolean;
+  spellCheck?: boolean;
 }
 
-function Harness({ initial, lineNumbers = false, find, continueLists, wrapLongLines, syntaxHighlighting }: HarnessProps) {
+function Harness({ initial, lineNumbers = false, find, continueLists, wrapLongLines, syntaxHighlighting, spellCheck }: HarnessProps) {
   const [value, setValue] = useState(initial);
   setOutside = setValue;
   const editorRef = useRef<EditorHandle>(null);
@@ -47,6 +48,7 @@ function Harness({ initial, lineNumbers = false, find, continueLists, wrapLongLi
       continueLists={continueLists}
       wrapLongLines={wrapLongLines}
       syntaxHighlighting={syntaxHighlighting}
+      spellCheck={spellCheck}
       activeLine={1}
       onCursorChange={(line) => {
         cursorLines.push(line);
@@ -198,6 +200,19 @@ describe("MarkdownEditor", () => {
   it("leaves a large document plain even with Syntax Highlighting on", () => {
     const view = setup({ initial: `# Title\n${"x".repeat(LARGE_DOCUMENT_CHARS)}`, syntaxHighlighting: true });
     expect(view.contentDOM.querySelector(".cm-line span")).toBeNull();
+  });
+
+  it.each<[string, Partial<HarnessProps> & { large?: boolean }, string, string[]]>([
+    ["on", { spellCheck: true }, "true", ["`cdoe`"]],
+    ["on, uncoloured: the syntax still says what is code", { spellCheck: true, syntaxHighlighting: false }, "true", ["`cdoe`"]],
+    ["off", { spellCheck: false }, "false", []],
+    ["on, in a large document: off", { spellCheck: true, large: true }, "false", []],
+  ])("with Spell Check %s the editor is checked outside code", (_, { large, ...props }, checked, unchecked) => {
+    const initial = `A wrod and \`cdoe\`${large ? "x".repeat(LARGE_DOCUMENT_CHARS) : ""}`;
+    const view = setup({ initial, ...props });
+    expect(view.contentDOM.getAttribute("spellcheck")).toBe(checked);
+    const skipped = [...view.contentDOM.querySelectorAll('[spellcheck="false"]')].map((el) => el.textContent);
+    expect(skipped).toEqual(unchecked);
   });
 
   it("wraps long lines unless told not to", () => {
