@@ -5,8 +5,10 @@
 
 import { test } from "node:test";
 import assert from "node:assert/strict";
+import { existsSync, readFileSync } from "node:fs";
+import { join } from "node:path";
 import { documentIn, launch, makeHome, sleep } from "./harness.mjs";
-import { xdotool } from "./documents.mjs";
+import { caretToEnd, xdotool } from "./documents.mjs";
 import { decodePng } from "./png.mjs";
 
 const CTRL = "\uE009";
@@ -16,8 +18,7 @@ async function editing(text) {
   const home = makeHome();
   const app = await launch({ args: [documentIn(home, "spelling.md", text)], home, env: { LC_ALL: "C.UTF-8" } });
   await app.waitForEditorText(text);
-  await app.waitFor(`() => document.activeElement?.closest(".cm-editor")`, { message: "the editor's focus" });
-  await app.chord([CTRL, END]);
+  await caretToEnd(app);
   return app;
 }
 
@@ -35,7 +36,8 @@ const rectOf = (app, word, n = 0) =>
           const range = document.createRange();
           range.setStart(node, at);
           range.setEnd(node, at + word.length);
-          const r = range.getBoundingClientRect();
+          // A word just after a soft wrap also has an empty box at the end of the line before.
+          const r = [...range.getClientRects()].reduce((a, b) => (b.width > a.width ? b : a));
           return { left: r.left, right: r.right, top: r.top, bottom: r.bottom };
         }
       }
@@ -117,23 +119,28 @@ async function onScreen(app, x, y) {
   return { window: window.id, x: Math.round(value("X") + x), y: Math.round(value("Y") + window.height - innerHeight + y) };
 }
 
+/** Right-clicks `word` in the editor with the real pointer and waits for the native menu. */
+async function openMenuOn(app, word) {
+  const rect = await rectOf(app, word);
+  const at = await onScreen(app, (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+  xdotool("windowfocus", "--sync", at.window);
+  xdotool("mousemove", "--sync", String(at.x), String(at.y));
+  const shown = () => xdotool("search", "--onlyvisible", "--pid", String(app.appPid())).split("\n").length;
+  const before = shown();
+  xdotool("click", "3");
+  const end = Date.now() + 10000;
+  while (shown() <= before) {
+    if (Date.now() > end) assert.fail("the menu did not show");
+    await sleep(100);
+  }
+}
+
 test("a suggestion chosen in the native menu with the pointer replaces the word", async () => {
   const app = await editing("");
   try {
     await app.keys([..."Plain text with a mistakke inside. "]);
     await waitForUnderline(app, "mistakke");
-    const rect = await rectOf(app, "mistakke");
-    const at = await onScreen(app, (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
-    xdotool("windowfocus", "--sync", at.window);
-    xdotool("mousemove", "--sync", String(at.x), String(at.y));
-    const shown = () => xdotool("search", "--onlyvisible", "--pid", String(app.appPid())).split("\n").length;
-    const before = shown();
-    xdotool("click", "3");
-    const end = Date.now() + 10000;
-    while (shown() <= before) {
-      if (Date.now() > end) assert.fail("the menu did not show");
-      await sleep(100);
-    }
+    await openMenuOn(app, "mistakke");
     // The first item is WebKit's best suggestion.
     xdotool("key", "Down");
     xdotool("key", "Return");
@@ -142,3 +149,34 @@ test("a suggestion chosen in the native menu with the pointer replaces the word"
     await app.quit();
   }
 });
+
+// From the foot of the menu: Paste, Copy, Cut, then "Ignore Word" and "Add to Dictionary".
+for (const { item, ups, learnt } of [
+  { item: "Ignore Word", ups: 4, learnt: false },
+  { item: "Add to Dictionary", ups: 5, learnt: true },
+]) {
+  test(`"${item}" in the native menu takes the underline away`, async () => {
+    const app = await editing("");
+    try {
+      await app.keys([..."Our team at Zorblatt builds things. "]);
+      await waitForUnderline(app, "Zorblatt");
+      await openMenuOn(app, "Zorblatt");
+      for (let i = 0; i < ups; i++) xdotool("key", "Up");
+      xdotool("key", "Return");
+      // The word written again is checked with the rest of the new text.
+      await app.chord([CTRL, END]);
+      await app.keys([..."Zorblatt and wrnog. "]);
+      const png = await waitForUnderline(app, "wrnog");
+      for (const n of [0, 1]) assert.equal(redUnder(png, await rectOf(app, "Zorblatt", n)), 0, `Zorblatt ${n} is not underlined`);
+      assert.equal(
+        await app.exec(`() => document.querySelector(".cm-content").textContent`),
+        "Our team at Zorblatt builds things. Zorblatt and wrnog. ",
+      );
+      const personal = join(app.home.config, "enchant", "en_US.dic");
+      const words = existsSync(personal) ? readFileSync(personal, "utf8") : "";
+      assert.equal(words.includes("Zorblatt"), learnt, `the personal dictionary ${learnt ? "has" : "lacks"} the word`);
+    } finally {
+      await app.quit();
+    }
+  });
+}

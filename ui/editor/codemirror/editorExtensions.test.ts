@@ -1,5 +1,6 @@
-import { EditorState } from "@codemirror/state";
-import { replaceLoneSurrogates } from "./editorExtensions";
+import { EditorSelection, EditorState } from "@codemirror/state";
+import { EditorView } from "@codemirror/view";
+import { replaceLoneSurrogates, selectWordOnContextMenu } from "./editorExtensions";
 
 describe("replaceLoneSurrogates", () => {
   const edit = (doc: string, from: number, to: number, insert: string) =>
@@ -16,5 +17,27 @@ describe("replaceLoneSurrogates", () => {
     ["a pair just outside the edit, which stays", "\uD83D\uDE00", 2, 2, "z", "\uD83D\uDE00z"],
   ])("%s", (_, doc, from, to, insert, expected) => {
     expect(edit(doc, from, to, insert)).toBe(expected);
+  });
+});
+
+describe("selectWordOnContextMenu", () => {
+  const doc = "one  mispeled word";
+  it.each<[string, [number, number], number | null, [number, number]]>([
+    ["a caret elsewhere: the word under the pointer", [0, 0], 7, [5, 13]],
+    ["a selection elsewhere: the word under the pointer", [0, 3], 15, [14, 18]],
+    ["inside the selection: the selection stays", [2, 10], 6, [2, 10]],
+    ["between words: a caret there", [0, 0], 4, [4, 4]],
+    ["outside the text: nothing changes", [0, 3], null, [0, 3]],
+  ])("%s", (_, [anchor, head], pointer, [from, to]) => {
+    const view = new EditorView({
+      state: EditorState.create({ doc, selection: EditorSelection.single(anchor, head), extensions: [selectWordOnContextMenu] }),
+      parent: document.body,
+    });
+    vi.spyOn(view, "posAtCoords").mockReturnValue(pointer);
+    const event = new MouseEvent("contextmenu", { bubbles: true, cancelable: true, clientX: 1, clientY: 1 });
+    view.contentDOM.dispatchEvent(event);
+    expect([view.state.selection.main.from, view.state.selection.main.to]).toEqual([from, to]);
+    expect(event.defaultPrevented).toBe(false);
+    view.destroy();
   });
 });

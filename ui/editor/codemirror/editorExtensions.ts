@@ -3,7 +3,7 @@
 // effects; and the direction of lines written in right-to-left scripts. All
 // are computed for the lines on screen only, so their cost does not grow
 // with the document. Beside them, the filter that keeps text the file cannot
-// hold out of the document.
+// hold out of the document, and the word selection of a right-click.
 
 import { EditorState, RangeSet, RangeSetBuilder, StateEffect, StateField, type ChangeSpec } from "@codemirror/state";
 import { Decoration, EditorView, GutterMarker, ViewPlugin, gutterLineClass, type DecorationSet, type ViewUpdate } from "@codemirror/view";
@@ -196,3 +196,21 @@ export const lineTextDirection = [
     { decorations: (plugin) => plugin.decorations },
   ),
 ];
+
+/**
+ * A right-click outside the selection selects the word under the pointer,
+ * so that the native menu's spelling items ("Add to Dictionary", "Ignore
+ * Word", a suggestion) act on that word. The menu itself is the browser's
+ * business: the event goes on.
+ */
+export const selectWordOnContextMenu = EditorView.domEventHandlers({
+  contextmenu(event, view) {
+    const pos = view.posAtCoords({ x: event.clientX, y: event.clientY });
+    if (pos === null) return false;
+    const main = view.state.selection.main;
+    if (!main.empty && pos >= main.from && pos <= main.to) return false;
+    const word = view.state.wordAt(pos);
+    view.dispatch({ selection: word ? { anchor: word.from, head: word.to } : { anchor: pos } });
+    return false;
+  },
+});

@@ -7,7 +7,15 @@ import { continueList, indentListItem } from "../codemirror/listEditing";
 import { markdownHighlighting, markdownSupport } from "../codemirror/markdownSyntax";
 import { spellingExclusionMarks } from "../codemirror/spellingExclusions";
 import { pressedKey } from "../../preferences/keybindings";
-import { activeLineGutter, findHighlights, lineTextDirection, replaceLoneSurrogates, setActiveLine, setFindQuery } from "../codemirror/editorExtensions";
+import {
+  activeLineGutter,
+  findHighlights,
+  lineTextDirection,
+  replaceLoneSurrogates,
+  selectWordOnContextMenu,
+  setActiveLine,
+  setFindQuery,
+} from "../codemirror/editorExtensions";
 import { createEditorHandle, type EditorHandle } from "../codemirror/editorHandle";
 import { EditorHistory } from "../codemirror/editorHistory";
 import type { Match } from "../model/find";
@@ -262,6 +270,7 @@ function MarkdownEditor(props: MarkdownEditorProps) {
           activeLineGutter,
           findHighlights,
           replaceLoneSurrogates,
+          selectWordOnContextMenu,
           EditorView.updateListener.of(onUpdate),
         ],
       }),
