@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace quillory {
 namespace {
 
@@ -28,6 +30,8 @@ struct MenuCase {
   std::vector<WebKitContextMenuAction> offered;
   std::vector<Entry> expected;
 };
+
+void PrintTo(const MenuCase& c, std::ostream* os) { *os << c.what; }
 
 class TextFieldMenu : public ::testing::TestWithParam<MenuCase> {};
 

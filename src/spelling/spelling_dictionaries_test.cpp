@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <ostream>
 
 #include "bridge/commands.h"
 
@@ -21,6 +22,12 @@ struct DefaultCase {
   std::vector<std::string> tags;
   const char* expected;
 };
+
+// Names the case in test listings by its locale and dictionaries.
+void PrintTo(const DefaultCase& c, std::ostream* os) {
+  *os << '"' << c.locale << "\" with";
+  for (const std::string& tag : c.tags) *os << ' ' << tag;
+}
 
 class DefaultLanguage : public ::testing::TestWithParam<DefaultCase> {};
 
