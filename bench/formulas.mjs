@@ -1,0 +1,66 @@
+// A document with 2,000 formulas and 50 diagrams in the real webview: the
+// longest frame while it is first shown, while its preview is read through
+// to the end, and while typing in it (a pause after each key lets its
+// preview come), measured as the longest gap between animation frames.
+// Goal: no frame longer than 200 ms.
+//
+//   xvfb-run -a node bench/formulas.mjs      (after building build/)
+import { writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { PREVIEW_DOC, launch, makeHome, sleep } from "../tests/e2e/harness.mjs";
+
+function formulaDocument() {
+  const parts = [];
+  for (let i = 0; i < 50; i++) {
+    parts.push(`## Part ${i}\n`);
+    for (let j = 0; j < 20; j++) parts.push(`Formula $a_{${i}} + \\frac{${j}}{x^2}$ and $$\\sum_{k=0}^{${j}} k^2$$\n`);
+    parts.push("```mermaid", `graph TD; A${i}-->B${i}; B${i}-->C${i}`, "```", "");
+  }
+  return parts.join("\n");
+}
+
+const FRAMES = `() => {
+  window.__longest = 0;
+  let last = performance.now();
+  const tick = () => {
+    const now = performance.now();
+    window.__longest = Math.max(window.__longest, now - last);
+    last = now;
+    requestAnimationFrame(tick);
+  };
+  requestAnimationFrame(tick);
+}`;
+
+const home = makeHome();
+const path = join(home.work, "formulas.md");
+writeFileSync(path, formulaDocument());
+const app = await launch({ home, args: [path] });
+try {
+  await app.exec(FRAMES);
+  await app.waitFor(`() => (${PREVIEW_DOC}?.querySelectorAll(".katex").length ?? 0) > 0`, { message: "the preview", timeout: 300000 });
+  await sleep(5000);
+  console.log(`showing:   longest frame ${(await app.exec("() => window.__longest")).toFixed(0)} ms (goal 200 ms)`);
+
+  // Reading it through: the preview scrolled a screen at a time, which
+  // brings the rest of the math and the diagrams in.
+  await app.exec(FRAMES);
+  const scroller = `(() => { let e = document.querySelector('[data-testid="preview-document"]'); while (e && !(e.scrollHeight > e.clientHeight + 10 && getComputedStyle(e).overflowY !== "visible")) e = e.parentElement; return e; })()`;
+  for (let i = 0; i < 400; i++) {
+    const atEnd = await app.exec(`() => { const s = ${scroller}; s.scrollTop += s.clientHeight; return s.scrollTop + s.clientHeight >= s.scrollHeight - 2; }`);
+    await sleep(150);
+    if (atEnd) break;
+  }
+  await app.waitFor(`() => (${PREVIEW_DOC}?.querySelectorAll(".mermaid-rendered").length ?? 0) >= 50`, { message: "the diagrams", timeout: 300000 });
+  await sleep(2000);
+  console.log(`scrolling: longest frame ${(await app.exec("() => window.__longest")).toFixed(0)} ms (goal 200 ms)`);
+  await app.exec(FRAMES);
+  await app.click(".cm-content");
+  for (let i = 0; i < 10; i++) {
+    await app.type("x");
+    await sleep(400);
+  }
+  await sleep(2000);
+  console.log(`editing:   longest frame ${(await app.exec("() => window.__longest")).toFixed(0)} ms (goal 200 ms)`);
+} finally {
+  await app.quit();
+}
