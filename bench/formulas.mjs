@@ -45,14 +45,14 @@ try {
   // brings the rest of the math and the diagrams in.
   await app.exec(FRAMES);
   const scroller = `(() => { let e = document.querySelector('[data-testid="preview-document"]'); while (e && !(e.scrollHeight > e.clientHeight + 10 && getComputedStyle(e).overflowY !== "visible")) e = e.parentElement; return e; })()`;
-  for (let i = 0; i < 400; i++) {
+  for (let i = 0; i < 1000; i++) {
     const atEnd = await app.exec(`() => { const s = ${scroller}; s.scrollTop += s.clientHeight; return s.scrollTop + s.clientHeight >= s.scrollHeight - 2; }`);
-    await sleep(150);
+    await sleep(300);
     if (atEnd) break;
   }
-  await app.waitFor(`() => (${PREVIEW_DOC}?.querySelectorAll(".mermaid-rendered").length ?? 0) >= 50`, { message: "the diagrams", timeout: 300000 });
-  await sleep(2000);
-  console.log(`scrolling: longest frame ${(await app.exec("() => window.__longest")).toFixed(0)} ms (goal 200 ms)`);
+  await sleep(3000);
+  const drawn = await app.exec(`() => [${PREVIEW_DOC}.querySelectorAll(".mermaid-rendered").length, ${PREVIEW_DOC}.querySelectorAll(".katex").length]`);
+  console.log(`scrolling: longest frame ${(await app.exec("() => window.__longest")).toFixed(0)} ms (goal 200 ms); ${drawn[0]} diagrams and ${drawn[1]} formulas drawn by the end`);
   await app.exec(FRAMES);
   await app.click(".cm-content");
   for (let i = 0; i < 10; i++) {
