@@ -8,7 +8,9 @@
 
 #include <webkit2/webkit2.h>
 
+#include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "glib_ptr.h"
@@ -23,7 +25,11 @@ struct TextFieldMenuEntry {
   int kept = -1;
   const char* label = nullptr;
 
-  bool operator==(const TextFieldMenuEntry&) const = default;
+  // Labels are compared as text: two equal literals need not share an address.
+  bool operator==(const TextFieldMenuEntry& other) const {
+    const auto text = [](const char* s) { return s ? std::optional<std::string_view>(s) : std::nullopt; };
+    return action == other.action && kept == other.kept && text(label) == text(other.label);
+  }
 };
 
 // The menu for a text field, from the actions of the items WebKit offers
