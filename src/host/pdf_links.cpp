@@ -4,12 +4,10 @@
 #include <poppler-global.h>
 #include <poppler-page.h>
 #include <poppler-rectangle.h>
-#include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
-#include <qpdf/QPDFWriter.hh>
 
 #include <algorithm>
 #include <cctype>
@@ -18,6 +16,8 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+
+#include "host/pdf_bytes.h"
 
 namespace quillory {
 namespace {
@@ -228,12 +228,7 @@ std::optional<std::string> with_links(std::string_view pdf, const std::vector<Pr
     }
     if (!placed) return std::nullopt;
 
-    QPDFWriter writer(file);
-    writer.setOutputMemory();
-    writer.write();
-    if (file.anyWarnings()) return std::nullopt;
-    const std::shared_ptr<Buffer> written = writer.getBufferSharedPointer();
-    return std::string(reinterpret_cast<const char*>(written->getBuffer()), written->getSize());
+    return pdf_bytes(file);
   } catch (const std::exception&) {
     return std::nullopt;
   }

@@ -1,15 +1,15 @@
 #include "host/pdf_page_numbers.h"
 
-#include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
-#include <qpdf/QPDFWriter.hh>
 
 #include <cstdio>
 #include <exception>
 #include <vector>
+
+#include "host/pdf_bytes.h"
 
 namespace quillory {
 namespace {
@@ -77,12 +77,7 @@ std::optional<std::string> with_page_numbers(std::string_view pdf, double baseli
           false);
     }
 
-    QPDFWriter writer(file);
-    writer.setOutputMemory();
-    writer.write();
-    if (file.anyWarnings()) return std::nullopt;
-    const std::shared_ptr<Buffer> written = writer.getBufferSharedPointer();
-    return std::string(reinterpret_cast<const char*>(written->getBuffer()), written->getSize());
+    return pdf_bytes(file);
   } catch (const std::exception&) {
     return std::nullopt;
   }
