@@ -4,7 +4,7 @@ import type { Caret } from "../model/fileFlows";
 import { createFileDocument, createSpecialTab, type OpenFile, type Selection } from "../model/openFile";
 import { tabsReducer, type TabsAction } from "../model/tabsReducer";
 import type { TabsState } from "../model/tabModel";
-import { FOCUS_AFTER_ENTER_MS, useCaretPlacement } from "./useCaretPlacement";
+import { afterCaretPlaced, FOCUS_AFTER_ENTER_MS, useCaretPlacement } from "./useCaretPlacement";
 
 function fakeEditor() {
   return {
@@ -61,5 +61,22 @@ describe("useCaretPlacement", () => {
     place("start");
     vi.advanceTimersByTime(FOCUS_AFTER_ENTER_MS);
     expect(editor.focus).not.toHaveBeenCalled();
+  });
+
+  it("calls back after the placement, once the editor has had a frame to scroll and one for its scroll event", () => {
+    const { place, editor } = setup(createFileDocument("/n.md", text));
+    const frames: FrameRequestCallback[] = [];
+    vi.stubGlobal("requestAnimationFrame", (frame: FrameRequestCallback) => frames.push(frame));
+    const seen: string[] = [];
+    editor.setSelectionRange.mockImplementation(() => seen.push("caret placed"));
+    place("start");
+    afterCaretPlaced(() => seen.push("then"));
+    vi.advanceTimersByTime(FOCUS_AFTER_ENTER_MS);
+    expect(seen).toEqual(["caret placed"]);
+    for (const frame of frames.splice(0)) frame(0);
+    expect(seen).toEqual(["caret placed"]);
+    for (const frame of frames.splice(0)) frame(16);
+    expect(seen).toEqual(["caret placed", "then"]);
+    vi.unstubAllGlobals();
   });
 });

@@ -13,6 +13,17 @@ import type { TabsState } from "../model/tabModel";
 
 export const FOCUS_AFTER_ENTER_MS = 50;
 
+/**
+ * Calls `then` once a caret placed now is in place and the editor has
+ * scrolled to it: after the placement's delay, and two frames, the first for
+ * the editor to lay out and scroll, the second for that scroll's event to be
+ * handled. Whatever moves the view after entering a tab (a followed link's
+ * anchor) waits for this, so the placement does not scroll it back.
+ */
+export function afterCaretPlaced(then: () => void): void {
+  setTimeout(() => requestAnimationFrame(() => requestAnimationFrame(then)), FOCUS_AFTER_ENTER_MS);
+}
+
 export interface CaretPlacementHost {
   editorRef: RefObject<EditorHandle | null>;
   /** The editor's selection as last reported; set to the placed caret. */

@@ -1,11 +1,12 @@
 // Following the links of the preview: a link to a Markdown or text file
-// opens it in a tab (or switches to its tab) and then scrolls to the anchor
-// it names; a link to any other file shows that file in the file manager,
-// never runs it.
+// opens it in a tab (or switches to its tab) and then, once the caret is
+// placed in it, scrolls to the anchor it names; a link to any other file
+// shows that file in the file manager, never runs it.
 
 import { useCallback, useState } from "react";
 import { opener } from "../../platform/backend";
 import type { FollowedLink, PendingAnchor } from "../../preview/PreviewPane";
+import { afterCaretPlaced } from "./useCaretPlacement";
 
 export const REVEAL_FAILED = "Failed to reveal file:";
 
@@ -19,7 +20,8 @@ export function usePreviewLinks(openLinkedDocument: (path: string) => Promise<bo
         return;
       }
       void openLinkedDocument(link.path).then((shown) => {
-        if (shown && link.anchor) setPendingAnchor({ path: link.path, id: link.anchor });
+        const anchor = link.anchor;
+        if (shown && anchor) afterCaretPlaced(() => setPendingAnchor({ path: link.path, id: anchor }));
       });
     },
     [openLinkedDocument],

@@ -40,6 +40,22 @@ describe("scroll synchronisation", () => {
     expect(editor.scrollTop).toBe(1000);
   });
 
+  it("keeps the lead while the other pane is still settling from the sync", () => {
+    const editor = pane(1100, 100, 500);
+    const preview = pane(2100, 100);
+    const sync = setup(editor, preview);
+    sync.onEditorScroll();
+    for (let frame = 0; frame < 3; frame++) {
+      vi.advanceTimersByTime(SCROLL_SOURCE_RELEASE_MS - 10);
+      preview.scrollTop = 1200;
+      sync.onPreviewScroll();
+      expect(editor.scrollTop).toBe(500);
+    }
+    vi.advanceTimersByTime(SCROLL_SOURCE_RELEASE_MS);
+    sync.onPreviewScroll();
+    expect(editor.scrollTop).toBe(600);
+  });
+
   it("leaves the other pane alone when the scrolled one cannot scroll", () => {
     const editor = pane(100, 100, 0);
     const preview = pane(2100, 100, 300);

@@ -1,7 +1,8 @@
 // Keeps the editor and the preview at the same relative scroll position. The
 // pane the user scrolls becomes the source; the other pane's scroll events
-// are ignored until the source has been still for 50 ms, so the programmatic
-// scroll never echoes back.
+// are ignored until both panes have been still for 50 ms, so the programmatic
+// scroll never echoes back, nor do the adjustments the other pane makes to it
+// over the next frames (the editor measuring the lines it scrolled to).
 
 import { useCallback, useEffect, useRef, type RefObject } from "react";
 
@@ -22,24 +23,19 @@ export function useScrollSync(
   previewRef: RefObject<Scrollable | null>,
 ): { onEditorScroll: () => void; onPreviewScroll: () => void } {
   const source = useRef<ScrollSource | null>(null);
-  const timers = useRef<Partial<Record<ScrollSource, ReturnType<typeof setTimeout>>>>({});
+  const release = useRef<ReturnType<typeof setTimeout>>(undefined);
 
-  useEffect(
-    () => () => {
-      clearTimeout(timers.current.editor);
-      clearTimeout(timers.current.preview);
-    },
-    [],
-  );
+  useEffect(() => () => clearTimeout(release.current), []);
 
   const onScroll = useCallback(
     (pane: ScrollSource) => {
-      if (source.current !== null && source.current !== pane) return;
-      source.current = pane;
-      const [from, to] = pane === "editor" ? [editorRef.current, previewRef.current] : [previewRef.current, editorRef.current];
-      if (from) syncScroll(from, to);
-      clearTimeout(timers.current[pane]);
-      timers.current[pane] = setTimeout(() => {
+      source.current ??= pane;
+      if (source.current === pane) {
+        const [from, to] = pane === "editor" ? [editorRef.current, previewRef.current] : [previewRef.current, editorRef.current];
+        if (from) syncScroll(from, to);
+      }
+      clearTimeout(release.current);
+      release.current = setTimeout(() => {
         source.current = null;
       }, SCROLL_SOURCE_RELEASE_MS);
     },
