@@ -1,9 +1,12 @@
 // The math and diagrams that a long document's render left for later
-// (renderPreview): done a batch at a time between other work for the blocks
-// in or near sight, and for others as scrolling brings them near. Doing them
-// all in the background would not save the page from laying out every
-// typeset formula, which for thousands of them makes every frame slow.
+// (renderPreview): done a small batch at a time, with a frame drawn between
+// batches, for the blocks in or near sight, nearest first, and for others as
+// scrolling brings them near. A diagram is drawn in a batch of its own, since
+// one alone takes as long as many formulas. Doing them all in the background
+// would not save the page from laying out every typeset formula, which for
+// thousands of them makes every frame slow.
 
+import { afterNextFrame } from "./afterNextFrame";
 import type { Block } from "./renderPreview";
 
 export interface Span {
@@ -12,7 +15,7 @@ export interface Span {
 }
 
 /** Longest stretch of work per batch; the next batch is sized by the last one's pace. */
-const SLICE_MS = 8;
+const SLICE_MS = 12;
 const MAX_BATCH = 64;
 
 /** Where `block` is on screen, or null when it shows nothing. */
@@ -27,36 +30,73 @@ export function blockSpan(block: Block): Span | null {
   return { top: rect.top, bottom: rect.bottom };
 }
 
-/** Takes up to `size` blocks reaching into `view` out of `pending` (in document order). */
-export function takeBatch(pending: Block[], view: Span, size: number, spanOf: (block: Block) => Span | null = blockSpan): Block[] {
-  // Bisection for the first block whose bottom is below the view's top.
+/** Whether `block` holds a diagram, which is drawn in a batch of its own. */
+export const holdsDiagram = (block: Block): boolean => block.html.includes("language-mermaid");
+
+/** How far `span` is from `sight`: 0 when they overlap. */
+function distance(span: Span, sight: Span): number {
+  return Math.max(0, sight.top - span.bottom, span.top - sight.bottom);
+}
+
+/**
+ * Takes out of `pending` (in document order) up to `size` blocks near
+ * `sight`, the part of the page on screen: those within a screen's height of
+ * it, nearest first. A block for which `alone` holds is taken only as a batch
+ * of its own. Spans are read once per block considered.
+ */
+export function takeBatch(
+  pending: Block[],
+  sight: Span,
+  size: number,
+  spanOf: (block: Block) => Span | null = blockSpan,
+  alone: (block: Block) => boolean = holdsDiagram,
+): Block[] {
+  const height = sight.bottom - sight.top;
+  const near = { top: sight.top - height, bottom: sight.bottom + height };
+  // Bisection for the first block whose bottom is below the near part's top.
   let low = 0;
   let high = pending.length;
   while (low < high) {
     const middle = (low + high) >> 1;
     const span = spanOf(pending[middle]);
-    if (span !== null && span.bottom < view.top) low = middle + 1;
+    if (span !== null && span.bottom < near.top) low = middle + 1;
     else high = middle;
   }
-  let end = low;
-  while (end < pending.length && end - low < size) {
-    const span = spanOf(pending[end]);
-    if (span === null || span.top > view.bottom) break;
-    end++;
+  const candidates: { block: Block; away: number }[] = [];
+  for (let at = low; at < pending.length; at++) {
+    const span = spanOf(pending[at]);
+    if (span === null || span.top > near.bottom) break;
+    candidates.push({ block: pending[at], away: distance(span, sight) });
   }
-  return pending.splice(low, end - low);
+  // Sorting is stable: at equal distance, document order.
+  candidates.sort((a, b) => a.away - b.away);
+  const batch: Block[] = [];
+  for (const { block } of candidates) {
+    if (batch.length === size) break;
+    if (alone(block)) {
+      if (batch.length === 0) batch.push(block);
+      break;
+    }
+    batch.push(block);
+  }
+  const taken = new Set(batch);
+  let kept = low;
+  for (let at = low; at < pending.length; at++) if (!taken.has(pending[at])) pending[kept++] = pending[at];
+  pending.length = kept;
+  return batch;
 }
 
 /**
  * Finishes the pending blocks of `blocks` near the visible part of
- * `scroller` with `finish`, yielding to the event loop between batches, and
- * again after each scroll. `finish` answers false once its work is stale;
- * the returned function stops the rest.
+ * `scroller` with `finish`, a batch per frame, and again after each scroll.
+ * `finish` answers false once its work is stale; the returned function stops
+ * the rest.
  */
 export function finishPending(
   blocks: readonly Block[],
   scroller: Element,
   finish: (batch: Block[]) => Promise<boolean>,
+  spanOf: (block: Block) => Span | null = blockSpan,
 ): () => void {
   const pending = blocks.filter((block) => block.pending);
   let alive = pending.length > 0;
@@ -65,20 +105,21 @@ export function finishPending(
   const run = async () => {
     running = true;
     while (alive && pending.length > 0) {
-      await new Promise((resolve) => setTimeout(resolve, 0));
+      await afterNextFrame();
       if (!alive) break;
       const box = scroller.getBoundingClientRect();
-      // A screen's height above and below counts as near.
-      const view = { top: box.top - box.height, bottom: box.bottom + box.height };
       const started = performance.now();
-      const batch = takeBatch(pending, view, size);
+      const batch = takeBatch(pending, { top: box.top, bottom: box.bottom }, size, spanOf);
       if (batch.length === 0) break;
       if (!(await finish(batch))) {
         alive = false;
         break;
       }
-      const perBlock = Math.max(performance.now() - started, 0.01) / batch.length;
-      size = Math.max(1, Math.min(MAX_BATCH, Math.floor(SLICE_MS / perBlock)));
+      // A diagram's pace says nothing about the formulas'.
+      if (batch.length > 1 || !holdsDiagram(batch[0])) {
+        const perBlock = Math.max(performance.now() - started, 0.01) / batch.length;
+        size = Math.max(1, Math.min(MAX_BATCH, Math.floor(SLICE_MS / perBlock)));
+      }
     }
     running = false;
   };

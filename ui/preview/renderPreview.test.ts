@@ -49,6 +49,22 @@ describe("math", () => {
     expect(html.endsWith("6")).toBe(true);
   });
 
+  it("typesets a formula once per source and mode, answering KaTeX's own markup each time", () => {
+    const typeset = vi.spyOn(katex, "renderToString");
+    const text = "$\\frac{once}{2}$ $$\\frac{once}{2}$$ $\\frac{once}{2}$ $\\frac{once}{3}$";
+    const first = typesetText(katex, text);
+    expect(typesetText(katex, text)).toBe(first);
+    expect(typeset.mock.calls.map(([tex, options]) => [tex, options?.displayMode])).toEqual([
+      ["\\frac{once}{2}", true],
+      ["\\frac{once}{2}", false],
+      ["\\frac{once}{3}", false],
+    ]);
+    typeset.mockRestore();
+    const [inline, display] = [false, true].map((displayMode) => katex.renderToString("\\frac{once}{2}", { displayMode, throwOnError: false }));
+    expect(inline).not.toBe(display);
+    expect(first).toBe(`${inline} ${display} ${inline} ${katex.renderToString("\\frac{once}{3}", { throwOnError: false })}`);
+  });
+
   it("shows a formula KaTeX cannot parse in its error colour", () => {
     expect(typesetText(katex, "$\\badcommand$")).toContain("#cc0000");
   });

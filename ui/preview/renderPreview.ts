@@ -4,11 +4,12 @@
 // has no window (nothing in them loads or runs meanwhile), math typeset,
 // diagrams drawn, sanitized. When a render brings many new blocks (a long
 // document opened), their math and diagrams are left for later and done in
-// place, the blocks in sight first (pendingBlocks). The work yields to the
-// event loop every few milliseconds so typing never waits for a long
-// document, and the page is updated in one synchronous step at the end.
+// place, the blocks in sight first (pendingBlocks). The work pauses for a
+// frame every few milliseconds so typing never waits for a long document,
+// and the page is updated in one synchronous step at the end.
 
 import { detached } from "../editor/model/textDiff";
+import { afterNextFrame } from "./afterNextFrame";
 import { finishResources, takeImageAddresses, type ResourceOptions } from "./documentResources";
 import { drawDiagrams } from "./drawDiagrams";
 import { cutBlocks, splitBlocks } from "./htmlBlocks";
@@ -23,7 +24,7 @@ export interface Block {
   pending?: boolean;
 }
 
-/** Longest stretch of processing between two returns to the event loop. */
+/** Longest stretch of processing between two frames. */
 const SLICE_MS = 8;
 
 /** Blocks in the first batch of a render, and the most in any batch. */
@@ -44,8 +45,6 @@ function inertDocument(): Document {
   inert ??= document.implementation.createHTMLDocument("");
   return inert;
 }
-
-const yieldToEventLoop = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
 
 /** Elements whose next sibling has no top margin. */
 const BREAKS = new Set(["H2", "H3", "H4", "HR"]);
@@ -167,7 +166,7 @@ export async function renderBlocks(
     // The next batch as large as fits in a slice at this batch's pace.
     const perBlock = Math.max(performance.now() - started, 0.01) / at.length;
     batch = Math.max(1, Math.min(MAX_BATCH, Math.floor(SLICE_MS / perBlock)));
-    await yieldToEventLoop();
+    await afterNextFrame();
     if (!isCurrent()) return null;
   }
   const result = [...head, ...(blocks as Block[])];

@@ -3,7 +3,10 @@
 // neighbouring dollar sign) an inline one. A text node that held a formula is
 // replaced by a span whose HTML is the node's text with the formulas
 // rendered; the text around them is read as HTML too, so this runs on a
-// detached tree that is sanitized before it reaches the page.
+// detached tree that is sanitized before it reaches the page. KaTeX's markup
+// for a formula is kept by its source and mode, so a formula is typeset once
+// however often its block is rendered again (edits, long documents finished
+// in batches); what is kept is KaTeX's own output, still to be sanitized.
 
 import type katexModule from "katex";
 
@@ -16,7 +19,11 @@ function escapeHtml(text: string): string {
   return text.replace(/[&<>"]/g, (c) => `&${{ "&": "amp", "<": "lt", ">": "gt", '"': "quot" }[c]};`);
 }
 
-function render(katex: Katex, tex: string, displayMode: boolean): string {
+/** Formulas whose markup is kept (a long paper's worth); past this the oldest are forgotten first. */
+const KEPT_FORMULAS = 3000;
+const kept = new Map<string, string>();
+
+function typesetOnce(katex: Katex, tex: string, displayMode: boolean): string {
   try {
     return katex.renderToString(tex, { displayMode, throwOnError: false });
   } catch (error) {
@@ -24,9 +31,20 @@ function render(katex: Katex, tex: string, displayMode: boolean): string {
   }
 }
 
+/** KaTeX's markup for `tex`, or the error text when KaTeX itself fails. */
+export function formulaMarkup(katex: Katex, tex: string, displayMode: boolean): string {
+  const key = (displayMode ? "D" : "I") + tex;
+  const known = kept.get(key);
+  if (known !== undefined) return known;
+  const html = typesetOnce(katex, tex, displayMode);
+  if (kept.size === KEPT_FORMULAS) kept.delete(kept.keys().next().value!);
+  kept.set(key, html);
+  return html;
+}
+
 export function typesetText(katex: Katex, text: string): string {
-  const display = text.replace(DISPLAY, (_, tex: string) => render(katex, tex, true));
-  return display.replace(INLINE, (_, tex: string) => render(katex, tex.trim(), false));
+  const display = text.replace(DISPLAY, (_, tex: string) => formulaMarkup(katex, tex, true));
+  return display.replace(INLINE, (_, tex: string) => formulaMarkup(katex, tex.trim(), false));
 }
 
 /** The text nodes of `root` holding a dollar sign, in document order (code included). */
