@@ -1,3 +1,5 @@
+// The editor library looks for idle callbacks as it loads: this comes first.
+import "./platform/idleCallbacks";
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import App from "./App";
