@@ -114,8 +114,11 @@ export default function App() {
   });
   const findRanges = isPlainFind(find.options) ? null : find.matchRanges;
   const previewRef = useRef<HTMLDivElement>(null);
-  const { onEditorScroll, onPreviewScroll } = useScrollSync(editorRef, previewRef);
-  const previewLinks = usePreviewLinks(flows.openLinkedDocument);
+  const { onEditorScroll, onPreviewScroll, leadFrom } = useScrollSync(editorRef, previewRef);
+  const previewLinks = usePreviewLinks(
+    flows.openLinkedDocument,
+    useCallback(() => leadFrom("preview"), [leadFrom]),
+  );
   const insertPictures = useCallback(
     (pictures: Picture[]) =>
       addPictures(

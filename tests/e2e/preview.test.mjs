@@ -132,7 +132,7 @@ const offsetOf = (app, id) =>
     id,
   );
 
-test("links: an anchor scrolls, a sibling note opens in a tab at its anchor, a missing one is reported, other files are shown in their folder; the page never reloads", async () => {
+test("links: an anchor scrolls, a sibling note opens in a tab at its anchor with the caret on it, a missing one is reported, other files are shown in their folder; the page never reloads", async () => {
   const { home, env, opened, asked } = homeWithLoggingOpener();
   const filler = Array.from({ length: 80 }, (_, i) => `Paragraph ${i} of the filler.`).join("\n\n");
   writeFileSync(join(home.work, "other.md"), `# Other\n\n${filler}\n\n## Part Two\n\n${filler}\n`);
@@ -157,6 +157,12 @@ test("links: an anchor scrolls, a sibling note opens in a tab at its anchor, a m
       `() => { const el = ${PREVIEW_DOC}?.getRootNode().getElementById("part-two"); const pane = document.querySelector('[data-testid="preview"]');
         return el && Math.abs(el.getBoundingClientRect().top - pane.getBoundingClientRect().top) < 80; }`,
       { message: "the other note's preview at its anchor", timeout: 20000 },
+    );
+    // The caret is on that heading, so typing goes where the user is looking.
+    await app.waitFor(
+      `() => { const node = getSelection().anchorNode; const el = node?.nodeType === 1 ? node : node?.parentElement;
+        return el?.closest(".cm-line")?.textContent === "## Part Two"; }`,
+      { message: "the caret on the other note's heading" },
     );
 
     await clickTab(app, "notes.md");

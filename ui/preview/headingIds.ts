@@ -3,16 +3,10 @@
 // block; the others get one here, the usual way: the text in lower case,
 // spaces to hyphens, punctuation dropped, and "-1", "-2" … for repeats.
 
+import { headingSlug } from "../editor/model/outline";
+
 /** Headings whose id was given here, so it is given again on the next pass. */
 const given = new WeakSet<Element>();
-
-export function headingSlug(text: string): string {
-  return text
-    .trim()
-    .toLowerCase()
-    .replace(/[^\p{L}\p{M}\p{N}\p{Pc} -]/gu, "")
-    .replace(/ /g, "-");
-}
 
 /**
  * Gives every heading under `content` without an id of its own an id from

@@ -54,8 +54,8 @@ export interface DocumentFlows {
   closeTabs(mode: CloseMode, index: number): Promise<void>;
   /** Opens a dropped document; dropped pictures go to `addPictures` when a document is active. */
   openDroppedPaths(paths: string[], addPictures?: (paths: readonly string[]) => Promise<void>): Promise<void>;
-  /** Opens the document a preview link leads to; false when it could not be read (the user was told). */
-  openLinkedDocument(path: string): Promise<boolean>;
+  /** Opens the document a preview link leads to, at its heading `anchor`; false when it could not be read (the user was told). */
+  openLinkedDocument(path: string, anchor?: string): Promise<boolean>;
   addRecentFile(path: string): void;
   clearRecentFiles(): void;
   /**
@@ -131,7 +131,7 @@ export function useDocumentFlows(state: DocumentState): DocumentFlows {
         return opened;
       },
       saveActiveDocument: (origin) => saveActiveDocument(host, origin),
-      openLinkedDocument: (path) => openLinkedDocument(host, path),
+      openLinkedDocument: (path, anchor) => openLinkedDocument(host, path, anchor),
       saveActiveDocumentAs: () => saveActiveDocumentAs(host),
       saveDocument: (doc, origin) => saveDocument(host, doc, origin),
       writesSettled: async (path) => {

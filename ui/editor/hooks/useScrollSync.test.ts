@@ -13,8 +13,20 @@ function setup(editor: HTMLElement, preview: HTMLElement | null) {
   return renderHook(() => useScrollSync({ current: editor }, { current: preview })).result.current;
 }
 
-beforeEach(() => vi.useFakeTimers());
-afterEach(() => vi.useRealTimers());
+let frames: FrameRequestCallback[] = [];
+beforeEach(() => {
+  vi.useFakeTimers();
+  frames = [];
+  vi.stubGlobal("requestAnimationFrame", (frame: FrameRequestCallback) => frames.push(frame));
+});
+afterEach(() => {
+  vi.useRealTimers();
+  vi.unstubAllGlobals();
+});
+
+function nextFrame() {
+  for (const frame of frames.splice(0)) frame(0);
+}
 
 describe("scroll synchronisation", () => {
   it("moves the preview to the middle when the editor is at its middle, without echo", () => {
@@ -29,31 +41,55 @@ describe("scroll synchronisation", () => {
     expect(editor.scrollTop).toBe(0);
   });
 
-  it("lets the other pane lead once the source has been still for 50 ms", () => {
+  it("lets the other pane lead once both have been still for 50 ms and two frames have passed", () => {
     const editor = pane(1100, 100, 500);
     const preview = pane(2100, 100);
     const sync = setup(editor, preview);
     sync.onEditorScroll();
     vi.advanceTimersByTime(SCROLL_SOURCE_RELEASE_MS);
+    nextFrame();
+    preview.scrollTop = 1200;
+    sync.onPreviewScroll();
+    expect(editor.scrollTop).toBe(500);
+    vi.advanceTimersByTime(SCROLL_SOURCE_RELEASE_MS);
+    nextFrame();
+    nextFrame();
     preview.scrollTop = 2000;
     sync.onPreviewScroll();
     expect(editor.scrollTop).toBe(1000);
   });
 
-  it("keeps the lead while the other pane is still settling from the sync", () => {
+  it("keeps the lead while the other pane is still settling from the sync, however slow the frames", () => {
     const editor = pane(1100, 100, 500);
     const preview = pane(2100, 100);
     const sync = setup(editor, preview);
     sync.onEditorScroll();
     for (let frame = 0; frame < 3; frame++) {
-      vi.advanceTimersByTime(SCROLL_SOURCE_RELEASE_MS - 10);
+      vi.advanceTimersByTime(SCROLL_SOURCE_RELEASE_MS * 4);
+      nextFrame();
       preview.scrollTop = 1200;
       sync.onPreviewScroll();
       expect(editor.scrollTop).toBe(500);
     }
     vi.advanceTimersByTime(SCROLL_SOURCE_RELEASE_MS);
+    nextFrame();
+    nextFrame();
     sync.onPreviewScroll();
     expect(editor.scrollTop).toBe(600);
+  });
+
+  it("hands the lead to a pane scrolled to a place of its own while the other one leads", () => {
+    const editor = pane(1100, 100, 500);
+    const preview = pane(2100, 100);
+    const sync = setup(editor, preview);
+    sync.onEditorScroll();
+    sync.leadFrom("preview");
+    preview.scrollTop = 1800;
+    sync.onPreviewScroll();
+    expect(editor.scrollTop).toBe(900);
+    editor.scrollTop = 880;
+    sync.onEditorScroll();
+    expect(preview.scrollTop).toBe(1800);
   });
 
   it("leaves the other pane alone when the scrolled one cannot scroll", () => {

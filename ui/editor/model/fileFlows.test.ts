@@ -10,6 +10,7 @@ import {
   closeTabs,
   isSupportedDocument,
   openDocuments,
+  openLinkedDocument,
   openDroppedPaths,
   saveActiveDocument,
   saveActiveDocumentAs,
@@ -146,6 +147,37 @@ describe("isSupportedDocument", () => {
     ["/a/x.md.bak", false],
   ])("%s → %s", (path, ok) => {
     expect(isSupportedDocument(path)).toBe(ok);
+  });
+});
+
+describe("openLinkedDocument", () => {
+  const note = "# Note\n\nText\n\n## Part Two\n\nMore";
+
+  it.each<[string, string | undefined, Caret]>([
+    ["at the heading its anchor names", "part-two", { line: 5 }],
+    ["at the start for an anchor no heading has", "nowhere", "start"],
+    ["at the start without an anchor", undefined, "start"],
+  ])("opens a linked note %s", async (_, anchor, enter) => {
+    const host = new FakeHost([doc("/a.md")]);
+    host.disk.set("/n.md", note);
+    expect(await openLinkedDocument(host, "/n.md", anchor)).toBe(true);
+    expect(host.ids()).toEqual(["/a.md", "/n.md"]);
+    expect(host.commits.at(-1)?.enter).toEqual(enter);
+  });
+
+  it("finds the heading in an open tab's edited text, without reading the file", async () => {
+    const host = new FakeHost([doc("/a.md"), { ...doc("/n.md", "# Old"), content: `typed\n\n${note}` }]);
+    expect(await openLinkedDocument(host, "/n.md", "part-two")).toBe(true);
+    expect(host.readFile).not.toHaveBeenCalled();
+    expect(host.state.activeFileIndex).toBe(1);
+    expect(host.commits.at(-1)?.enter).toEqual({ line: 7 });
+  });
+
+  it("tells the user when the note cannot be read, and opens nothing", async () => {
+    const host = new FakeHost([doc("/a.md")]);
+    expect(await openLinkedDocument(host, "/missing.md", "part-two")).toBe(false);
+    expect(host.ids()).toEqual(["/a.md"]);
+    expect(host.messages.map((m) => m.split(":")[0])).toEqual([CANNOT_OPEN_FILE_TITLE]);
   });
 });
 

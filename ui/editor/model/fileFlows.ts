@@ -10,6 +10,7 @@ import { displayFileName } from "./fileName";
 import { CANNOT_OPEN_FILE_TITLE, SAVE_FAILED_TITLE, cannotOpenFileMessage, errorText, saveFailedMessage } from "./fileMessages";
 import { encodeText, type TextFormat } from "./lineEndings";
 import { createFileDocument, formatOf, isEditableDocument, isSpecialTab, type DiskNotice, type OpenFile } from "./openFile";
+import { headingLine } from "./outline";
 import { isPicturePath } from "./pictureFlows";
 import { closeTabRule, closeTabsRule, tabsToClose, type CloseMode, type TabsState } from "./tabModel";
 
@@ -184,19 +185,22 @@ export async function openDocuments(host: FlowHost, path?: string, options: Open
 }
 
 /**
- * Opens the document a link in the preview leads to, or switches to its tab.
- * A file that cannot be read is reported to the user. True when it is shown.
+ * Opens the document a link in the preview leads to, or switches to its tab,
+ * with the caret on the heading `anchor` names when it has one. A file that
+ * cannot be read is reported to the user. True when it is shown.
  */
-export async function openLinkedDocument(host: FlowHost, path: string): Promise<boolean> {
-  if (!host.tabs().openFiles.some((tab) => tab.path === path)) {
+export async function openLinkedDocument(host: FlowHost, path: string, anchor?: string): Promise<boolean> {
+  let text = host.tabs().openFiles.find((tab) => tab.path === path)?.content;
+  if (text === undefined) {
     try {
-      await host.readFile(path);
+      text = (await host.readFile(path)).content;
     } catch (error) {
       await host.dialog.message(cannotOpenFileMessage(path, error), { title: CANNOT_OPEN_FILE_TITLE, kind: "error" });
       return false;
     }
   }
-  await openDocuments(host, path);
+  const line = anchor ? headingLine(text, anchor) : null;
+  await openDocuments(host, path, line === null ? {} : { line: line + 1 });
   return true;
 }
 

@@ -1,4 +1,4 @@
-import { cleanHeadingText, extractOutline, lineStartOffset, outlinePosition, scrollPreviewToHeading } from "./outline";
+import { cleanHeadingText, extractOutline, headingLine, lineStartOffset, outlinePosition, scrollPreviewToHeading } from "./outline";
 
 describe("extractOutline", () => {
   it("lists levels 1 to 3 with ids, levels and lines", () => {
@@ -69,5 +69,41 @@ describe("jump positions", () => {
     scrollPreviewToHeading(preview, 2);
     scrollPreviewToHeading(preview, 3);
     expect(calls).toEqual(["c"]);
+  });
+});
+
+describe("headingLine", () => {
+  const doc = [
+    "\uFEFF# Title", // 0
+    "",
+    "## Part Two", // 2
+    "```md",
+    "## Part Two", // 4: code, not a heading
+    "```",
+    "## Part Two", // 6: the repeat
+    "Set *up* [here](other.md)", // 7
+    "---",
+    "### Custom {#mine .wide}", // 9
+    "~~~",
+    "# Inside",
+    "~~~",
+    "- item",
+    "---", // 14: a rule after a list, not a title
+    "## Why? ##", // 15
+  ].join("\r\n");
+
+  it.each<[string, number | null]>([
+    ["title", 0],
+    ["part-two", 2],
+    ["part-two-1", 6],
+    ["set-up-here", 7],
+    ["mine", 9],
+    ["custom", null],
+    ["inside", null],
+    ["why", 15],
+    ["item", null],
+    ["missing", null],
+  ])("finds the heading with id %s", (id, line) => {
+    expect(headingLine(doc, id)).toBe(line);
   });
 });

@@ -68,3 +68,64 @@ export function scrollPreviewToHeading(preview: ParentNode, position: number): v
   const headings = preview.querySelectorAll("h1, h2, h3");
   headings[position]?.scrollIntoView({ behavior: "smooth", block: "start" });
 }
+
+/**
+ * The id a heading without one of its own is given from its text: lower
+ * case, spaces to hyphens, punctuation dropped.
+ */
+export function headingSlug(text: string): string {
+  return text
+    .trim()
+    .toLowerCase()
+    .replace(/[^\p{L}\p{M}\p{N}\p{Pc} -]/gu, "")
+    .replace(/ /g, "-");
+}
+
+const ANY_HEADING = /^ {0,3}#{1,6}(?:[ \t]+(.*?))?(?:[ \t]+#+)?[ \t]*$/;
+const UNDERLINE = /^ {0,3}(?:=+|-+)[ \t]*$/;
+const NOT_A_TITLE = /^\s*(?:$|[-*+>|#]|\d+[.)]\s|```|~~~)/;
+const ATTRIBUTES = /[ \t]*\{([^{}]*)\}[ \t]*$/;
+
+/** A heading's text as the preview shows it: links by their text, marks dropped. */
+function shownHeadingText(text: string): string {
+  return cleanHeadingText(text.replace(/!?\[([^\]]*)\]\([^)]*\)/g, "$1"));
+}
+
+/**
+ * The zero-based line of the heading the preview gives the id `id`: its
+ * own "{#id}", or the id made from its text, counting repeats as the preview
+ * does. Null when no heading has it.
+ */
+export function headingLine(markdown: string, id: string): number | null {
+  const lines = markdown.replace(/^\uFEFF/, "").split("\n").map((line) => line.replace(/\r$/, ""));
+  const seen = new Map<string, number>();
+  let fence: string | null = null;
+  for (let index = 0; index < lines.length; index++) {
+    const line = lines[index];
+    const marker = /^ {0,3}(`{3,}|~{3,})/.exec(line)?.[1];
+    if (fence !== null) {
+      if (marker && marker[0] === fence[0] && marker.length >= fence.length && line.trim() === marker) fence = null;
+      continue;
+    }
+    if (marker) {
+      fence = marker;
+      continue;
+    }
+    let text: string | undefined;
+    const atx = ANY_HEADING.exec(line);
+    if (atx) text = atx[1] ?? "";
+    else if (UNDERLINE.test(lines[index + 1] ?? "") && !NOT_A_TITLE.test(line)) text = line.trim();
+    if (text === undefined) continue;
+    const attributes = ATTRIBUTES.exec(text);
+    const own = attributes?.[1].split(/\s+/).find((word) => word.length > 1 && word.startsWith("#"));
+    if (own) {
+      if (own.slice(1) === id) return index;
+      continue;
+    }
+    const slug = headingSlug(shownHeadingText(attributes ? text.slice(0, attributes.index) : text));
+    const count = seen.get(slug) ?? 0;
+    seen.set(slug, count + 1);
+    if ((count === 0 ? slug : `${slug}-${count}`) === id) return index;
+  }
+  return null;
+}
