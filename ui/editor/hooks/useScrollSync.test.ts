@@ -41,41 +41,41 @@ describe("scroll synchronisation", () => {
     expect(editor.scrollTop).toBe(0);
   });
 
-  it("lets the other pane lead once both have been still for 50 ms and two frames have passed", () => {
+  /** The editor scrolled to its middle, leading; the preview moved with it. */
+  function editorLeading() {
     const editor = pane(1100, 100, 500);
     const preview = pane(2100, 100);
     const sync = setup(editor, preview);
     sync.onEditorScroll();
-    vi.advanceTimersByTime(SCROLL_SOURCE_RELEASE_MS);
-    nextFrame();
-    preview.scrollTop = 1200;
-    sync.onPreviewScroll();
-    expect(editor.scrollTop).toBe(500);
-    vi.advanceTimersByTime(SCROLL_SOURCE_RELEASE_MS);
-    nextFrame();
-    nextFrame();
-    preview.scrollTop = 2000;
-    sync.onPreviewScroll();
-    expect(editor.scrollTop).toBe(1000);
+    /** The preview reports a scroll to `top`; the editor's position after it. */
+    const previewScrolls = (top: number) => {
+      preview.scrollTop = top;
+      sync.onPreviewScroll();
+      return editor.scrollTop;
+    };
+    const stillFor = (ms: number, frames: number) => {
+      vi.advanceTimersByTime(ms);
+      for (let n = 0; n < frames; n++) nextFrame();
+    };
+    return { previewScrolls, stillFor };
+  }
+
+  it("lets the other pane lead once both have been still for 50 ms and two frames have passed", () => {
+    const { previewScrolls, stillFor } = editorLeading();
+    stillFor(SCROLL_SOURCE_RELEASE_MS, 1);
+    expect(previewScrolls(1200)).toBe(500);
+    stillFor(SCROLL_SOURCE_RELEASE_MS, 2);
+    expect(previewScrolls(2000)).toBe(1000);
   });
 
   it("keeps the lead while the other pane is still settling from the sync, however slow the frames", () => {
-    const editor = pane(1100, 100, 500);
-    const preview = pane(2100, 100);
-    const sync = setup(editor, preview);
-    sync.onEditorScroll();
+    const { previewScrolls, stillFor } = editorLeading();
     for (let frame = 0; frame < 3; frame++) {
-      vi.advanceTimersByTime(SCROLL_SOURCE_RELEASE_MS * 4);
-      nextFrame();
-      preview.scrollTop = 1200;
-      sync.onPreviewScroll();
-      expect(editor.scrollTop).toBe(500);
+      stillFor(SCROLL_SOURCE_RELEASE_MS * 4, 1);
+      expect(previewScrolls(1200)).toBe(500);
     }
-    vi.advanceTimersByTime(SCROLL_SOURCE_RELEASE_MS);
-    nextFrame();
-    nextFrame();
-    sync.onPreviewScroll();
-    expect(editor.scrollTop).toBe(600);
+    stillFor(SCROLL_SOURCE_RELEASE_MS, 2);
+    expect(previewScrolls(1200)).toBe(600);
   });
 
   it("hands the lead to a pane scrolled to a place of its own while the other one leads", () => {
