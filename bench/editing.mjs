@@ -2,7 +2,8 @@
 // webview: key press to the text on screen, last key to the new preview,
 // switching between two such documents, and the memory of the app's
 // processes against a bare WebKitGTK window showing the same page, before
-// and after 500 scripted edits.
+// and after switching between the two documents, and after 500 scripted
+// edits.
 //
 //   xvfb-run -a node bench/editing.mjs      (after building build/)
 import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
@@ -159,6 +160,9 @@ try {
   }
   console.log(`switching between the two documents, press to the next frame: ${stats(fromPress)}`);
   console.log(`                                       click to the next frame: ${stats(fromClick)}`);
+  // Both documents entered by now: what the app keeps of the one not shown counts here.
+  await settle(app, 2000);
+  const switchedPss = pssMiB(app.appPid());
 
   // Two rounds of 500 edits: growth that stops after the first round is the
   // engine keeping freed memory for reuse; growth that goes on is a leak.
@@ -193,6 +197,7 @@ try {
   await reference.quit();
 
   console.log(`memory (PSS of all processes): app ${loadedPss.toFixed(0)} MiB with both documents open, bare window with the same page ${barePss.toFixed(0)} MiB (${(loadedPss / barePss).toFixed(2)}x, goal 1.3x)`);
+  console.log(`after switching between them: app ${switchedPss.toFixed(0)} MiB (${(switchedPss / barePss).toFixed(2)}x)`);
   const growth = (from, to) => (((to - from) / from) * 100).toFixed(1);
   console.log(`after 500 edits: ${editedPss.toFixed(0)} MiB (${growth(loadedPss, editedPss)} % growth, goal at most 10 %)`);
   console.log(`after 500 more: ${reeditedPss.toFixed(0)} MiB (${growth(editedPss, reeditedPss)} % over the first 500)`);

@@ -357,6 +357,7 @@ export default function App() {
               readOnly={active?.loading === true}
               onCursorChange={workbench.onCursorChange}
               documentId={active?.id}
+              openDocumentIds={workbench.openDocumentIds}
               searchTerm={find.searchTerm}
               isSearchVisible={find.isSearchVisible}
               searchMatches={find.searchMatches}
@@ -376,6 +377,8 @@ export default function App() {
         <PreviewPane
           htmlContent={workbench.previewHtml}
           documentPath={workbench.previewPath}
+          documentId={workbench.previewDocumentId}
+          openDocumentIds={workbench.openDocumentIds}
           paused={workbench.previewPaused}
           onRenderAnyway={workbench.renderPreviewAnyway}
           remoteImages={settings.loadRemoteImages}

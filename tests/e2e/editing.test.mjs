@@ -1,18 +1,21 @@
 // The editing screen in the real app: typing with the live preview (math and
-// a diagram), reordering tabs by dragging, the tab menu's bulk closes, zen
-// mode, scroll synchronisation, and documents that try to run script.
+// a diagram), switching tabs and back, reordering tabs by dragging, the tab
+// menu's bulk closes, zen mode, scroll synchronisation, and documents that
+// try to run script.
 
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { existsSync } from "node:fs";
 import { join } from "node:path";
 import { PREVIEW_DOC, documentIn, launch, makeHome, sleep } from "./harness.mjs";
+import { typeAtEnd, waitForEditorFocus } from "./documents.mjs";
 
 const CTRL = "\uE009";
 const SHIFT = "\uE008";
 const ALT = "\uE00A";
 const ENTER = "\uE007";
 const ESCAPE = "\uE00C";
+const LEFT = "\uE012";
 const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
 
 const tabs = (app) => app.exec(`() => [...document.querySelectorAll('[role="tab"]')].map((t) => t.textContent.trim())`);
@@ -105,6 +108,73 @@ test("typing shows a formula and a diagram in the preview", async () => {
     assert.equal(await app.exec(`() => ${PREVIEW_DOC}?.querySelector("h1").textContent`), "Energy");
     assert.match(await app.exec(`() => ${PREVIEW_DOC}?.querySelector("annotation").textContent`), /E = mc\^2/);
     assert.equal(await app.exec(`() => ${PREVIEW_DOC}?.querySelector("pre code.language-mermaid")`), null);
+  } finally {
+    await app.quit();
+  }
+});
+
+/** Clicks the tab whose label holds `name`. */
+async function clickTab(app, name) {
+  const index = (await tabs(app)).findIndex((label) => label.includes(name));
+  assert.ok(index >= 0, `a tab for ${name}`);
+  await app.cmd("POST", `/element/${await tabElement(app, index)}/click`, {});
+}
+
+/** The editor's selection as [anchor, head] offsets. */
+const EDITOR_SELECTION = `() => {
+  const main = document.querySelector(".cm-content")?.cmTile?.root?.view?.state.selection.main;
+  return main ? [main.anchor, main.head] : null;
+}`;
+
+/** Presses Ctrl+Z until the editor shows `expected`, as long as each press changes the text. */
+async function undoUntil(app, expected) {
+  for (let seen = await app.editorText(); seen !== expected; ) {
+    await app.chord([CTRL, "z"]);
+    try {
+      await app.waitFor(`(before) => document.querySelector(".cm-content")?.cmTile?.root?.view?.state.doc.toString() !== before`, {
+        args: [seen],
+        message: "an undo step",
+        timeout: 3000,
+      });
+    } catch {
+      break;
+    }
+    seen = await app.editorText();
+  }
+  assert.equal(await app.editorText(), expected, "the text after undoing every step");
+}
+
+test("switching tabs with clicks and back keeps each document's text, caret, preview and undo history", async () => {
+  const home = makeHome();
+  const a = documentIn(home, "a.md", "alpha\n");
+  const b = documentIn(home, "b.md", "beta\n");
+  const app = await launch({ home, args: [a, b] });
+  try {
+    await clickTab(app, "a.md");
+    await app.waitForEditorText("alpha\n");
+    await typeAtEnd(app, "one two");
+    await app.keys([LEFT, LEFT, LEFT, LEFT]);
+    await app.waitFor(`() => (${EDITOR_SELECTION})()?.[1] === 9`, { message: "the caret after \"one\"" });
+
+    await clickTab(app, "b.md");
+    await app.waitForEditorText("beta\n");
+    await typeAtEnd(app, "zzz");
+
+    await clickTab(app, "a.md");
+    await app.waitForEditorText("alpha\none two");
+    await waitForEditorFocus(app);
+    assert.deepEqual(await app.exec(EDITOR_SELECTION), [9, 9]);
+    await app.waitFor(`() => ${PREVIEW_DOC}?.querySelector("p")?.textContent === "alpha\none two"`, {
+      message: "the preview of the document entered again",
+    });
+    await app.type("X");
+    await app.waitForEditorText("alpha\noneX two");
+    // Back past the switches, to the text as it was opened.
+    await undoUntil(app, "alpha\n");
+
+    await clickTab(app, "b.md");
+    await app.waitForEditorText("beta\nzzz");
+    await undoUntil(app, "beta\n");
   } finally {
     await app.quit();
   }

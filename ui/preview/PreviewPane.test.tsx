@@ -53,6 +53,28 @@ describe("PreviewPane", () => {
     await waitFor(() => expect(content()).toBeEmptyDOMElement());
   });
 
+  describe("a document entered again", () => {
+    const A = "<p>alpha</p>\n";
+    it.each([
+      ["with the same HTML shows the very nodes it showed, at its scroll position", A, ["a", "b"], true],
+      ["with changed HTML keeps the nodes of the blocks that stayed", `${A}<p>more</p>\n`, ["a", "b"], true],
+      ["after its tab was closed is built anew", A, ["b"], false],
+    ])("%s", async (_, html, open, same) => {
+      const view = render(pane({ htmlContent: A, documentId: "a", openDocumentIds: ["a", "b"] }));
+      await waitFor(() => expect(content().textContent).toBe("alpha\n"));
+      const first = content().firstElementChild;
+      screen.getByTestId("preview").scrollTop = 40;
+      view.rerender(pane({ htmlContent: "<p>beta</p>\n", documentId: "b", openDocumentIds: ["a", "b"] }));
+      await waitFor(() => expect(content().textContent).toBe("beta\n"));
+      screen.getByTestId("preview").scrollTop = 0;
+      view.rerender(pane({ htmlContent: "<p>beta</p>\n", documentId: "b", openDocumentIds: open }));
+      view.rerender(pane({ htmlContent: html, documentId: "a", openDocumentIds: open }));
+      await waitFor(() => expect(content().textContent).toMatch(/^alpha/));
+      expect(content().firstElementChild === first).toBe(same);
+      if (html === A) expect(screen.getByTestId("preview").scrollTop).toBe(same ? 40 : 0);
+    });
+  });
+
   it("numbers repeated heading ids across blocks and keeps the renderer's own", async () => {
     const view = render(pane({ htmlContent: "<h2>Intro</h2>\n<h2>Intro</h2>\n<h2 id=\"own\">Intro</h2>\n" }));
     await waitFor(() => expect(content().querySelectorAll("h2")).toHaveLength(3));

@@ -3,6 +3,7 @@ import { linkTarget, type LinkTarget } from "./documentAddresses";
 import { assignHeadingIds } from "./headingIds";
 import { attachDocumentRoot, DOCUMENT_HOST_TEST_ID, previewDocument } from "./documentRoot";
 import { finishPending } from "./pendingBlocks";
+import { RecentPreviews } from "./recentPreviews";
 import { applyBlocks, finishBlocks, renderBlocks, type Block } from "./renderPreview";
 
 export const PREVIEW_FAILED = "Failed to render preview:";
@@ -24,6 +25,13 @@ export interface PreviewPaneProps {
   onScroll?: (event: UIEvent<HTMLDivElement>) => void;
   /** The shown document's file; its folder is where relative addresses lead. */
   documentPath?: string | null;
+  /**
+   * The shown document's identity (its tab). The preview of a document left
+   * is kept for a while, and shown at once when its HTML comes again.
+   */
+  documentId?: string;
+  /** The documents open in tabs: the kept preview of any other is dropped. */
+  openDocumentIds?: readonly string[];
   /** Whether pictures may be loaded from the network. */
   remoteImages?: boolean;
   /** A link to another document or file was clicked. */
@@ -61,13 +69,24 @@ function scrollToId(content: Element, id: string): boolean {
   return true;
 }
 
+/** What is kept of a preview while another document is shown. */
+interface KeptPreview {
+  blocks: Block[];
+  html: string;
+  documentPath: string | null;
+  remoteImages: boolean;
+  scrollTop: number;
+}
+
 /**
  * The rendered document, in a shadow root of its own so that no style in a
  * document reaches the interface. Each new `htmlContent` is processed
  * off-page and swapped in at once, keeping the blocks that did not change;
  * until then the previous content stays, with its scroll position. Math and
  * diagrams a long document's render left for later are done as they come
- * into sight. A result
+ * into sight. The last few documents' blocks are kept when another is
+ * shown: a document entered again builds on them, so only blocks whose HTML
+ * changed meanwhile are processed, and comes back scrolled as it was left. A result
  * that is overtaken by a newer one, or that finishes after the pane went
  * away, is dropped.
  */
@@ -76,6 +95,8 @@ function PreviewPane({
   previewRef,
   onScroll,
   documentPath = null,
+  documentId,
+  openDocumentIds,
   remoteImages = true,
   onFollowLink,
   pendingAnchor = null,
@@ -87,6 +108,11 @@ function PreviewPane({
   const hostRef = useRef<HTMLDivElement | null>(null);
   const shownRef = useRef<Block[]>([]);
   const shownOptionsRef = useRef({ documentPath, remoteImages });
+  const shownHtmlRef = useRef("");
+  const shownDocumentRef = useRef<string | undefined>(undefined);
+  const keptRef = useRef(new RecentPreviews<KeptPreview>((kept) => kept.html.length));
+  const openRef = useRef(openDocumentIds);
+  openRef.current = openDocumentIds;
   const renderCountRef = useRef(0);
   const followRef = useRef(onFollowLink);
   followRef.current = onFollowLink;
@@ -135,19 +161,37 @@ function PreviewPane({
     if (!host) return;
     const content = previewDocument(host) ?? attachDocumentRoot(host, CONTENT_CLASSES);
     const options = { documentPath, remoteImages, stamp: ++renderCountRef.current };
-    const sameOptions =
-      shownOptionsRef.current.documentPath === documentPath && shownOptionsRef.current.remoteImages === remoteImages;
+    const sameOptions = (shown: { documentPath: string | null; remoteImages: boolean }) =>
+      shown.documentPath === documentPath && shown.remoteImages === remoteImages;
+    const entering = documentId !== shownDocumentRef.current;
+    const kept = entering && documentId !== undefined ? keptRef.current.get(documentId) : undefined;
+    const base = kept && sameOptions(kept) ? kept.blocks : sameOptions(shownOptionsRef.current) ? shownRef.current : [];
     let current = true;
     let stopFinishing = () => {};
-    renderBlocks(htmlContent, sameOptions ? shownRef.current : [], () => current, options).then(
+    renderBlocks(htmlContent, base, () => current, options).then(
       (blocks) => {
         if (!current || !blocks) return;
+        const scroller = scrollerRef.current;
+        if (entering) {
+          const left = shownDocumentRef.current;
+          if (left !== undefined && (openRef.current?.includes(left) ?? true)) {
+            keptRef.current.keep(left, {
+              blocks: shownRef.current,
+              html: shownHtmlRef.current,
+              ...shownOptionsRef.current,
+              scrollTop: scroller?.scrollTop ?? 0,
+            });
+          }
+          if (documentId !== undefined) keptRef.current.take(documentId);
+        }
         applyBlocks(content, shownRef.current, blocks);
         shownRef.current = blocks;
+        shownHtmlRef.current = htmlContent;
+        shownDocumentRef.current = documentId;
         shownOptionsRef.current = { documentPath, remoteImages };
+        if (scroller && kept && base === kept.blocks) scroller.scrollTop = kept.scrollTop;
         assignHeadingIds(content);
         showPendingAnchor(content);
-        const scroller = scrollerRef.current;
         if (!scroller) return;
         stopFinishing = finishPending(blocks, scroller, async (batch) => {
           const done = await finishBlocks(batch, () => current, options);
@@ -161,7 +205,11 @@ function PreviewPane({
       current = false;
       stopFinishing();
     };
-  }, [htmlContent, documentPath, remoteImages, showPendingAnchor]);
+  }, [htmlContent, documentPath, documentId, remoteImages, showPendingAnchor]);
+
+  useEffect(() => {
+    if (openDocumentIds) keptRef.current.keepOnly(openDocumentIds);
+  }, [openDocumentIds]);
 
   useEffect(() => {
     // A link to the document already shown scrolls at once.

@@ -31,20 +31,30 @@ describe("useCaretPlacement", () => {
 
   const text = Array.from({ length: 40 }, (_, i) => `line ${i + 1}`).join("\n");
 
-  it.each<[string, Caret, number, number]>([
-    ["the start, scrolled to the top", "start", 0, 0],
-    ["a line, centred", { line: 20 }, text.indexOf("line 20"), 15 * 25.6],
-    ["the stored selection, where the view already is", "selection", 12, -1],
-  ])("puts the caret at %s once the editor can take the focus", (_, caret, offset, scrollTop) => {
+  it.each<[string, Caret, Selection, number]>([
+    ["the start, scrolled to the top", "start", { start: 0, end: 0 }, 0],
+    ["a line, centred", { line: 20 }, { start: text.indexOf("line 20"), end: text.indexOf("line 20") }, 15 * 25.6],
+    ["the stored selection, where the view already is", "selection", { start: 12, end: 14 }, -1],
+  ])("puts the caret at %s once the editor can take the focus", (_, caret, selection, scrollTop) => {
     const { place, editor, selectionRef, tabs } = setup({ ...createFileDocument("/n.md", text), selection: { start: 12, end: 14 } });
     place(caret);
     expect(editor.focus).not.toHaveBeenCalled();
     vi.advanceTimersByTime(FOCUS_AFTER_ENTER_MS);
     expect(editor.focus).toHaveBeenCalled();
-    expect(editor.setSelectionRange).toHaveBeenCalledWith(offset, offset);
+    expect(editor.setSelectionRange).toHaveBeenCalledWith(selection.start, selection.end);
     expect(editor.scrollTop).toBeCloseTo(scrollTop);
-    expect(selectionRef.current).toEqual({ start: offset, end: offset });
-    expect(tabs().openFiles[0].selection).toEqual({ start: offset, end: offset });
+    expect(selectionRef.current).toEqual(selection);
+    expect(tabs().openFiles[0].selection).toEqual(selection);
+  });
+
+  it("leaves an editor that came back with the stored selection as it is, scroll position and all", () => {
+    const { place, editor } = setup({ ...createFileDocument("/n.md", text), selection: { start: 12, end: 14 } });
+    Object.assign(editor, { selectionStart: 12, selectionEnd: 14 });
+    place("selection");
+    vi.advanceTimersByTime(FOCUS_AFTER_ENTER_MS);
+    expect(editor.focus).toHaveBeenCalled();
+    expect(editor.setSelectionRange).not.toHaveBeenCalled();
+    expect(editor.scrollTop).toBe(-1);
   });
 
   it("only focuses the editor when keys were typed meanwhile, so the caret stays after them", () => {

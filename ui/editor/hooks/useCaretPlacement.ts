@@ -1,11 +1,11 @@
 // Puts the caret where a tab is entered, 50 ms after the switch so the
-// editor holds the entered text and can take the focus: at the start, at
-// the record's own selection, or at a line centred in the view. The offset
-// goes into the record too.
+// editor holds the entered text and can take the focus: at the start, on
+// the record's own selection, or at a line centred in the view. The
+// selection goes into the record too.
 
 import { useCallback, useEffect, useRef, type RefObject } from "react";
 import type { EditorHandle } from "../codemirror/editorHandle";
-import { centredScrollTop, enteredCaretOffset } from "../model/caretPlacement";
+import { centredScrollTop, enteredSelection } from "../model/caretPlacement";
 import type { Caret } from "../model/fileFlows";
 import { isSpecialTab, type Selection } from "../model/openFile";
 import { activeTab, type TabsAction } from "../model/tabsReducer";
@@ -52,15 +52,18 @@ export function useCaretPlacement({ editorRef, selectionRef, tabs, dispatch, fon
           area.focus();
           return;
         }
-        const offset = enteredCaretOffset(tab, caret);
+        const selection = enteredSelection(tab, caret);
         area.focus();
-        area.setSelectionRange(offset, offset);
+        // An editor that came back with this selection keeps its scroll position too.
+        if (area.selectionStart !== selection.start || area.selectionEnd !== selection.end) {
+          area.setSelectionRange(selection.start, selection.end);
+        }
         if (caret === "start") area.scrollTop = 0;
         if (typeof caret === "object") area.scrollTop = centredScrollTop(caret.line, fontSize(), area.clientHeight);
-        selectionRef.current = { start: offset, end: offset };
+        selectionRef.current = selection;
         // Most often the stored caret is already there; the reducer then
         // keeps the list as it is and nothing renders again.
-        dispatch({ type: "caretPlaced", offset });
+        dispatch({ type: "caretPlaced", selection });
       }, FOCUS_AFTER_ENTER_MS);
     },
     [editorRef, selectionRef, tabs, dispatch, fontSize],

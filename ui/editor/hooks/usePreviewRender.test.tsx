@@ -1,5 +1,6 @@
 import { act, renderHook } from "@testing-library/react";
 import { LARGE_DOCUMENT_CHARS } from "../model/largeDocument";
+import { KEPT_PREVIEWS } from "../../preview/recentPreviews";
 import { PREVIEW_RENDER_DELAY_MS, usePreviewRender } from "./usePreviewRender";
 
 const invoke = vi.fn();
@@ -73,5 +74,32 @@ describe("usePreviewRender", () => {
     act(() => result.current.renderNow(long));
     expect(requested()).toHaveLength(3);
     expect(result.current.previewPaused).toBe(true);
+  });
+
+  describe("a document entered again", () => {
+    type Hook = ReturnType<typeof usePreviewRender>;
+    const others = Array.from({ length: KEPT_PREVIEWS + 1 }, (_, i) => `other ${i}`);
+    it.each<[string, (hook: Hook, enter: (id: string, text: string) => Promise<void>) => Promise<void>, string, boolean]>([
+      ["with the text it was rendered from shows its HTML without asking", async (_, enter) => enter("b", "bee"), "alpha", false],
+      ["with text changed meanwhile is rendered again", async (_, enter) => enter("b", "bee"), "alpha!", true],
+      ["after its tab was closed is rendered again", async (hook, enter) => (await enter("b", "bee"), act(() => hook.keepOnly(["b"]))), "alpha", true],
+      ["after more documents than are kept is rendered again", async (_, enter) => { for (const other of others) await enter(other, other); }, "alpha", true],
+    ])("%s", async (_, meanwhile, text, rendered) => {
+      let document = "a";
+      const { result } = renderHook(() => usePreviewRender(undefined, () => document));
+      const enter = async (id: string, entered: string) => {
+        document = id;
+        act(() => result.current.renderNow(entered));
+        if (answers.has(entered)) await answer(entered);
+      };
+      await enter("a", "alpha");
+      await meanwhile(result.current, enter);
+      const asked = requested().length;
+      document = "a";
+      act(() => result.current.renderNow(text));
+      expect(requested().length > asked).toBe(rendered);
+      if (rendered) await answer(text);
+      expect([result.current.previewHtml, result.current.previewDocumentId]).toEqual([`<p>${text}</p>`, "a"]);
+    });
   });
 });

@@ -1,6 +1,8 @@
 // Renders the editor's text to preview HTML through the backend: as soon as
 // a document entered is on screen, 150 ms after the last edit otherwise.
 // Renders may finish out of order; only the latest request's answer is kept.
+// The HTML of the last few documents is kept with the text it was rendered
+// from, so entering one of them again asks the backend for nothing.
 // A large document (LARGE_DOCUMENT_CHARS) is not rendered until the user
 // asks for it (once per document): showing it would keep the window busy
 // for a long time.
@@ -8,6 +10,7 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { renderMarkdown } from "../../platform/backend";
 import { LARGE_DOCUMENT_CHARS } from "../model/largeDocument";
+import { KEPT_PREVIEWS, RecentPreviews } from "../../preview/recentPreviews";
 
 export const PREVIEW_RENDER_DELAY_MS = 150;
 export const PARSE_FAILED = "Failed to parse markdown:";
@@ -28,7 +31,8 @@ const NO_DOCUMENT = () => undefined;
  * `pathOf` names the file of the text being rendered, read when a render is
  * requested; `previewPath` is the file of the text `previewHtml` shows, so
  * the two always change together. `documentOf` names the document (its tab)
- * whose long text the user asked to see with `renderAnyway`.
+ * whose long text the user asked to see with `renderAnyway`, and whose
+ * HTML is kept; `previewDocumentId` is the document `previewHtml` shows.
  */
 export function usePreviewRender(
   pathOf: () => string | null = NO_PATH,
@@ -36,14 +40,19 @@ export function usePreviewRender(
 ): {
   previewHtml: string;
   previewPath: string | null;
+  previewDocumentId: string | undefined;
   /** The document is too long to be rendered unasked; `previewHtml` is empty. */
   previewPaused: boolean;
   renderNow: (text: string) => void;
   renderSoon: (text: string) => void;
   renderAfterPaint: (text: string) => void;
   renderAnyway: (text: string) => void;
+  /** Forgets the HTML of every document but those in `open`. */
+  keepOnly: (open: readonly string[]) => void;
 } {
-  const [preview, setPreview] = useState<{ html: string; path: string | null; paused?: boolean }>({ html: "", path: null });
+  const [preview, setPreview] = useState<{ html: string; path: string | null; document?: string; paused?: boolean }>({ html: "", path: null });
+  // The shown document's HTML is kept among them.
+  const rendered = useRef(new RecentPreviews<{ text: string; html: string; path: string | null }>((kept) => kept.html.length, KEPT_PREVIEWS + 1));
   const documentOfRef = useRef(documentOf);
   documentOfRef.current = documentOf;
   const unpaused = useRef(new Set<string | undefined>());
@@ -69,17 +78,25 @@ export function usePreviewRender(
     cancelScheduled();
     const request = ++latest.current;
     const path = pathOfRef.current();
-    if (text.length > LARGE_DOCUMENT_CHARS && !unpaused.current.has(documentOfRef.current())) {
-      setPreview({ html: "", path, paused: true });
+    const document = documentOfRef.current();
+    if (text.length > LARGE_DOCUMENT_CHARS && !unpaused.current.has(document)) {
+      setPreview({ html: "", path, document, paused: true });
+      return;
+    }
+    const kept = document === undefined ? undefined : rendered.current.get(document);
+    if (kept && kept.path === path && kept.text.length === text.length && kept.text === text) {
+      setPreview({ html: kept.html, path, document });
       return;
     }
     renderMarkdown(text).then(
       (html) => {
-        if (request === latest.current) setPreview({ html, path });
+        if (request !== latest.current) return;
+        if (document !== undefined) rendered.current.keep(document, { text, html, path });
+        setPreview({ html, path, document });
       },
       (error: unknown) => {
         console.error(PARSE_FAILED, error);
-        if (request === latest.current) setPreview({ html: renderErrorHtml(error), path });
+        if (request === latest.current) setPreview({ html: renderErrorHtml(error), path, document });
       },
     );
   }, []);
@@ -117,10 +134,12 @@ export function usePreviewRender(
   return {
     previewHtml: preview.html,
     previewPath: preview.path,
+    previewDocumentId: preview.document,
     previewPaused: preview.paused === true,
     renderNow,
     renderSoon,
     renderAfterPaint,
     renderAnyway,
+    keepOnly: useCallback((open: readonly string[]) => rendered.current.keepOnly(open), []),
   };
 }

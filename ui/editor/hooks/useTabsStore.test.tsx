@@ -23,7 +23,7 @@ describe("useTabsStore", () => {
       return useTabsStore({ openFiles: [a], activeFileIndex: 0 });
     });
     const before = renders;
-    act(() => void result.current.dispatch({ type: "caretPlaced", offset: 0 }));
+    act(() => void result.current.dispatch({ type: "caretPlaced", selection: { start: 0, end: 0 } }));
     expect(renders).toBe(before);
   });
 });

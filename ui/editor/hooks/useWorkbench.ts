@@ -36,7 +36,7 @@ export function useWorkbench(initial: TabsState, options: WorkbenchOptions) {
   const editorRef = useRef<EditorHandle | null>(null);
   const selectionRef = useRef<Selection>(activeTab(initial)?.selection ?? { start: 0, end: 0 });
   const textNow = useCallback(() => editingOf(activeTab(tabs())).editorText, [tabs]);
-  const { previewHtml, previewPath, previewPaused, renderNow, renderSoon, renderAfterPaint, renderAnyway } = usePreviewRender(
+  const { previewHtml, previewPath, previewDocumentId, previewPaused, renderNow, renderSoon, renderAfterPaint, renderAnyway, keepOnly } = usePreviewRender(
     () => editingOf(activeTab(tabs())).currentPath,
     () => activeTab(tabs())?.id,
   );
@@ -44,6 +44,14 @@ export function useWorkbench(initial: TabsState, options: WorkbenchOptions) {
   const { breadcrumbs, showAt, followCaret } = useBreadcrumbs(textNow);
   const fontSize = useCallback(() => optionsRef.current.fontSize(), []);
   const placeCaret = useCaretPlacement({ editorRef, selectionRef, tabs, dispatch, fontSize });
+  const painted = useRef<{ frame: number; timer?: ReturnType<typeof setTimeout> }>({ frame: 0 });
+  useEffect(
+    () => () => {
+      cancelAnimationFrame(painted.current.frame);
+      clearTimeout(painted.current.timer);
+    },
+    [],
+  );
 
   /** Applies an action that enters a tab, then loads it into the editor, and into the preview once painted. */
   const enter = useCallback(
@@ -51,17 +59,24 @@ export function useWorkbench(initial: TabsState, options: WorkbenchOptions) {
       const next = dispatch(action);
       const tab = activeTab(next);
       const editing = editingOf(tab);
-      // The outline and counts of a long document are worked out after the
-      // entered text is on screen.
-      settleNow(editing.editorText);
+      // The outline, counts and breadcrumbs of a long document are worked
+      // out once the entered text is on screen, from the text as it is then.
+      cancelAnimationFrame(painted.current.frame);
+      clearTimeout(painted.current.timer);
+      painted.current.frame = requestAnimationFrame(() => {
+        painted.current.timer = setTimeout(() => {
+          const now = editingOf(activeTab(tabs()));
+          settleNow(now.editorText);
+          showAt(now.editorText, now.activeLine);
+        }, 0);
+      });
       renderAfterPaint(editing.editorText);
-      showAt(editing.editorText, editing.activeLine);
       if (tab && !isSpecialTab(tab)) {
         selectionRef.current = { ...tab.selection };
         placeCaret(caret);
       }
     },
-    [dispatch, settleNow, renderAfterPaint, showAt, placeCaret],
+    [dispatch, tabs, settleNow, renderAfterPaint, showAt, placeCaret],
   );
 
   // The restored active tab is shown, and its preview rendered, once at start.
@@ -198,15 +213,19 @@ export function useWorkbench(initial: TabsState, options: WorkbenchOptions) {
 
   const active = activeTab(tabsState);
   const editing = useMemo(() => editingOf(active), [active]);
+  const openDocumentIds = useMemo(() => tabsState.openFiles.map((tab) => tab.id), [tabsState.openFiles]);
+  useEffect(() => keepOnly(openDocumentIds), [keepOnly, openDocumentIds]);
 
   return {
     openFiles: tabsState.openFiles,
+    openDocumentIds,
     activeFileIndex: tabsState.activeFileIndex,
     active,
     editing,
     debouncedText,
     previewHtml,
     previewPath,
+    previewDocumentId,
     previewPaused,
     renderPreviewAnyway: useCallback(() => renderAnyway(textNow()), [renderAnyway, textNow]),
     breadcrumbs,

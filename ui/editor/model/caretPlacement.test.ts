@@ -1,20 +1,23 @@
-import { centredScrollTop, enteredCaretOffset } from "./caretPlacement";
+import { centredScrollTop, enteredSelection } from "./caretPlacement";
 import type { Caret } from "./fileFlows";
 import { createFileDocument } from "./openFile";
 
 describe("where the caret goes when a tab is entered", () => {
   const tab = { ...createFileDocument("/n.md", "one\ntwo\nthree"), selection: { start: 6, end: 9 } };
 
-  it.each<[string, Caret, number]>([
-    ["the start", "start", 0],
-    ["the record's selection, at its start", "selection", 6],
-    ["line 1", { line: 1 }, 0],
-    ["line 3", { line: 3 }, 8],
-    ["a line past the end, the end", { line: 9 }, 13],
-  ])("%s", (_, caret, offset) => expect(enteredCaretOffset(tab, caret)).toBe(offset));
+  it.each<[string, Caret, number, number]>([
+    ["the start", "start", 0, 0],
+    ["the record's selection, whole", "selection", 6, 9],
+    ["line 1", { line: 1 }, 0, 0],
+    ["line 3", { line: 3 }, 8, 8],
+    ["a line past the end, the end", { line: 9 }, 13, 13],
+  ])("%s", (_, caret, start, end) => expect(enteredSelection(tab, caret)).toEqual({ start, end }));
 
-  it("a stored selection past a shorter text is taken to its end", () => {
-    expect(enteredCaretOffset({ ...tab, selection: { start: 99, end: 99 } }, "selection")).toBe(13);
+  it.each([
+    ["past a shorter text is taken to its end", { start: 99, end: 99 }, { start: 13, end: 13 }],
+    ["reaching past a shorter text ends at its end", { start: 10, end: 99 }, { start: 10, end: 13 }],
+  ])("a stored selection %s", (_, selection, entered) => {
+    expect(enteredSelection({ ...tab, selection }, "selection")).toEqual(entered);
   });
 });
 

@@ -2,17 +2,20 @@
 // centres a line in the editor.
 
 import type { Caret } from "./fileFlows";
-import type { OpenFile } from "./openFile";
+import type { OpenFile, Selection } from "./openFile";
 import { lineStartOffset } from "./outline";
 
 /** The editor's line height, as a multiple of its font size. */
 export const LINE_HEIGHT = 1.6;
 
-/** The caret offset in `tab`'s text that `caret` names. */
-export function enteredCaretOffset(tab: OpenFile, caret: Caret): number {
-  if (caret === "start") return 0;
-  if (caret === "selection") return Math.min(tab.selection.start, tab.content.length);
-  return lineStartOffset(tab.content, caret.line - 1);
+/** The selection in `tab`'s text that `caret` names: the record's own, or a caret. */
+export function enteredSelection(tab: OpenFile, caret: Caret): Selection {
+  if (caret === "selection") {
+    const length = tab.content.length;
+    return { start: Math.min(tab.selection.start, length), end: Math.min(tab.selection.end, length) };
+  }
+  const offset = caret === "start" ? 0 : lineStartOffset(tab.content, caret.line - 1);
+  return { start: offset, end: offset };
 }
 
 /** The scroll position that puts 1-based `line` in the middle of a view `viewHeight` pixels high. */

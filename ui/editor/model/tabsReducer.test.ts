@@ -53,7 +53,8 @@ describe("tabsReducer", () => {
       ["typing back to the saved text marks it saved", state(0, edited("a.md", "x", "saved")), { type: "edited", text: "saved" }, state(0, doc("a.md", "saved"))],
       ["typing touches only the active tab", state(1, A, B), { type: "edited", text: "b!" }, state(1, A, { ...B, content: "b!", hasUnsavedChanges: true })],
       ["a caret move stores the line and the selection", state(0, A), { type: "caretMoved", line: 2, selection: { start: 8, end: 10 } }, state(0, { ...A, activeLine: 2, selection: { start: 8, end: 10 } })],
-      ["a placed caret becomes the selection", state(0, A), { type: "caretPlaced", offset: 4 }, state(0, { ...A, selection: { start: 4, end: 4 } })],
+      ["a placed caret becomes the selection", state(0, A), { type: "caretPlaced", selection: { start: 4, end: 4 } }, state(0, { ...A, selection: { start: 4, end: 4 } })],
+      ["a placed selection is stored whole", state(0, A), { type: "caretPlaced", selection: { start: 1, end: 3 } }, state(0, { ...A, selection: { start: 1, end: 3 } })],
     ])("%s", (_, before, action, after) => {
       expect(tabsReducer(before, action)).toEqual(after);
     });
@@ -63,8 +64,8 @@ describe("tabsReducer", () => {
       ["typing in a document still loading", state(0, LOADING), { type: "edited", text: "x" }],
       ["a caret move to where the caret is", state(0, A), { type: "caretMoved", line: 0, selection: { start: 0, end: 0 } }],
       ["a caret move in a special tab", state(0, settings), { type: "caretMoved", line: 3, selection: { start: 1, end: 1 } }],
-      ["a caret placed where it is", state(0, A), { type: "caretPlaced", offset: 0 }],
-      ["an empty list", state(0), { type: "caretPlaced", offset: 3 }],
+      ["a caret placed where it is", state(0, A), { type: "caretPlaced", selection: { start: 0, end: 0 } }],
+      ["an empty list", state(0), { type: "caretPlaced", selection: { start: 3, end: 3 } }],
     ])("%s leaves the state as it is", (_, before, action) => {
       expect(tabsReducer(before, action)).toBe(before);
     });

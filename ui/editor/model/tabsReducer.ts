@@ -24,8 +24,8 @@ export type TabsAction =
   /** The editor's text after the user's edit. */
   | { type: "edited"; text: string }
   | { type: "caretMoved"; line: number; selection: Selection }
-  /** The caret put at `offset` when a tab was entered. */
-  | { type: "caretPlaced"; offset: number }
+  /** The selection made when a tab was entered. */
+  | { type: "caretPlaced"; selection: Selection }
   | { type: "saved"; id: string; path: string; text: string; version: DiskVersion }
   | { type: "diskNoticed"; id: string; notice: DiskNotice }
   | { type: "diskGone"; path: string }
@@ -123,10 +123,10 @@ export function tabsReducer(state: TabsState, action: TabsAction): TabsState {
       return withActive(state, (t) => ({ ...t, activeLine: line, selection: { ...selection } }));
     }
     case "caretPlaced": {
-      const { offset } = action;
+      const { selection } = action;
       const tab = activeTab(state);
-      if (!tab || isSpecialTab(tab) || (tab.selection.start === offset && tab.selection.end === offset)) return state;
-      return withActive(state, (t) => ({ ...t, selection: { start: offset, end: offset } }));
+      if (!tab || isSpecialTab(tab) || (tab.selection.start === selection.start && tab.selection.end === selection.end)) return state;
+      return withActive(state, (t) => ({ ...t, selection: { ...selection } }));
     }
     case "saved":
       return {

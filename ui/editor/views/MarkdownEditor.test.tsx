@@ -262,3 +262,126 @@ describe("the text handed to the application", () => {
     expect(applyChanges(initial, tr.changes)).toBe(tr.state.doc.toString());
   });
 });
+
+describe("switching between documents", () => {
+  let tabs: {
+    enter(id: string): void;
+    close(id: string): void;
+    /** The text of `id` replaced from outside (read again from disk). */
+    replace(id: string, text: string): void;
+    wrap(on: boolean): void;
+  };
+
+  function Tabs({ initial }: { initial: Record<string, string> }) {
+    const [docs, setDocs] = useState(initial);
+    const [active, setActive] = useState(Object.keys(initial)[0]);
+    const [wrap, setWrap] = useState(true);
+    const editorRef = useRef<EditorHandle>(null);
+    const selectionRef = useRef<Selection>({ start: 0, end: 0 });
+    const selections = useRef(new Map<string, Selection>());
+    const ids = useRef(Object.keys(initial));
+    tabs = {
+      // As the application does: the record's selection is handed to the editor on entering.
+      enter: (id) =>
+        act(() => {
+          selections.current.set(active, selectionRef.current);
+          selectionRef.current = selections.current.get(id) ?? { start: 0, end: 0 };
+          setActive(id);
+        }),
+      close: (id) =>
+        act(() => {
+          ids.current = ids.current.filter((open) => open !== id);
+          setDocs((all) => Object.fromEntries(Object.entries(all).filter(([open]) => open !== id)));
+        }),
+      replace: (id, text) =>
+        act(() => {
+          if (!ids.current.includes(id)) ids.current = [...ids.current, id];
+          setDocs((all) => ({ ...all, [id]: text }));
+        }),
+      wrap: (on) => act(() => setWrap(on)),
+    };
+    return (
+      <MarkdownEditor
+        value={docs[active]}
+        onChange={(text) => setDocs((all) => ({ ...all, [active]: text }))}
+        editorRef={editorRef}
+        selectionRef={selectionRef}
+        fontSize={16}
+        showLineNumbers={false}
+        wrapLongLines={wrap}
+        activeLine={0}
+        onCursorChange={() => undefined}
+        documentId={active}
+        openDocumentIds={ids.current}
+        searchTerm=""
+        isSearchVisible={false}
+        searchMatches={[]}
+        searchMatchIndex={-1}
+      />
+    );
+  }
+
+  function setupTabs(initial: Record<string, string>) {
+    const result = render(<Tabs initial={initial} />);
+    const view = EditorView.findFromDOM(result.container.querySelector(".cm-editor") as HTMLElement)!;
+    view.focus();
+    return view;
+  }
+
+  const undo = (view: EditorView) => key(view, "z", { ctrlKey: true });
+
+  it("brings a document back with its text, selection and undo history", () => {
+    const view = setupTabs({ a: "alpha\n", b: "beta\n" });
+    select(view, 6);
+    typeText(view, "one ");
+    select(view, 0, 5);
+    tabs.enter("b");
+    expect(text(view)).toBe("beta\n");
+    select(view, 5);
+    typeText(view, "two ");
+    tabs.enter("a");
+    expect(text(view)).toBe("alpha\none ");
+    expect(selection(view)).toEqual([0, 5]);
+    undo(view);
+    expect(text(view)).toBe("alpha\n");
+    tabs.enter("b");
+    expect(text(view)).toBe("beta\ntwo ");
+    undo(view);
+    expect(text(view)).toBe("beta\n");
+  });
+
+  it("keeps the undo history of documents left long ago, past the states kept whole", () => {
+    const names = ["a", "b", "c", "d", "e", "f"];
+    const view = setupTabs(Object.fromEntries(names.map((name) => [name, `${name}\n`])));
+    select(view, 2);
+    typeText(view, "typed ");
+    for (const name of names.slice(1)) tabs.enter(name);
+    tabs.enter("a");
+    expect(text(view)).toBe("a\ntyped ");
+    undo(view);
+    expect(text(view)).toBe("a\n");
+  });
+
+  it.each([
+    ["closed and opened again", (id: string, was: string) => (tabs.close(id), tabs.replace(id, was))],
+    ["read again from disk meanwhile", (id: string) => tabs.replace(id, "from disk\n")],
+  ])("starts afresh with a document %s", (_, change) => {
+    const view = setupTabs({ a: "alpha\n", b: "beta\n" });
+    select(view, 6);
+    typeText(view, "one ");
+    tabs.enter("b");
+    change("a", "alpha\none ");
+    tabs.enter("a");
+    const shown = text(view);
+    undo(view);
+    expect(text(view)).toBe(shown);
+  });
+
+  it("applies a setting changed meanwhile to the document entered again", () => {
+    const view = setupTabs({ a: "alpha\n", b: "beta\n" });
+    tabs.enter("b");
+    tabs.wrap(false);
+    tabs.enter("a");
+    expect(view.contentDOM).not.toHaveClass("cm-lineWrapping");
+  });
+});

@@ -1,6 +1,6 @@
 import { memo, useEffect, useLayoutEffect, useRef, type CSSProperties, type ReactNode, type RefObject } from "react";
 import { standardKeymap, insertNewline } from "@codemirror/commands";
-import { Annotation, Compartment, EditorSelection, EditorState, Prec, type ChangeSet } from "@codemirror/state";
+import { Annotation, Compartment, EditorSelection, EditorState, Prec, type ChangeSet, type Extension, type StateEffect } from "@codemirror/state";
 import { EditorView, keymap, lineNumbers, placeholder, type ViewUpdate } from "@codemirror/view";
 import { indentSelection, isFormatKey, toggleFormat, type EditResult } from "../codemirror/editorCommands";
 import { continueList, indentListItem } from "../codemirror/listEditing";
@@ -18,6 +18,7 @@ import {
 } from "../codemirror/editorExtensions";
 import { createEditorHandle, type EditorHandle } from "../codemirror/editorHandle";
 import { EditorHistory } from "../codemirror/editorHistory";
+import { DocumentStates } from "../codemirror/documentStates";
 import type { Match } from "../model/find";
 import type { Selection } from "../model/openFile";
 import { LARGE_DOCUMENT_CHARS } from "../model/largeDocument";
@@ -48,8 +49,14 @@ export interface MarkdownEditorProps {
   syntaxHighlighting?: boolean;
   /** Misspelled words are underlined, outside code, addresses and math. */
   spellCheck?: boolean;
-  /** Identity of the document shown; a new one starts a new undo history. */
+  /**
+   * Identity of the document shown. Entering another one keeps this one's
+   * editor state (selection, scroll position, undo history) for when it is
+   * entered again with the same text.
+   */
   documentId?: string;
+  /** The documents open in tabs: what is kept of any other is dropped. */
+  openDocumentIds?: readonly string[];
   searchTerm: string;
   isSearchVisible: boolean;
   searchMatches: number[];
@@ -68,6 +75,23 @@ export interface MarkdownEditorProps {
 
 const SPELL_CHECK = [EditorView.contentAttributes.of({ spellcheck: "true" }), spellingExclusionMarks];
 const NO_SPELL_CHECK = EditorView.contentAttributes.of({ spellcheck: "false" });
+// Each setting's extensions are made once, so a kept editor state entered
+// again can be compared with the settings by identity and is reconfigured
+// (and its text parsed again) only where a setting changed meanwhile.
+const NOTHING: Extension = [];
+const LINE_NUMBERS = lineNumbers();
+const HIGHLIGHTED = [markdownSupport, markdownHighlighting];
+const PARSED = [markdownSupport];
+const READ_ONLY = [EditorState.readOnly.of(true), EditorView.editable.of(false)];
+
+/** The compartments of the editor's settings, each with what it holds now. */
+interface Settings {
+  gutter: Extension;
+  wrap: Extension;
+  syntax: Extension;
+  spell: Extension;
+  readOnly: Extension;
+}
 
 /** Marks changes the editor makes itself (history, indentation, formatting) or takes from outside. */
 const Origin = Annotation.define<"own" | "outside">();
@@ -94,7 +118,29 @@ export function applyChanges(text: string, changes: ChangeSet): string {
   return result;
 }
 
+/** Brings the state `view` shows to `settings`, reconfiguring only what differs. */
+function applySettings(view: EditorView, compartments: Record<keyof Settings, Compartment>, settings: Settings): void {
+  const effects = (Object.keys(compartments) as (keyof Settings)[])
+    .filter((name) => compartments[name].get(view.state) !== settings[name])
+    .map((name) => compartments[name].reconfigure(settings[name]));
+  if (effects.length > 0) view.dispatch({ effects });
+}
+
+function findQueryOf(props: Latest) {
+  return {
+    term: props.isSearchVisible ? props.searchTerm : "",
+    current: props.searchMatches[props.searchMatchIndex] ?? -1,
+    ranges: props.searchRanges ?? null,
+  };
+}
+
 interface Latest {
+  activeLine: number;
+  searchTerm: string;
+  isSearchVisible: boolean;
+  searchMatches: number[];
+  searchMatchIndex: number;
+  searchRanges?: readonly Match[] | null;
   onChange: (text: string) => void;
   onCursorChange: (line: number) => void;
   onScroll?: () => void;
@@ -110,26 +156,46 @@ interface Latest {
  * key press costs the same in a short note and in a book.
  */
 function MarkdownEditor(props: MarkdownEditorProps) {
-  const { value, editorRef, selectionRef, fontSize, showLineNumbers, activeLine, documentId } = props;
+  const { value, editorRef, selectionRef, fontSize, showLineNumbers, activeLine, documentId, openDocumentIds } = props;
   const hostRef = useRef<HTMLDivElement>(null);
   const viewRef = useRef<EditorView | null>(null);
-  const historyRef = useRef<EditorHistory | null>(null);
+  const historyRef = useRef<EditorHistory>(null!);
   const emittedRef = useRef(value);
   const docTextRef = useRef(value);
   const documentRef = useRef(documentId);
-  const gutterRef = useRef(new Compartment());
-  const readOnlyRef = useRef(new Compartment());
-  const wrapRef = useRef(new Compartment());
-  const syntaxRef = useRef(new Compartment());
-  const spellRef = useRef(new Compartment());
+  const keptRef = useRef(new DocumentStates<EditorState, StateEffect<unknown>>());
+  /** A new editor state for `doc` with `selection`, configured as the settings are now. */
+  const createStateRef = useRef<(doc: string, selection: EditorSelection) => EditorState>(null!);
+  const compartments = useRef<Record<keyof Settings, Compartment>>({
+    gutter: new Compartment(),
+    wrap: new Compartment(),
+    syntax: new Compartment(),
+    spell: new Compartment(),
+    readOnly: new Compartment(),
+  }).current;
   const latest = useRef<Latest>({ ...props });
+
+  // A document past the large-document size is neither parsed nor checked,
+  // so that typing in it never waits for the parser. Spell checking needs
+  // the syntax tree to know what is code, even uncoloured.
+  const small = value.length <= LARGE_DOCUMENT_CHARS;
+  const spellCheck = props.spellCheck === true && small;
+  const settings: Settings = {
+    gutter: showLineNumbers ? LINE_NUMBERS : NOTHING,
+    wrap: props.wrapLongLines !== false ? EditorView.lineWrapping : NOTHING,
+    syntax: props.syntaxHighlighting !== false && small ? HIGHLIGHTED : spellCheck ? PARSED : NOTHING,
+    spell: spellCheck ? SPELL_CHECK : NO_SPELL_CHECK,
+    readOnly: props.readOnly === true ? READ_ONLY : NOTHING,
+  };
+  const settingsRef = useRef(settings);
   useLayoutEffect(() => {
     latest.current = { ...props };
+    settingsRef.current = settings;
   });
 
   useLayoutEffect(() => {
-    const history = new EditorHistory(value, Date.now());
-    historyRef.current = history;
+    historyRef.current = new EditorHistory(value, Date.now());
+    const history = () => historyRef.current;
 
     // The document as one string, kept up to date by applying each change to
     // the previous string; turning the editor's line tree into a string on
@@ -169,8 +235,8 @@ function MarkdownEditor(props: MarkdownEditorProps) {
     /** An edit of the editor's own as an undo step of its own, after the text typed before it. */
     const applyStep = (view: EditorView, edit: EditResult) => {
       const now = Date.now();
-      history.push(text(), now, true);
-      history.push(edit.text, now, true);
+      history().push(text(), now, true);
+      history().push(edit.text, now, true);
       applyEdit(view, edit);
     };
 
@@ -189,7 +255,7 @@ function MarkdownEditor(props: MarkdownEditorProps) {
         }
         const edit = indentSelection(text(), selection, event.shiftKey);
         if (edit) {
-          history.push(edit.text, Date.now(), true);
+          history().push(edit.text, Date.now(), true);
           applyEdit(view, edit);
         }
         return true;
@@ -205,21 +271,21 @@ function MarkdownEditor(props: MarkdownEditorProps) {
       const key = pressed.toLowerCase();
       if (key === "z") {
         event.preventDefault();
-        applyText(view, event.shiftKey ? history.redo(Date.now()) : history.undo(text()));
+        applyText(view, event.shiftKey ? history().redo(Date.now()) : history().undo(text()));
         return true;
       }
       if (key === "y") {
         event.preventDefault();
-        applyText(view, history.redo(Date.now()));
+        applyText(view, history().redo(Date.now()));
         return true;
       }
       if (isFormatKey(key) && !event.shiftKey && !event.altKey) {
         event.preventDefault();
         const now = Date.now();
         const current = text();
-        history.push(current, now, false);
+        history().push(current, now, false);
         const edit = toggleFormat(current, selection, key);
-        history.push(edit.text, now, false);
+        history().push(edit.text, now, false);
         applyEdit(view, edit);
         return true;
       }
@@ -239,8 +305,8 @@ function MarkdownEditor(props: MarkdownEditorProps) {
           const replacedSelection =
             !update.startState.selection.main.empty &&
             update.transactions.some((tr) => tr.isUserEvent("input") || tr.isUserEvent("delete"));
-          if (replacedSelection) history.push(before, Date.now(), true);
-          history.recordTyping(next, Date.now());
+          if (replacedSelection) history().push(before, Date.now(), true);
+          history().recordTyping(next, Date.now());
         }
         emittedRef.current = next;
         latest.current.onChange(next);
@@ -252,34 +318,36 @@ function MarkdownEditor(props: MarkdownEditorProps) {
       }
     };
 
-    const view = new EditorView({
-      parent: hostRef.current!,
-      state: EditorState.create({
-        doc: value,
+    createStateRef.current = (doc, selection) => {
+      const settingsNow = settingsRef.current;
+      return EditorState.create({
+        doc,
+        selection,
         extensions: [
           Prec.highest(EditorView.domEventHandlers({ keydown: onKeyDown, paste: onPaste })),
           keymap.of([{ key: "Enter", run: insertNewline, shift: insertNewline }, ...standardKeymap]),
-          wrapRef.current.of(EditorView.lineWrapping),
-          syntaxRef.current.of([]),
+          compartments.wrap.of(settingsNow.wrap),
+          compartments.syntax.of(settingsNow.syntax),
           lineTextDirection,
           placeholder(EDITOR_PLACEHOLDER),
           EditorView.contentAttributes.of({ autocorrect: "off", autocapitalize: "off" }),
-          spellRef.current.of(NO_SPELL_CHECK),
-          gutterRef.current.of([]),
-          readOnlyRef.current.of([]),
+          compartments.spell.of(settingsNow.spell),
+          compartments.gutter.of(settingsNow.gutter),
+          compartments.readOnly.of(settingsNow.readOnly),
           activeLineGutter,
           findHighlights,
           replaceLoneSurrogates,
           selectWordOnContextMenu,
           EditorView.updateListener.of(onUpdate),
         ],
-      }),
-    });
+      });
+    };
+    const view = new EditorView({ parent: hostRef.current!, state: createStateRef.current(value, EditorSelection.single(0)) });
     viewRef.current = view;
     editorRef.current = createEditorHandle(view, (next, options) => {
       const now = Date.now();
-      history.push(text(), now, true);
-      history.push(next, now, true);
+      history().push(text(), now, true);
+      history().push(next, now, true);
       const main = view.state.selection.main;
       const caret = Math.min(main.head, next.length);
       apply(view, next, { start: caret, end: caret }, options?.keepFocus !== true);
@@ -295,74 +363,67 @@ function MarkdownEditor(props: MarkdownEditorProps) {
     // eslint-disable-next-line react-hooks/exhaustive-deps -- the view lives as long as the component; later values arrive through the effects below
   }, []);
 
-  // A value the editor did not produce itself (another document, a file
-  // opened) replaces the text, keeps the stored selection and starts the
-  // history afresh.
+  // Another document: the one left is kept, and the one entered comes back
+  // as it was left if its text is the same, or else starts with the stored
+  // selection and a history of its own. A value the editor did not produce
+  // itself in the same document (read again from disk) replaces the text,
+  // keeps the stored selection and starts the history afresh.
   useLayoutEffect(() => {
     const view = viewRef.current!;
-    const fromOutside = value !== emittedRef.current;
-    if (fromOutside) {
+    const length = value.length;
+    const { start, end } = selectionRef.current;
+    const selection = EditorSelection.single(Math.min(start, length), Math.min(end, length));
+    const left = documentRef.current;
+    if (documentId !== left) {
+      if (left !== undefined) {
+        keptRef.current.leave(left, { text: docTextRef.current, history: historyRef.current, state: view.state, scroll: view.scrollSnapshot() });
+      }
+      const kept = documentId === undefined ? null : keptRef.current.enter(documentId, value);
+      historyRef.current = kept?.history ?? new EditorHistory(value, Date.now());
+      const effects = [setActiveLine.of(latest.current.activeLine), setFindQuery.of(findQueryOf(latest.current))];
+      if (kept?.state) {
+        view.setState(kept.state);
+        view.dispatch({ effects: kept.scroll ? [...effects, kept.scroll] : effects });
+      } else if (value.length === docTextRef.current.length && value === docTextRef.current) {
+        // The same text under another name (a document saved for the first time) stays as it is shown.
+        view.dispatch({ selection, effects });
+      } else {
+        view.setState(createStateRef.current(value, selection));
+        view.dispatch({ effects: [...effects, EditorView.scrollIntoView(selection.main)] });
+      }
+      docTextRef.current = value;
+      emittedRef.current = value;
+    } else if (value !== emittedRef.current) {
       const patch = diffText(docTextRef.current, value);
-      const length = value.length;
-      const { start, end } = selectionRef.current;
       const changes = view.state.changes({ from: patch.start, to: patch.start + patch.removed, insert: patch.inserted });
       view.dispatch({
         changes,
-        selection: EditorSelection.single(Math.min(start, length), Math.min(end, length)),
+        selection,
         annotations: Origin.of("outside"),
         // The same document read again (changed on disk) keeps the line the user was looking at on top.
-        effects: documentId === documentRef.current ? keepTopLine(view, changes) : [],
+        effects: keepTopLine(view, changes),
       });
       emittedRef.current = value;
+      historyRef.current.reset(value, Date.now());
     }
-    if (fromOutside || documentId !== documentRef.current) historyRef.current!.reset(value, Date.now());
     documentRef.current = documentId;
-  }, [value, documentId, selectionRef]);
+  }, [value, documentId, selectionRef, compartments]);
 
-  useLayoutEffect(() => {
-    viewRef.current!.dispatch({ effects: gutterRef.current.reconfigure(showLineNumbers ? lineNumbers() : []) });
-  }, [showLineNumbers]);
+  useEffect(() => {
+    if (openDocumentIds) keptRef.current.keepOnly(openDocumentIds);
+  }, [openDocumentIds]);
+
+  // Every render, after a document entered: only what differs is reconfigured.
+  useLayoutEffect(() => applySettings(viewRef.current!, compartments, settingsRef.current));
 
   useLayoutEffect(() => {
     viewRef.current!.dispatch({ effects: setActiveLine.of(activeLine) });
   }, [activeLine]);
 
-  // A document past the large-document size is neither parsed nor checked,
-  // so that typing in it never waits for the parser.
-  const small = value.length <= LARGE_DOCUMENT_CHARS;
-  const syntaxHighlighting = props.syntaxHighlighting !== false && small;
-  const spellCheck = props.spellCheck === true && small;
+  const { searchTerm, isSearchVisible, searchMatches, searchMatchIndex, searchRanges } = props;
   useLayoutEffect(() => {
-    // Spell checking needs the syntax tree to know what is code, even
-    // uncoloured.
-    const language = syntaxHighlighting ? [markdownSupport, markdownHighlighting] : spellCheck ? [markdownSupport] : [];
-    viewRef.current!.dispatch({
-      effects: [
-        syntaxRef.current.reconfigure(language),
-        spellRef.current.reconfigure(spellCheck ? SPELL_CHECK : NO_SPELL_CHECK),
-      ],
-    });
-  }, [syntaxHighlighting, spellCheck]);
-
-  const wrapLongLines = props.wrapLongLines !== false;
-  useLayoutEffect(() => {
-    viewRef.current!.dispatch({ effects: wrapRef.current.reconfigure(wrapLongLines ? EditorView.lineWrapping : []) });
-  }, [wrapLongLines]);
-
-  const readOnly = props.readOnly === true;
-  useLayoutEffect(() => {
-    viewRef.current!.dispatch({
-      effects: readOnlyRef.current.reconfigure(readOnly ? [EditorState.readOnly.of(true), EditorView.editable.of(false)] : []),
-    });
-  }, [readOnly]);
-
-  const { searchTerm, isSearchVisible, searchMatches, searchMatchIndex } = props;
-  const ranges = props.searchRanges ?? null;
-  useLayoutEffect(() => {
-    const term = isSearchVisible ? searchTerm : "";
-    const current = searchMatches[searchMatchIndex] ?? -1;
-    viewRef.current!.dispatch({ effects: setFindQuery.of({ term, current, ranges }) });
-  }, [searchTerm, isSearchVisible, searchMatches, searchMatchIndex, ranges]);
+    viewRef.current!.dispatch({ effects: setFindQuery.of(findQueryOf(latest.current)) });
+  }, [searchTerm, isSearchVisible, searchMatches, searchMatchIndex, searchRanges]);
 
   useEffect(() => {
     viewRef.current!.requestMeasure();
