@@ -164,7 +164,8 @@ test("switching tabs with clicks and back keeps each document's text, caret, pre
     await app.waitForEditorText("alpha\none two");
     await waitForEditorFocus(app);
     assert.deepEqual(await app.exec(EDITOR_SELECTION), [9, 9]);
-    await app.waitFor(`() => ${PREVIEW_DOC}?.querySelector("p")?.textContent === "alpha\none two"`, {
+    await app.waitFor(`(text) => ${PREVIEW_DOC}?.querySelector("p")?.textContent === text`, {
+      args: ["alpha\none two"],
       message: "the preview of the document entered again",
     });
     await app.type("X");
