@@ -175,6 +175,7 @@ test("switching tabs with clicks and back keeps each document's text, caret, pre
 
     await clickTab(app, "b.md");
     await app.waitForEditorText("beta\nzzz");
+    await waitForEditorFocus(app);
     await undoUntil(app, "beta\n");
   } finally {
     await app.quit();
