@@ -1,15 +1,18 @@
 import { EditorHistory, HISTORY_LIMIT } from "./editorHistory";
 import { applyPatch, commonPrefixLength, commonSuffixLength, diffText } from "../model/textDiff";
 
-/** Types `word` one character at a time, `gapMs` apart, starting at `t`; returns the time after. */
-function type(history: EditorHistory, from: string, word: string, t: number, gapMs: number): [string, number] {
+/**
+ * Types `word` one character at a time, `gapMs` apart, starting at `t`, at
+ * the end of `from` or before its `tail`; returns the text and the time after.
+ */
+function type(history: EditorHistory, from: string, word: string, t: number, gapMs: number, tail = ""): [string, number] {
   let text = from;
   for (const ch of word) {
     t += gapMs;
     text += ch;
-    history.recordTyping(text, t);
+    history.recordTyping(text + tail, t, ch);
   }
-  return [text, t];
+  return [text + tail, t];
 }
 
 describe("snapshots from typing", () => {
@@ -20,6 +23,17 @@ describe("snapshots from typing", () => {
     expect(h.undo("ab")).toBe("a");
     expect(h.undo("a")).toBe("");
     expect(h.undo("")).toBeNull();
+  });
+
+  it.each([
+    ["at the end of the text", ""],
+    ["before the text's last line break", "\n"],
+    ["in the middle of a line", " rest of the line\n\nnext paragraph."],
+  ])("takes one step for a word typed quickly %s", (_, tail) => {
+    const h = new EditorHistory(`start ${tail}`, 0);
+    const [text] = type(h, "start ", "word", 0, 50, tail);
+    expect(h.undo(text)).toBe(`start ${tail}`);
+    expect(h.undo(`start ${tail}`)).toBeNull();
   });
 
   it("takes one step for a word typed quickly and its space", () => {
@@ -41,7 +55,7 @@ describe("snapshots from typing", () => {
 
   it("snapshots a change of more than ten characters at once", () => {
     const h = new EditorHistory("", 0);
-    h.recordTyping("a pasted paragraph", 10);
+    h.recordTyping("a pasted paragraph", 10, "a pasted paragraph");
     expect(h.size).toBe(2);
   });
 
@@ -62,7 +76,7 @@ describe("snapshots from typing", () => {
     h.push("a ", 1, true);
     h.undo("a ");
     expect(h.redoSize).toBe(1);
-    h.recordTyping("b ", 2);
+    h.recordTyping("b ", 2, " ");
     expect(h.redoSize).toBe(0);
   });
 

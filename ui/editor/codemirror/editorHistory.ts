@@ -86,9 +86,12 @@ export class EditorHistory {
     this.lastSnapshotAt = now;
   }
 
-  /** Typing: a snapshot after a pause, a word or line boundary, or a large change. */
-  recordTyping(text: string, now: number): void {
-    const last = text.charAt(text.length - 1);
+  /**
+   * Typing, which made `text` by inserting `typed` (empty for a deletion): a
+   * snapshot after a pause, a typed space or line break, or a large change.
+   */
+  recordTyping(text: string, now: number, typed: string): void {
+    const last = typed.charAt(typed.length - 1);
     if (
       now - this.lastSnapshotAt > SNAPSHOT_INTERVAL_MS ||
       last === " " ||

@@ -306,7 +306,11 @@ function MarkdownEditor(props: MarkdownEditorProps) {
             !update.startState.selection.main.empty &&
             update.transactions.some((tr) => tr.isUserEvent("input") || tr.isUserEvent("delete"));
           if (replacedSelection) history().push(before, Date.now(), true);
-          history().recordTyping(next, Date.now());
+          let typed = "";
+          update.changes.iterChanges((_fromA, _toA, _fromB, _toB, inserted) => {
+            typed = inserted.toString();
+          });
+          history().recordTyping(next, Date.now(), typed);
         }
         emittedRef.current = next;
         latest.current.onChange(next);
