@@ -20,6 +20,7 @@ function answer(check: () => unknown) {
     if (cmd === "load_drafts") return [];
     if (cmd === "plugin:updater|check") return check();
     if (cmd === "plugin:updater|contact_url") return "https://example.test/contact";
+    if (cmd === "parse_markdown") return "";
     return null;
   });
 }
