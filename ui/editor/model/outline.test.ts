@@ -106,4 +106,16 @@ describe("headingLine", () => {
   ])("finds the heading with id %s", (id, line) => {
     expect(headingLine(doc, id)).toBe(line);
   });
+
+  it("goes through lines built to make a backtracking pattern take seconds", () => {
+    const long = 200_000;
+    const hostile = [
+      `# a${" ".repeat(long)}##########x`,
+      `# b${" ".repeat(long)}x {`,
+      `# c ${"[".repeat(long)}`,
+      `# d ${"](".repeat(long)}`,
+      "# Target",
+    ].join("\n");
+    expect(headingLine(hostile, "target")).toBe(4);
+  });
 });

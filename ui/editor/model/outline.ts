@@ -81,14 +81,38 @@ export function headingSlug(text: string): string {
     .replace(/ /g, "-");
 }
 
-const ANY_HEADING = /^ {0,3}#{1,6}(?:[ \t]+(.*?))?(?:[ \t]+#+)?[ \t]*$/;
+// Every pattern here runs in time linear in the line: a document's lines can be
+// long and built to make a backtracking pattern take seconds.
+const ATX_OPENING = /^ {0,3}#{1,6}(?=[ \t]|$)/;
 const UNDERLINE = /^ {0,3}(?:=+|-+)[ \t]*$/;
 const NOT_A_TITLE = /^\s*(?:$|[-*+>|#]|\d+[.)]\s|```|~~~)/;
-const ATTRIBUTES = /[ \t]*\{([^{}]*)\}[ \t]*$/;
+const LINK = /!?\[([^[\]]*)\]\([^()]*\)/g;
+
+/** The text of an ATX heading line without its closing "#" run, or undefined for another line. */
+function atxHeadingText(line: string): string | undefined {
+  const opening = ATX_OPENING.exec(line);
+  if (!opening) return undefined;
+  const text = line.slice(opening[0].length).trim();
+  let end = text.length;
+  while (end > 0 && text[end - 1] === "#") end--;
+  return end === 0 || text[end - 1] === " " || text[end - 1] === "\t" ? text.slice(0, end).trimEnd() : text;
+}
+
+/** A trailing attribute block "{…}": where it starts and the id it gives, if any. */
+function attributeBlock(text: string): { at: number; id: string | undefined } | null {
+  if (!text.endsWith("}")) return null;
+  const open = text.lastIndexOf("{");
+  if (open < 0 || text.indexOf("}", open) !== text.length - 1) return null;
+  const id = text
+    .slice(open + 1, -1)
+    .split(/[ \t]+/)
+    .find((word) => word.length > 1 && word.startsWith("#"));
+  return { at: open, id: id?.slice(1) };
+}
 
 /** A heading's text as the preview shows it: links by their text, marks dropped. */
 function shownHeadingText(text: string): string {
-  return cleanHeadingText(text.replace(/!?\[([^\]]*)\]\([^)]*\)/g, "$1"));
+  return cleanHeadingText(text.replace(LINK, "$1"));
 }
 
 /**
@@ -111,18 +135,15 @@ export function headingLine(markdown: string, id: string): number | null {
       fence = marker;
       continue;
     }
-    let text: string | undefined;
-    const atx = ANY_HEADING.exec(line);
-    if (atx) text = atx[1] ?? "";
-    else if (UNDERLINE.test(lines[index + 1] ?? "") && !NOT_A_TITLE.test(line)) text = line.trim();
+    let text = atxHeadingText(line);
+    if (text === undefined && UNDERLINE.test(lines[index + 1] ?? "") && !NOT_A_TITLE.test(line)) text = line.trim();
     if (text === undefined) continue;
-    const attributes = ATTRIBUTES.exec(text);
-    const own = attributes?.[1].split(/\s+/).find((word) => word.length > 1 && word.startsWith("#"));
-    if (own) {
-      if (own.slice(1) === id) return index;
+    const attributes = attributeBlock(text);
+    if (attributes?.id !== undefined) {
+      if (attributes.id === id) return index;
       continue;
     }
-    const slug = headingSlug(shownHeadingText(attributes ? text.slice(0, attributes.index) : text));
+    const slug = headingSlug(shownHeadingText(attributes ? text.slice(0, attributes.at).trimEnd() : text));
     const count = seen.get(slug) ?? 0;
     seen.set(slug, count + 1);
     if ((count === 0 ? slug : `${slug}-${count}`) === id) return index;
