@@ -7,7 +7,7 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { existsSync } from "node:fs";
 import { join } from "node:path";
-import { PREVIEW_DOC, documentIn, launch, makeHome, sleep } from "./harness.mjs";
+import { PREVIEW_DOC, PREVIEW_DRAWING, documentIn, launch, makeHome, sleep } from "./harness.mjs";
 import { typeAtEnd, waitForEditorFocus } from "./documents.mjs";
 
 const CTRL = "\uE009";
@@ -100,7 +100,7 @@ test("typing shows a formula and a diagram in the preview", async () => {
     await app.chord([CTRL, "n"]);
     await app.waitFor(`() => document.activeElement?.classList.contains("cm-content")`, { message: "the editor's focus" });
     await typeLines(app, ["# Energy", "", "Famous: $E = mc^2$", "", "```mermaid", "graph LR; A-->B", "```"]);
-    await app.waitFor(`() => ${PREVIEW_DOC}?.querySelector(".katex") && ${PREVIEW_DOC}?.querySelector(".mermaid-rendered svg")`, {
+    await app.waitFor(`() => ${PREVIEW_DOC}?.querySelector(".katex") && ${PREVIEW_DRAWING}?.querySelector("svg")`, {
       message: "the typeset formula and the drawn diagram",
       timeout: 20000,
     });
@@ -303,19 +303,22 @@ test("documents that carry script never run it and never reach the bridge", asyn
   const path = documentIn(home, "hostile.md", payload);
   const app = await launch({ home, args: [path] });
   try {
-    await app.waitFor(`() => ${PREVIEW_DOC}?.querySelector(".mermaid-rendered svg") && ${PREVIEW_DOC}?.querySelector(".katex")`, {
+    await app.waitFor(`() => ${PREVIEW_DRAWING}?.querySelector("svg") && ${PREVIEW_DOC}?.querySelector(".katex")`, {
       message: "the rendered document",
       timeout: 20000,
     });
-    await app.exec(`() => { ${PREVIEW_DOC}?.querySelector("#js-link")?.click(); ${PREVIEW_DOC}?.querySelector(".mermaid-rendered .node")?.dispatchEvent(new MouseEvent("click", { bubbles: true })); }`);
+    await app.exec(`() => { ${PREVIEW_DOC}?.querySelector("#js-link")?.click(); ${PREVIEW_DRAWING}?.querySelector(".node")?.dispatchEvent(new MouseEvent("click", { bubbles: true })); }`);
     await sleep(1000);
     const page = await app.exec(`() => {
       const preview = ${PREVIEW_DOC};
+      // The document's elements and those of its drawn diagrams, each in a shadow root of its own.
+      const roots = [preview, ...[...preview.querySelectorAll(".mermaid-rendered")].map((frame) => frame.shadowRoot)];
+      const all = (css) => roots.flatMap((root) => [...root.querySelectorAll(css)]);
       return {
         pwned: window.__pwned ?? null,
-        scripts: preview.querySelectorAll("script, iframe").length,
-        handlers: [...preview.querySelectorAll("*")].filter((e) => [...e.attributes].some((a) => a.name.startsWith("on"))).length,
-        jsLinks: [...preview.querySelectorAll("a")].filter((a) => (a.getAttribute("href") ?? "").startsWith("javascript")).length,
+        scripts: all("script, iframe").length,
+        handlers: all("*").filter((e) => [...e.attributes].some((a) => a.name.startsWith("on"))).length,
+        jsLinks: all("a").filter((a) => (a.getAttribute("href") ?? "").startsWith("javascript")).length,
         details: preview.querySelector("details summary")?.textContent ?? null,
         kbd: preview.querySelector("kbd")?.textContent ?? null,
       };

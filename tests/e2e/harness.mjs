@@ -53,6 +53,8 @@ export function documentIn(home, name, text) {
  * the interface. Null while no document is shown.
  */
 export const PREVIEW_DOC = `document.querySelector('[data-testid="preview-document"]')?.shadowRoot?.querySelector(".prose-custom")`;
+/** An expression for the shadow root that holds the first drawn diagram of the preview. */
+export const PREVIEW_DRAWING = `${PREVIEW_DOC}?.querySelector(".mermaid-rendered")?.shadowRoot`;
 
 export class App {
   constructor(driver, port, sessionId, home, stderr, binary) {
@@ -149,7 +151,7 @@ export class App {
     return this.waitFor(
       `() => {
         const preview = ${PREVIEW_DOC};
-        return preview && preview.querySelector(".katex") && preview.querySelector(".mermaid-rendered svg");
+        return preview && preview.querySelector(".katex") && ${PREVIEW_DRAWING}?.querySelector("svg");
       }`,
       { message: "the rendered preview", timeout: 30000 },
     );

@@ -211,6 +211,56 @@ test("a document's style sheet stays inside the preview", async () => {
   }
 });
 
+test("a drawn diagram, in a shadow root of its own, is laid out as in the document itself, its labels as they were measured", async () => {
+  const diagram = ["```mermaid", "graph TD; Start[A long first label]-->B{Choice}; B-->|yes| C[Done]", "```"];
+  const doc = documentIn(
+    makeHome(),
+    "diagrams.md",
+    ["# Diagrams", "", ...diagram, "", "- Listed:", "", ...diagram.map((line) => `  ${line}`), "", "> Quoted:", ">", ...diagram.map((line) => `> ${line}`), ""].join("\n"),
+  );
+  const app = await launch({ args: [doc] });
+  try {
+    await app.waitFor(`() => [...(${PREVIEW_DOC}?.querySelectorAll(".mermaid-rendered") ?? [])].filter((f) => f.shadowRoot?.querySelector("svg")).length === 3`, {
+      message: "the three drawn diagrams",
+      timeout: 30000,
+    });
+    // Each drawing is copied without its enclosure next to it (its style
+    // sheet is scoped to its id, which the copy shares), and every box of
+    // both, relative to its frame, is read; so is each label's width beside
+    // the width the diagram library measured for it.
+    const diagrams = await app.exec(`() => {
+      const boxesIn = (frame, root) => {
+        const origin = frame.getBoundingClientRect();
+        const at = (e) => { const r = e.getBoundingClientRect(); return [r.left - origin.left, r.top - origin.top, r.width, r.height].map((v) => Math.round(v * 10) / 10).join(" "); };
+        return [at(frame), ...[...root.querySelectorAll("svg, g.node, foreignObject *, text, path")].map((e) => e.localName + " " + at(e))];
+      };
+      return [...${PREVIEW_DOC}.querySelectorAll(".mermaid-rendered")].map((frame) => {
+        const copy = frame.cloneNode(false);
+        copy.innerHTML = frame.shadowRoot.lastElementChild.innerHTML;
+        frame.after(copy);
+        const result = {
+          enclosed: boxesIn(frame, frame.shadowRoot),
+          plain: boxesIn(copy, copy),
+          labels: [...frame.shadowRoot.querySelectorAll("foreignObject")].map((f) => [Math.round(f.firstElementChild.getBoundingClientRect().width), Math.round(Number(f.getAttribute("width")))]),
+        };
+        copy.remove();
+        return result;
+      });
+    }`);
+    assert.equal(diagrams.length, 3);
+    for (const { enclosed, labels } of diagrams) {
+      assert.ok(enclosed.length > 5, "the drawing has nodes and labels");
+      for (const [width, measured] of labels) assert.equal(width, measured, "a label is as wide as the diagram library measured it");
+    }
+    // At the top and in a list the enclosure changes nothing. In a quote the
+    // document's quotation marks no longer reach into the labels.
+    assert.deepEqual(diagrams[0].enclosed, diagrams[0].plain);
+    assert.deepEqual(diagrams[1].enclosed, diagrams[1].plain);
+  } finally {
+    await app.quit();
+  }
+});
+
 test("remote pictures load only while the setting allows them", async () => {
   const requests = [];
   const server = createServer((req, res) => {

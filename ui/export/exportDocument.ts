@@ -9,7 +9,7 @@ import { finishResources } from "../preview/documentResources";
 import { localPath } from "../preview/documentAddresses";
 import { drawDiagrams } from "../preview/drawDiagrams";
 import { assignHeadingIds } from "../preview/headingIds";
-import { CONTENT_CLASSES } from "../preview/PreviewPane";
+import { CONTENT_CLASSES } from "../preview/documentRoot";
 import { markFollowers } from "../preview/renderPreview";
 import { sanitizeTree } from "../preview/sanitize";
 import { typesetMath } from "../preview/typesetMath";

@@ -1,8 +1,9 @@
 import { memo, useCallback, useEffect, useRef, type RefObject, type UIEvent } from "react";
 import { linkTarget, type LinkTarget } from "./documentAddresses";
 import { assignHeadingIds } from "./headingIds";
-import { attachDocumentRoot, DOCUMENT_HOST_TEST_ID, previewDocument } from "./documentRoot";
-import { finishPending } from "./pendingBlocks";
+import { attachDocumentRoot, CONTENT_CLASSES, DOCUMENT_HOST_TEST_ID, previewDocument } from "./documentRoot";
+import { loadDiagramsAhead } from "./drawDiagrams";
+import { finishPending, holdsDiagram } from "./pendingBlocks";
 import { RecentPreviews } from "./recentPreviews";
 import { applyBlocks, finishBlocks, renderBlocks, type Block } from "./renderPreview";
 
@@ -43,24 +44,6 @@ export interface PreviewPaneProps {
   paused?: boolean;
   onRenderAnyway?: () => void;
 }
-
-export const CONTENT_CLASSES = [
-  "prose",
-  "prose-custom",
-  "max-w-none",
-  "prose-headings:font-bold",
-  "prose-code:px-1",
-  "prose-code:py-0.5",
-  "prose-code:rounded",
-  "prose-pre:border",
-  "prose-blockquote:border-l-4",
-  "prose-blockquote:border-accent",
-  "prose-blockquote:bg-accent/5",
-  "prose-blockquote:py-2",
-  "prose-blockquote:px-5",
-  "prose-img:rounded-md",
-  "prose-img:border",
-].join(" ");
 
 function scrollToId(content: Element, id: string): boolean {
   const target = (content.getRootNode() as Document | ShadowRoot).getElementById(id);
@@ -193,6 +176,7 @@ function PreviewPane({
         assignHeadingIds(content);
         showPendingAnchor(content);
         if (!scroller) return;
+        if (blocks.some((block) => block.pending && holdsDiagram(block))) loadDiagramsAhead();
         stopFinishing = finishPending(blocks, scroller, async (batch) => {
           const done = await finishBlocks(batch, () => current, options);
           if (done && batch.some((block) => /<h[1-6]/i.test(block.html))) assignHeadingIds(content);

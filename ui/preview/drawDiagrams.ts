@@ -39,17 +39,34 @@ export type DiagramTheme = "dark" | "light";
 /** Mermaid's light theme for one diagram, ahead of the diagram's own settings. */
 const LIGHT_DIRECTIVE = '%%{init: {"theme": "default"}}%%\n';
 
+/** How long the page waits, where it cannot tell when it is idle, before it loads the diagram library ahead. */
+const IDLE_WAIT_MS = 500;
+
+/**
+ * Loads the diagram library ahead, once the page is idle, for a document
+ * whose diagrams are still to be drawn: loading it is a long stretch of
+ * work, and so is the first diagram, which then need not come in the same
+ * frame.
+ */
+export function loadDiagramsAhead(): void {
+  if (loading) return;
+  const whenIdle = window.requestIdleCallback ?? ((run: () => void) => window.setTimeout(run, IDLE_WAIT_MS));
+  whenIdle(() => void loadMermaid());
+}
+
 /**
  * Draws the diagrams under `root` in document order, each finished before the
- * next starts. Stops early once `isCurrent` turns false: a stale result is
- * never shown, so drawing the rest would be wasted.
+ * next starts, and answers the frames made for them. Stops early once
+ * `isCurrent` turns false: a stale result is never shown, so drawing the
+ * rest would be wasted.
  */
-export async function drawDiagrams(root: Element, isCurrent: () => boolean, theme: DiagramTheme = "dark"): Promise<void> {
+export async function drawDiagrams(root: Element, isCurrent: () => boolean, theme: DiagramTheme = "dark"): Promise<Element[]> {
   const blocks = Array.from(root.querySelectorAll("pre code.language-mermaid"));
-  if (blocks.length === 0) return;
+  const frames: Element[] = [];
+  if (blocks.length === 0) return frames;
   const mermaid = await loadMermaid();
   for (const code of blocks) {
-    if (!isCurrent()) return;
+    if (!isCurrent()) return frames;
     const pre = code.closest("pre")!;
     try {
       const source = (code.textContent ?? "").trim();
@@ -58,8 +75,10 @@ export async function drawDiagrams(root: Element, isCurrent: () => boolean, them
       frame.className = DIAGRAM_FRAME_CLASSES;
       frame.innerHTML = svg;
       pre.replaceWith(frame);
+      frames.push(frame);
     } catch {
       code.innerHTML = DIAGRAM_ERROR_HTML;
     }
   }
+  return frames;
 }

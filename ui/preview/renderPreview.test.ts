@@ -1,5 +1,7 @@
 import katex from "katex";
+import { CONTENT_CLASSES } from "./documentRoot";
 import { DIAGRAM_FRAME_CLASSES, diagramId } from "./drawDiagrams";
+import { ENCLOSURE_STYLE } from "./encloseDiagrams";
 import { FOLLOWS_BREAK, TYPESET_AT_ONCE, applyBlocks, finishBlocks, renderBlocks, type Block } from "./renderPreview";
 import { splitBlocks } from "./htmlBlocks";
 import { typesetText } from "./typesetMath";
@@ -89,9 +91,24 @@ describe("diagrams", () => {
     const frame = page.querySelector(".mermaid-rendered")!;
     expect(frame.className).toBe(DIAGRAM_FRAME_CLASSES);
     expect(page.querySelector("pre")).toBeNull();
-    expect(frame.querySelector("svg style")?.textContent).toContain("#d .node");
-    expect(frame.querySelector("foreignObject span.nodeLabel")?.textContent).toBe("A");
-    expect(frame.querySelector("path")).toHaveAttribute("marker-end", "url(#arrow)");
+    // The drawing and its style sheet are in the frame's own shadow root,
+    // in an element styled as the document's content element.
+    expect(frame.childNodes).toHaveLength(0);
+    const drawing = frame.shadowRoot!;
+    expect(drawing.querySelector("svg style")?.textContent).toContain("#d .node");
+    expect(drawing.querySelector("foreignObject span.nodeLabel")?.textContent).toBe("A");
+    expect(drawing.querySelector("path")).toHaveAttribute("marker-end", "url(#arrow)");
+    const wrapper = drawing.lastElementChild!;
+    expect(wrapper.className).toBe(CONTENT_CLASSES);
+    expect(wrapper.getAttribute("style")).toBe(ENCLOSURE_STYLE);
+  });
+
+  it("cleans a drawing before it is enclosed, where cleaning cannot reach", async () => {
+    mermaidRender.mockResolvedValue({ svg: '<svg id="d"><g onclick="alert(1)"><script>alert(2)</script><text>A</text></g></svg>' });
+    const page = await show('<pre><code class="language-mermaid">graph TD; A</code></pre>');
+    const drawing = page.querySelector(".mermaid-rendered")!.shadowRoot!;
+    expect(drawing.querySelector("text")?.textContent).toBe("A");
+    expect(drawing.querySelector("script, [onclick]")).toBeNull();
   });
 
   it("marks a diagram that cannot be drawn inside its code block, leaving the others", async () => {
@@ -115,7 +132,7 @@ describe("diagrams", () => {
       '<pre><code class="language-mermaid">one</code></pre><pre><code class="language-mermaid">two</code></pre>',
     );
     expect(order).toEqual(["one start", "one end", "two start", "two end"]);
-    const ids = Array.from(page.querySelectorAll("svg")).map((s) => s.id);
+    const ids = Array.from(page.querySelectorAll(".mermaid-rendered"), (frame) => frame.shadowRoot!.querySelector("svg")!.id);
     expect(new Set(ids).size).toBe(2);
   });
 

@@ -12,6 +12,7 @@ import { detached } from "../editor/model/textDiff";
 import { afterNextFrame } from "./afterNextFrame";
 import { finishResources, takeImageAddresses, type ResourceOptions } from "./documentResources";
 import { drawDiagrams } from "./drawDiagrams";
+import { encloseDiagrams } from "./encloseDiagrams";
 import { cutBlocks, splitBlocks } from "./htmlBlocks";
 import { sanitizeTree } from "./sanitize";
 import { typesetMath } from "./typesetMath";
@@ -84,9 +85,10 @@ async function processBatch(
     root.append(frame);
     return frame;
   });
+  let diagrams: Element[] = [];
   if (typeset) {
     await typesetMath(root);
-    await drawDiagrams(root, isCurrent);
+    diagrams = await drawDiagrams(root, isCurrent);
   }
   const putImagesBack = takeImageAddresses(root, options);
   sanitizeTree(root);
@@ -94,7 +96,9 @@ async function processBatch(
   finishResources(root, options);
   // Inside each block; the blocks' own top-level elements are marked once in the page.
   for (const frame of frames) for (const element of frame.querySelectorAll("*")) markFollowers(element);
-  return frames.map((frame) => Array.from(frame.childNodes).map((node) => document.adoptNode(node)));
+  const nodes = frames.map((frame) => Array.from(frame.childNodes).map((node) => document.adoptNode(node)));
+  encloseDiagrams(diagrams);
+  return nodes;
 }
 
 /**
