@@ -6,12 +6,15 @@
 // language, whose support is loaded the first time a block names it.
 // Colours are the --syntax-* properties each theme writes (syntaxColors.ts).
 
+import { html } from "@codemirror/lang-html";
 import { markdown, markdownLanguage } from "@codemirror/lang-markdown";
-import { HighlightStyle, syntaxHighlighting } from "@codemirror/language";
+import { HighlightStyle, Language, LanguageDescription, LanguageSupport, ParseContext, syntaxHighlighting } from "@codemirror/language";
 import { languages } from "@codemirror/language-data";
 import type { Extension } from "@codemirror/state";
+import type { Parser } from "@lezer/common";
 import { Tag, tags } from "@lezer/highlight";
-import type { BlockContext, InlineContext, Line, MarkdownConfig } from "@lezer/markdown";
+import { parseCode, type BlockContext, type MarkdownParser, type InlineContext, type Line, type MarkdownConfig } from "@lezer/markdown";
+import { prefixKeepingParser } from "./prefixKeepingParser";
 import { syntaxColor } from "../../styles/syntaxColors";
 
 /** Math, inline or in a block: the tag the highlight style colours. */
@@ -107,15 +110,38 @@ const extensions: MarkdownConfig = {
   ],
 };
 
-/** The Markdown language with its extensions; no keys of its own (the editor has them) and no completion. */
-export const markdownSupport: Extension = markdown({
+/** The parser of a fenced block's code: its language's, loaded the first time a block names it. */
+function codeParser(info: string): Parser | null {
+  const found = LanguageDescription.matchLanguageName(languages, /\S*/.exec(info)?.[0] ?? "", true);
+  if (!found) return null;
+  return found.support ? found.support.language.parser : ParseContext.getSkippingParser(found.load());
+}
+
+const standard = markdown({
   base: markdownLanguage,
-  codeLanguages: languages,
   extensions,
   addKeymap: false,
   completeHTMLTags: false,
   pasteURLAsLink: false,
 });
+
+/**
+ * The Markdown language with its extensions; no keys of its own (the editor
+ * has them) and no completion. Its parse keeps the unchanged top of a long
+ * document, and code and HTML are parsed in their own languages.
+ */
+export const markdownSupport: Extension = new LanguageSupport(
+  new Language(
+    standard.language.data,
+    prefixKeepingParser(
+      (markdownLanguage.parser as MarkdownParser).configure([extensions]),
+      (parseCode({ codeParser, htmlParser: html({ matchClosingTags: false }).language.parser }) as MarkdownConfig).wrap!,
+    ),
+    [],
+    "markdown",
+  ),
+  standard.support,
+);
 
 const style = HighlightStyle.define([
   { tag: tags.heading, color: syntaxColor("heading"), fontWeight: "bold" },
