@@ -51,7 +51,8 @@ describe("App", () => {
     fireEvent.keyDown(document, { key: "n", code: "KeyN", ctrlKey: true });
     type("hello world");
     const tab = screen.getAllByRole("tab")[1];
-    expect(within(tab).getByTestId("unsaved-dot")).toBeInTheDocument();
+    // The tab is rendered again once the frame that shows the keys is drawn.
+    await waitFor(() => expect(within(tab).getByTestId("unsaved-dot")).toBeInTheDocument());
     await waitFor(() => expect(invoke).toHaveBeenCalledWith("parse_markdown", { content: "hello world" }));
     await waitFor(() => expect(previewDocument(screen.getByTestId("preview"))).toHaveTextContent("hello world"));
     await waitFor(() => expect(screen.getByTestId("status-bar")).toHaveTextContent("2 Words"));

@@ -1,9 +1,12 @@
 // The tab list and the active index as React state, changed only through
 // the tab reducer. The latest state is also held in a ref that is updated
 // the moment an action is applied, so flows that resume after a wait, and
-// two actions in one tick, see the list as it is.
+// two actions in one tick, see the list as it is. What changes on every key
+// (the text, the caret) is rendered after the next frame, once for all the
+// keys handled before it: the key's own text is drawn by the editor first.
 
 import { useCallback, useRef, useState } from "react";
+import { afterNextFrame } from "../../preview/afterNextFrame";
 import { tabsReducer, type TabsAction } from "../model/tabsReducer";
 import type { TabsState } from "../model/tabModel";
 
@@ -14,6 +17,8 @@ export interface TabsStore {
   current(): TabsState;
   /** Applies `action` and returns the state it left. */
   dispatch(action: TabsAction): TabsState;
+  /** The same, with the render that shows it after the next frame. */
+  dispatchAfterFrame(action: TabsAction): TabsState;
 }
 
 export function useTabsStore(initial: TabsState): TabsStore {
@@ -28,5 +33,20 @@ export function useTabsStore(initial: TabsState): TabsStore {
     }
     return next;
   }, []);
-  return { state, current, dispatch };
+  const renderPending = useRef(false);
+  const dispatchAfterFrame = useCallback((action: TabsAction) => {
+    const next = tabsReducer(latest.current, action);
+    if (next !== latest.current) {
+      latest.current = next;
+      if (!renderPending.current) {
+        renderPending.current = true;
+        void afterNextFrame().then(() => {
+          renderPending.current = false;
+          setState(latest.current);
+        });
+      }
+    }
+    return next;
+  }, []);
+  return { state, current, dispatch, dispatchAfterFrame };
 }

@@ -28,7 +28,7 @@ export interface WorkbenchOptions {
 }
 
 export function useWorkbench(initial: TabsState, options: WorkbenchOptions) {
-  const { state: tabsState, current: tabs, dispatch } = useTabsStore(initial);
+  const { state: tabsState, current: tabs, dispatch, dispatchAfterFrame } = useTabsStore(initial);
   const optionsRef = useRef(options);
   useEffect(() => {
     optionsRef.current = options;
@@ -120,26 +120,30 @@ export function useWorkbench(initial: TabsState, options: WorkbenchOptions) {
     [tabs, switchToTab],
   );
 
-  /** Typing: the text goes into the active record at once; preview and counts follow after their pauses. */
+  /**
+   * Typing: the text goes into the active record at once, and is rendered
+   * after the frame that shows the key; preview and counts follow after
+   * their pauses.
+   */
   const onEditorChange = useCallback(
     (text: string) => {
       const before = tabs();
-      if (dispatch({ type: "edited", text }) === before) return;
+      if (dispatchAfterFrame({ type: "edited", text }) === before) return;
       renderSoon(text);
       // A render that yields, so a preview answer arriving meanwhile is not held up.
       settleSoon(text);
     },
-    [tabs, dispatch, renderSoon, settleSoon],
+    [tabs, dispatchAfterFrame, renderSoon, settleSoon],
   );
 
   const onCursorChange = useCallback(
     (line: number) => {
       const tab = activeTab(tabs());
       if (!tab || isSpecialTab(tab)) return;
-      dispatch({ type: "caretMoved", line, selection: selectionRef.current });
+      dispatchAfterFrame({ type: "caretMoved", line, selection: selectionRef.current });
       followCaret(line);
     },
-    [tabs, dispatch, followCaret],
+    [tabs, dispatchAfterFrame, followCaret],
   );
 
   /** The outline's jump: caret to the start of `line` (zero-based), without focusing or scrolling the editor. */

@@ -17,6 +17,8 @@ let setOutside: (text: string) => void = () => undefined;
 let handle: EditorHandle | null = null;
 let shared: Selection = { start: 0, end: 0 };
 const cursorLines: number[] = [];
+/** The texts the editor gave out, in order. */
+const emitted: string[] = [];
 
 interface HarnessProps {
   initial: string;
@@ -26,9 +28,11 @@ interface HarnessProps {
   wrapLongLines?: boolean;
   syntaxHighlighting?: boolean;
   spellCheck?: boolean;
+  /** The parent renders what the editor gives out only when the test says so (late). */
+  late?: boolean;
 }
 
-function Harness({ initial, lineNumbers = false, find, continueLists, wrapLongLines, syntaxHighlighting, spellCheck }: HarnessProps) {
+function Harness({ initial, lineNumbers = false, find, continueLists, wrapLongLines, syntaxHighlighting, spellCheck, late }: HarnessProps) {
   const [value, setValue] = useState(initial);
   setOutside = setValue;
   const editorRef = useRef<EditorHandle>(null);
@@ -37,7 +41,8 @@ function Harness({ initial, lineNumbers = false, find, continueLists, wrapLongLi
     <MarkdownEditor
       value={value}
       onChange={(text) => {
-        setValue(text);
+        emitted.push(text);
+        if (!late) setValue(text);
         handle = editorRef.current;
         shared = selectionRef.current;
       }}
@@ -228,6 +233,22 @@ describe("MarkdownEditor", () => {
     act(() => setOutside("theirs"));
     expect(text(view)).toBe("theirs");
     key(view, "z", { ctrlKey: true });
+    expect(text(view)).toBe("theirs");
+  });
+
+  it("takes a value it gave out, rendered back late, as no change; a value from outside still replaces the text", () => {
+    emitted.length = 0;
+    const view = setup({ initial: "", late: true });
+    for (const char of "abc") typeText(view, char);
+    const [first, second] = emitted;
+    act(() => setOutside(first));
+    expect(text(view)).toBe("abc");
+    act(() => setOutside(second));
+    expect(text(view)).toBe("abc");
+    typeText(view, "d");
+    act(() => setOutside(emitted[emitted.length - 1]));
+    expect(text(view)).toBe("abcd");
+    act(() => setOutside("theirs"));
     expect(text(view)).toBe("theirs");
   });
 

@@ -160,7 +160,12 @@ function MarkdownEditor(props: MarkdownEditorProps) {
   const hostRef = useRef<HTMLDivElement>(null);
   const viewRef = useRef<EditorView | null>(null);
   const historyRef = useRef<EditorHistory>(null!);
-  const emittedRef = useRef(value);
+  /**
+   * The texts given out by typing since the last one handed back: the
+   * parent renders them a frame later, so a value handed back may be an
+   * older one of them, and is not a change from outside.
+   */
+  const emittedRef = useRef<string[]>([value]);
   const docTextRef = useRef(value);
   const documentRef = useRef(documentId);
   const keptRef = useRef(new DocumentStates<EditorState, StateEffect<unknown>>());
@@ -312,7 +317,7 @@ function MarkdownEditor(props: MarkdownEditorProps) {
           });
           history().recordTyping(next, Date.now(), typed);
         }
-        emittedRef.current = next;
+        emittedRef.current.push(next);
         latest.current.onChange(next);
       }
       if ((update.docChanged || update.selectionSet) && view.hasFocus) {
@@ -371,7 +376,8 @@ function MarkdownEditor(props: MarkdownEditorProps) {
   // as it was left if its text is the same, or else starts with the stored
   // selection and a history of its own. A value the editor did not produce
   // itself in the same document (read again from disk) replaces the text,
-  // keeps the stored selection and starts the history afresh.
+  // keeps the stored selection and starts the history afresh; one it gave
+  // out, the last or an older one rendered late, changes nothing.
   useLayoutEffect(() => {
     const view = viewRef.current!;
     const length = value.length;
@@ -396,19 +402,24 @@ function MarkdownEditor(props: MarkdownEditorProps) {
         view.dispatch({ effects: [...effects, EditorView.scrollIntoView(selection.main)] });
       }
       docTextRef.current = value;
-      emittedRef.current = value;
-    } else if (value !== emittedRef.current) {
-      const patch = diffText(docTextRef.current, value);
-      const changes = view.state.changes({ from: patch.start, to: patch.start + patch.removed, insert: patch.inserted });
-      view.dispatch({
-        changes,
-        selection,
-        annotations: Origin.of("outside"),
-        // The same document read again (changed on disk) keeps the line the user was looking at on top.
-        effects: keepTopLine(view, changes),
-      });
-      emittedRef.current = value;
-      historyRef.current.reset(value, Date.now());
+      emittedRef.current = [value];
+    } else {
+      const own = emittedRef.current.lastIndexOf(value);
+      if (own >= 0) {
+        emittedRef.current = emittedRef.current.slice(own);
+      } else {
+        const patch = diffText(docTextRef.current, value);
+        const changes = view.state.changes({ from: patch.start, to: patch.start + patch.removed, insert: patch.inserted });
+        view.dispatch({
+          changes,
+          selection,
+          annotations: Origin.of("outside"),
+          // The same document read again (changed on disk) keeps the line the user was looking at on top.
+          effects: keepTopLine(view, changes),
+        });
+        emittedRef.current = [value];
+        historyRef.current.reset(value, Date.now());
+      }
     }
     documentRef.current = documentId;
   }, [value, documentId, selectionRef, compartments]);
