@@ -51,7 +51,7 @@ describe("App", () => {
     fireEvent.keyDown(document, { key: "n", code: "KeyN", ctrlKey: true });
     type("hello world");
     const tab = screen.getAllByRole("tab")[1];
-    // The tab is rendered again once the frame that shows the keys is drawn.
+    // The tab is rendered again in a task after the keys'.
     await waitFor(() => expect(within(tab).getByTestId("unsaved-dot")).toBeInTheDocument());
     await waitFor(() => expect(invoke).toHaveBeenCalledWith("parse_markdown", { content: "hello world" }));
     await waitFor(() => expect(previewDocument(screen.getByTestId("preview"))).toHaveTextContent("hello world"));

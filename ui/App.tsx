@@ -233,7 +233,7 @@ export default function App() {
     ],
   });
 
-  const drafts = useDrafts(draftFiles, workbench.openFiles);
+  const drafts = useDrafts(draftFiles, workbench.openFiles, () => workbench.documents.tabs().openFiles);
   // Start-up: the texts of the restored documents, from their drafts and files.
   useEffect(() => {
     void restoreTabTexts(

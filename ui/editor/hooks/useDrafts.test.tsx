@@ -7,7 +7,7 @@ describe("useDrafts", () => {
   beforeEach(() => vi.useFakeTimers());
   afterEach(() => vi.useRealTimers());
 
-  function setup(initial: OpenFile[]) {
+  function setup(initial: OpenFile[], current?: () => readonly OpenFile[]) {
     const calls: [string, string | null][] = [];
     let release: () => void = () => undefined;
     let hold = false;
@@ -18,7 +18,7 @@ describe("useDrafts", () => {
       }),
       load: async () => [],
     };
-    const hook = renderHook(({ tabs }) => useDrafts(store, tabs), { initialProps: { tabs: initial } });
+    const hook = renderHook(({ tabs }) => useDrafts(store, tabs, current), { initialProps: { tabs: initial } });
     return {
       ...hook,
       calls,
@@ -108,5 +108,17 @@ describe("useDrafts", () => {
     expect(answered).toBe(true);
     unmount();
     expect((globalThis as Record<string, unknown>)[BEFORE_CLOSE_FUNCTION]).toBeUndefined();
+  });
+
+  it("writes the keys typed since the last render when the window closes before the next one", async () => {
+    const doc = createFileDocument("/a.md", "a");
+    let now: OpenFile[] = [doc];
+    const { rerender, calls, settle } = setup([doc], () => now);
+    rerender({ tabs: [typed(doc, "rendered")] });
+    now = [typed(doc, "rendered and typed")];
+    const beforeClose = (globalThis as unknown as Record<string, () => Promise<void>>)[BEFORE_CLOSE_FUNCTION];
+    await act(() => beforeClose());
+    await settle();
+    expect(calls).toEqual([["/a.md", "rendered and typed"]]);
   });
 });

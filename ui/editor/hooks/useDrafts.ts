@@ -5,7 +5,8 @@
 // runs in a timer and in the backend. A document that is saved, closed or
 // renamed has its draft removed. Writes of one draft never overtake each
 // other: the next waits for the one in flight. When the window closes, the
-// drafts still waiting for their timer are written at once.
+// drafts still waiting for their timer are written at once, from the tabs
+// as they are then (typed keys the last render does not show yet included).
 
 import { useCallback, useEffect, useRef } from "react";
 import { onBeforeClose } from "../../platform/beforeClose";
@@ -15,7 +16,11 @@ import type { OpenFile } from "../model/openFile";
 export const DRAFT_DELAY_MS = 100;
 export const DRAFT_MAX_WAIT_MS = 1000;
 
-export function useDrafts(store: DraftStore, openFiles: readonly OpenFile[]): Drafts {
+/**
+ * `openFiles` is the rendered list; `currentTabs`, when given, gives the
+ * list as it is at the moment the window closes.
+ */
+export function useDrafts(store: DraftStore, openFiles: readonly OpenFile[], currentTabs?: () => readonly OpenFile[]): Drafts {
   const storeRef = useRef(store);
   storeRef.current = store;
   /** The text each draft on disk (or on its way there) holds. */
@@ -86,6 +91,8 @@ export function useDrafts(store: DraftStore, openFiles: readonly OpenFile[]): Dr
   );
 
   const latestTabs = useRef(openFiles);
+  const currentTabsRef = useRef(currentTabs);
+  currentTabsRef.current = currentTabs;
   useEffect(() => {
     latestTabs.current = openFiles;
     sync(openFiles);
@@ -96,7 +103,7 @@ export function useDrafts(store: DraftStore, openFiles: readonly OpenFile[]): Dr
   useEffect(
     () =>
       onBeforeClose(() => {
-        sync(latestTabs.current);
+        sync(currentTabsRef.current?.() ?? latestTabs.current);
         flush();
         if (pending.current.size === 0 && inFlight.current.size === 0) return Promise.resolve();
         return new Promise((resolve) => whenIdle.current.push(resolve));

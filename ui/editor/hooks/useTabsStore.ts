@@ -2,11 +2,11 @@
 // the tab reducer. The latest state is also held in a ref that is updated
 // the moment an action is applied, so flows that resume after a wait, and
 // two actions in one tick, see the list as it is. What changes on every key
-// (the text, the caret) is rendered after the next frame, once for all the
-// keys handled before it: the key's own text is drawn by the editor first.
+// (the text, the caret) is rendered in a task of its own after the key's,
+// once for all the keys handled before it: the key's own handling, and the
+// editor showing its text, do not wait for the window's render.
 
 import { useCallback, useRef, useState } from "react";
-import { afterNextFrame } from "../../preview/afterNextFrame";
 import { tabsReducer, type TabsAction } from "../model/tabsReducer";
 import type { TabsState } from "../model/tabModel";
 
@@ -17,8 +17,8 @@ export interface TabsStore {
   current(): TabsState;
   /** Applies `action` and returns the state it left. */
   dispatch(action: TabsAction): TabsState;
-  /** The same, with the render that shows it after the next frame. */
-  dispatchAfterFrame(action: TabsAction): TabsState;
+  /** The same, with the render that shows it in a task of its own. */
+  dispatchSoon(action: TabsAction): TabsState;
 }
 
 export function useTabsStore(initial: TabsState): TabsStore {
@@ -34,19 +34,19 @@ export function useTabsStore(initial: TabsState): TabsStore {
     return next;
   }, []);
   const renderPending = useRef(false);
-  const dispatchAfterFrame = useCallback((action: TabsAction) => {
+  const dispatchSoon = useCallback((action: TabsAction) => {
     const next = tabsReducer(latest.current, action);
     if (next !== latest.current) {
       latest.current = next;
       if (!renderPending.current) {
         renderPending.current = true;
-        void afterNextFrame().then(() => {
+        setTimeout(() => {
           renderPending.current = false;
           setState(latest.current);
-        });
+        }, 0);
       }
     }
     return next;
   }, []);
-  return { state, current, dispatch, dispatchAfterFrame };
+  return { state, current, dispatch, dispatchSoon };
 }

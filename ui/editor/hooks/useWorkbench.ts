@@ -28,7 +28,7 @@ export interface WorkbenchOptions {
 }
 
 export function useWorkbench(initial: TabsState, options: WorkbenchOptions) {
-  const { state: tabsState, current: tabs, dispatch, dispatchAfterFrame } = useTabsStore(initial);
+  const { state: tabsState, current: tabs, dispatch, dispatchSoon } = useTabsStore(initial);
   const optionsRef = useRef(options);
   useEffect(() => {
     optionsRef.current = options;
@@ -122,28 +122,27 @@ export function useWorkbench(initial: TabsState, options: WorkbenchOptions) {
 
   /**
    * Typing: the text goes into the active record at once, and is rendered
-   * after the frame that shows the key; preview and counts follow after
-   * their pauses.
+   * in a task after the key's; preview and counts follow after their pauses.
    */
   const onEditorChange = useCallback(
     (text: string) => {
       const before = tabs();
-      if (dispatchAfterFrame({ type: "edited", text }) === before) return;
+      if (dispatchSoon({ type: "edited", text }) === before) return;
       renderSoon(text);
       // A render that yields, so a preview answer arriving meanwhile is not held up.
       settleSoon(text);
     },
-    [tabs, dispatchAfterFrame, renderSoon, settleSoon],
+    [tabs, dispatchSoon, renderSoon, settleSoon],
   );
 
   const onCursorChange = useCallback(
     (line: number) => {
       const tab = activeTab(tabs());
       if (!tab || isSpecialTab(tab)) return;
-      dispatchAfterFrame({ type: "caretMoved", line, selection: selectionRef.current });
+      dispatchSoon({ type: "caretMoved", line, selection: selectionRef.current });
       followCaret(line);
     },
-    [tabs, dispatchAfterFrame, followCaret],
+    [tabs, dispatchSoon, followCaret],
   );
 
   /** The outline's jump: caret to the start of `line` (zero-based), without focusing or scrolling the editor. */
