@@ -1,6 +1,6 @@
 import { ensureSyntaxTree } from "@codemirror/language";
 import { EditorState } from "@codemirror/state";
-import { markdownSupport } from "./markdownSyntax";
+import { markdownSupport, onCodeLanguageLoaded } from "./markdownSyntax";
 
 /** The text of every node named `name` in `doc`, as the editor's parser reads it. */
 function nodes(doc: string, name: string): string[] {
@@ -45,5 +45,20 @@ describe("the editor's Markdown parser extensions", () => {
     ["```py\nx = 1\n```", "FencedCode"],
   ])("reads %j as %s", (doc, name) => {
     expect(nodes(doc, name)).toHaveLength(1);
+  });
+});
+
+describe("a fenced block's language", () => {
+  it("tells the editor when it has loaded, so the block is parsed in it", async () => {
+    const loaded = vi.fn();
+    const stop = onCodeLanguageLoaded(loaded);
+    const doc = "```rust\nfn main() {}\n```\n";
+    nodes(doc, "FencedCode");
+    await vi.waitFor(() => expect(loaded).toHaveBeenCalled());
+    stop();
+    expect(nodes(doc, "FencedCode")).toHaveLength(1);
+    const state = EditorState.create({ doc, extensions: [markdownSupport] });
+    const inner = ensureSyntaxTree(state, doc.length, 5000)!.resolveInner(doc.indexOf("main"), 1);
+    expect(inner.name).not.toBe("CodeText");
   });
 });

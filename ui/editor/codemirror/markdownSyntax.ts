@@ -110,11 +110,34 @@ const extensions: MarkdownConfig = {
   ],
 };
 
+const languageLoadListeners = new Set<() => void>();
+const languagesLoading = new Set<LanguageDescription>();
+
+/**
+ * Calls `listener` each time the language of a fenced block has loaded;
+ * returns the function that stops it. The editor library sometimes misses
+ * that moment and leaves the block uncoloured until the next change, so the
+ * editor parses what it shows again then.
+ */
+export function onCodeLanguageLoaded(listener: () => void): () => void {
+  languageLoadListeners.add(listener);
+  return () => languageLoadListeners.delete(listener);
+}
+
 /** The parser of a fenced block's code: its language's, loaded the first time a block names it. */
 function codeParser(info: string): Parser | null {
   const found = LanguageDescription.matchLanguageName(languages, /\S*/.exec(info)?.[0] ?? "", true);
   if (!found) return null;
-  return found.support ? found.support.language.parser : ParseContext.getSkippingParser(found.load());
+  if (found.support) return found.support.language.parser;
+  const loading = found.load();
+  if (!languagesLoading.has(found)) {
+    languagesLoading.add(found);
+    void loading.then(
+      () => languageLoadListeners.forEach((listener) => listener()),
+      () => languagesLoading.delete(found),
+    );
+  }
+  return ParseContext.getSkippingParser(loading);
 }
 
 const standard = markdown({

@@ -2,9 +2,10 @@ import { memo, useEffect, useLayoutEffect, useRef, type CSSProperties, type Reac
 import { standardKeymap, insertNewline } from "@codemirror/commands";
 import { Annotation, Compartment, EditorSelection, EditorState, Prec, type ChangeSet, type Extension, type StateEffect } from "@codemirror/state";
 import { EditorView, keymap, lineNumbers, placeholder, type ViewUpdate } from "@codemirror/view";
+import { forceParsing } from "@codemirror/language";
 import { indentSelection, isFormatKey, toggleFormat, type EditResult } from "../codemirror/editorCommands";
 import { continueList, indentListItem } from "../codemirror/listEditing";
-import { markdownHighlighting, markdownSupport } from "../codemirror/markdownSyntax";
+import { markdownHighlighting, markdownSupport, onCodeLanguageLoaded } from "../codemirror/markdownSyntax";
 import { spellingExclusionMarks } from "../codemirror/spellingExclusions";
 import { pressedKey } from "../../preferences/keybindings";
 import {
@@ -25,6 +26,9 @@ import { LARGE_DOCUMENT_CHARS } from "../model/largeDocument";
 import { diffText } from "../model/textDiff";
 
 export const EDITOR_PLACEHOLDER = "Type some markdown here...";
+
+/** At most this long is spent parsing the lines shown again once a fenced block's language has loaded. */
+const LANGUAGE_LOADED_PARSE_MS = 50;
 
 export interface MarkdownEditorProps {
   value: string;
@@ -427,6 +431,16 @@ function MarkdownEditor(props: MarkdownEditorProps) {
   useEffect(() => {
     if (openDocumentIds) keptRef.current.keepOnly(openDocumentIds);
   }, [openDocumentIds]);
+
+  // A fenced block's language arrived: what is shown is parsed again in it.
+  useEffect(
+    () =>
+      onCodeLanguageLoaded(() => {
+        const view = viewRef.current;
+        if (view) forceParsing(view, view.viewport.to, LANGUAGE_LOADED_PARSE_MS);
+      }),
+    [],
+  );
 
   // Every render, after a document entered: only what differs is reconfigured.
   useLayoutEffect(() => applySettings(viewRef.current!, compartments, settingsRef.current));
