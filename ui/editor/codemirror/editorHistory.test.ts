@@ -99,6 +99,54 @@ describe("snapshots from typing", () => {
   });
 });
 
+describe("patches worked out after the key", () => {
+  afterEach(() => {
+    vi.useRealTimers();
+  });
+
+  /** Runs the same seeded edits, undos and redos on two histories; `settleEvery` tells after which steps timers run. */
+  function replay(seed: number, settleEvery: (step: number) => boolean): (string | null)[] {
+    vi.useFakeTimers();
+    let state = seed;
+    const next = (n: number) => {
+      state = (state * 1103515245 + 12345) % 2147483648;
+      return state % n;
+    };
+    const h = new EditorHistory("start of a document", 0);
+    let text = h.latest;
+    const seen: (string | null)[] = [];
+    for (let step = 0; step < 300; step++) {
+      const choice = next(10);
+      if (choice < 5) {
+        const at = next(text.length + 1);
+        text = text.slice(0, at) + "abc "[next(4)] + text.slice(at + next(2));
+        h.recordTyping(text, step * 500, text.charAt(at));
+      } else if (choice < 7) {
+        const undone = h.undo(text);
+        seen.push(undone);
+        text = undone ?? text;
+      } else if (choice < 9) {
+        const redone = h.redo(step * 500);
+        seen.push(redone);
+        text = redone ?? text;
+      } else {
+        h.push(text.toUpperCase(), step * 500, true);
+        text = text.toUpperCase();
+      }
+      seen.push(`${h.size}/${h.redoSize}`);
+      if (settleEvery(step)) vi.runAllTimers();
+    }
+    for (let undone = h.undo(text); undone !== null; undone = h.undo(undone)) seen.push(undone);
+    return seen;
+  }
+
+  it.each([1, 2, 3])("gives the same undos and redos whenever the work is done (seed %i)", (seed) => {
+    const settledAtOnce = replay(seed, () => true);
+    expect(replay(seed, () => false)).toEqual(settledAtOnce);
+    expect(replay(seed, (step) => step % 3 === 0)).toEqual(settledAtOnce);
+  });
+});
+
 describe("text patches", () => {
   const big = "x".repeat(5000);
   it.each([

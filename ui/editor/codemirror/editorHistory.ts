@@ -2,6 +2,9 @@
 // redo list. Only the newest entry of each list is kept whole; every older one
 // is stored as the patch that turns its successor back into it, so a history
 // of a large document costs the size of its edits, not 100 copies of it.
+// Working out a patch compares two versions of the whole document (a few
+// milliseconds for a book), so a snapshot taken while typing keeps the entry
+// below it whole until a task of its own after the key's.
 
 import { applyPatch, diffText, type TextPatch } from "../model/textDiff";
 
@@ -13,11 +16,15 @@ export const SNAPSHOT_LENGTH_STEP = 10;
 
 class TextStack {
   private top: string | null = null;
+  /** The entry below the top, whole until its patch is worked out (settle). */
+  private below: string | null = null;
   /** older[i] turns entry i + 1 back into entry i. */
   private older: TextPatch[] = [];
+  private settling: ReturnType<typeof setTimeout> | undefined;
 
   get size(): number {
-    return this.top === null ? 0 : this.older.length + 1;
+    if (this.top === null) return 0;
+    return this.older.length + (this.below === null ? 1 : 2);
   }
 
   peek(): string | null {
@@ -25,26 +32,45 @@ class TextStack {
   }
 
   push(text: string): void {
-    if (this.top !== null) this.older.push(diffText(text, this.top));
+    if (this.top !== null) {
+      this.settle();
+      this.below = this.top;
+      this.settling = setTimeout(() => this.settle(), 0);
+    }
     this.top = text;
   }
 
   pop(): string | null {
     const text = this.top;
     if (text === null) return null;
-    const patch = this.older.pop();
-    this.top = patch ? applyPatch(text, patch) : null;
+    if (this.below !== null) {
+      this.top = this.below;
+      this.below = null;
+    } else {
+      const patch = this.older.pop();
+      this.top = patch ? applyPatch(text, patch) : null;
+    }
     return text;
   }
 
   dropOldest(): void {
     if (this.older.length > 0) this.older.shift();
+    else if (this.below !== null) this.below = null;
     else this.top = null;
   }
 
   clear(): void {
     this.top = null;
+    this.below = null;
     this.older = [];
+  }
+
+  /** Stores the entry below the top as its patch. */
+  private settle(): void {
+    clearTimeout(this.settling);
+    if (this.below === null || this.top === null) return;
+    this.older.push(diffText(this.top, this.below));
+    this.below = null;
   }
 }
 
