@@ -4,14 +4,14 @@ import PreviewPane, { type PreviewPaneProps } from "./PreviewPane";
 import { previewDocument } from "./documentRoot";
 
 let releaseDiagram: () => void = () => undefined;
-vi.mock("mermaid", () => ({
-  default: {
+vi.mock("./diagramFrame", () => ({
+  loadMermaidFrame: async () => ({
     initialize: vi.fn(),
     render: () =>
       new Promise((resolve) => {
         releaseDiagram = () => resolve({ svg: "<svg><text>old diagram</text></svg>" });
       }),
-  },
+  }),
 }));
 
 function content() {

@@ -1,12 +1,14 @@
 // Mermaid diagrams in the rendered document: every "pre code.language-mermaid"
 // block becomes an SVG drawing, one after the other. The diagram library is
-// large, so it is loaded the first time a document holds a diagram and set up
-// once: it never scans the page itself, uses its dark theme (its light one
-// for an exported document), inserts no error drawings of its own, and runs
-// at its strict security level (labels are sanitized and click callbacks are
-// not bound), since a document is outside input.
+// large, so it is loaded the first time a document holds a diagram, in a
+// frame of its own (diagramFrame), and set up once: it never scans the page
+// itself, uses its dark theme (its light one for an exported document),
+// inserts no error drawings of its own, and runs at its strict security level
+// (labels are sanitized and click callbacks are not bound), since a document
+// is outside input.
 
 import type { Mermaid } from "mermaid";
+import { loadMermaidFrame } from "./diagramFrame";
 
 export const DIAGRAM_FRAME_CLASSES =
   "mermaid-rendered flex justify-center my-6 bg-white/5 p-6 rounded-xl border border-border shadow-lg";
@@ -16,15 +18,22 @@ export const DIAGRAM_ERROR_HTML =
 let loading: Promise<Mermaid> | null = null;
 
 function loadMermaid(): Promise<Mermaid> {
-  loading ??= import("mermaid").then(({ default: mermaid }) => {
-    mermaid.initialize({
-      startOnLoad: false,
-      theme: "dark",
-      securityLevel: "strict",
-      suppressErrorRendering: true,
-    });
-    return mermaid;
-  });
+  // A library that failed to load is tried again by the next document with a diagram.
+  loading ??= loadMermaidFrame().then(
+    (mermaid) => {
+      mermaid.initialize({
+        startOnLoad: false,
+        theme: "dark",
+        securityLevel: "strict",
+        suppressErrorRendering: true,
+      });
+      return mermaid;
+    },
+    (error: unknown) => {
+      loading = null;
+      throw error;
+    },
+  );
   return loading;
 }
 

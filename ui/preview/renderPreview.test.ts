@@ -7,8 +7,8 @@ import { splitBlocks } from "./htmlBlocks";
 import { typesetText } from "./typesetMath";
 
 const mermaidRender = vi.fn();
-vi.mock("mermaid", () => ({
-  default: { initialize: vi.fn(), render: (...args: unknown[]) => mermaidRender(...args) },
+vi.mock("./diagramFrame", () => ({
+  loadMermaidFrame: async () => ({ initialize: vi.fn(), render: (...args: unknown[]) => mermaidRender(...args) }),
 }));
 
 const DIAGRAM_SVG =
