@@ -16,6 +16,7 @@ describe("breadcrumbs", () => {
     ["a heading needs a space after its marks", doc("#NoSpace", "x"), 1, []],
     ["indented headings count", doc("  # Indented", "x"), 1, ["Indented"]],
     ["a caret line past the end", doc("# A", "b"), 10, ["A"]],
+    ["an empty first line", doc("", "", "# A", "x"), 3, ["A"]],
   ])("%s", (_, text, line, expected) => {
     expect(computeBreadcrumbs(text, line)).toEqual(expected);
   });
@@ -28,6 +29,42 @@ describe("breadcrumbs", () => {
   it("skips headings inside a fenced block above the caret", () => {
     const text = doc("# Title", "```", "## in code", "```", "caret");
     expect(computeBreadcrumbs(text, 4)).toEqual(["Title"]);
+  });
+
+  /** The headings read the plain way: the text cut into lines, each trimmed. */
+  function cutIntoLines(text: string, caretLine: number): string[] {
+    const lines = text.split("\n", Math.max(0, caretLine) + 1);
+    const last = Math.min(caretLine, lines.length - 1);
+    let inside = false;
+    for (let i = 0; i <= last; i++) if (lines[i].trim().startsWith("```")) inside = !inside;
+    const crumbs: string[] = [];
+    let level = 7;
+    for (let i = last; i >= 0; i--) {
+      const line = lines[i].trim();
+      if (line.startsWith("```")) inside = !inside;
+      const match = line === "" || inside || line.startsWith("```") ? null : /^(#{1,6})\s+(.+)$/.exec(line);
+      if (match && match[1].length < level && match[2].replace(/[[\]*_`]/g, "").toLowerCase() !== "welcome to quillory") {
+        crumbs.push(match[2].replace(/[[\]*_`]/g, ""));
+        level = match[1].length;
+      }
+      if (level === 1) break;
+    }
+    return crumbs.reverse();
+  }
+
+  it("reads the same headings as cutting the text into lines would, in random documents", () => {
+    const pieces = ["# A", "## B *b*", "### C", "#### D", "####### deep", "#E", "  ## indented", "```", "  ```js", "text", "", " ", "\r", "# CR\r", "a\rb", "## \u2028x", "\u00a0# nb"];
+    let state = 7;
+    const next = (n: number) => {
+      state = (state * 1103515245 + 12345) % 2147483648;
+      return state % n;
+    };
+    for (let round = 0; round < 300; round++) {
+      const lines = Array.from({ length: 1 + next(30) }, () => pieces[next(pieces.length)]);
+      const text = lines.join(next(2) === 0 ? "\n" : "\r\n");
+      const caret = next(lines.length + 3) - 1;
+      expect(computeBreadcrumbs(text, caret), JSON.stringify([text, caret])).toEqual(cutIntoLines(text, caret));
+    }
   });
 });
 

@@ -7,36 +7,59 @@ const FENCE = "```";
 const HEADING = /^(#{1,6})\s+(.+)$/;
 /** The sample document's title is not a place worth showing. */
 const SKIPPED_HEADING = "welcome to quillory";
+const HASH = 0x23;
 
-/** Heading texts enclosing line `caretLine`, outermost first; headings inside fenced code do not count. */
+/** Where the line from `start` to `end` has its first character that is not white space; `end` when it is blank. */
+function firstNonBlank(text: string, start: number, end: number): number {
+  let at = start;
+  while (at < end && isWhiteSpace(text.charCodeAt(at))) at++;
+  return at;
+}
+
+/**
+ * Heading texts enclosing line `caretLine`, outermost first; headings inside
+ * fenced code do not count. The lines are read in place, not cut out of the
+ * text: in a long document the caret may have a million lines above it, and
+ * only headings and fences are ever copied.
+ */
 export function computeBreadcrumbs(text: string, caretLine: number): string[] {
-  // Only the lines up to the caret matter.
-  const lines = text.split("\n", Math.max(0, caretLine) + 1);
-  const last = Math.min(caretLine, lines.length - 1);
+  if (caretLine < 0) return [];
+  // Whether the caret's line is inside a fence: the fences up to it, counted.
   let inside = false;
-  for (let i = 0; i <= last; i++) if (lines[i].trim().startsWith(FENCE)) inside = !inside;
+  let start = 0;
+  let end: number;
+  for (let line = 0; ; line++) {
+    end = text.indexOf("\n", start);
+    if (end < 0) end = text.length;
+    if (text.startsWith(FENCE, firstNonBlank(text, start, end))) inside = !inside;
+    if (line >= caretLine || end === text.length) break;
+    start = end + 1;
+  }
 
   const crumbs: string[] = [];
   let level = 7;
-  for (let i = last; i >= 0; i--) {
-    const line = lines[i].trim();
-    if (line === "") continue;
-    if (line.startsWith(FENCE)) {
-      inside = !inside;
-      continue;
-    }
-    if (inside) continue;
-    const match = HEADING.exec(line);
-    if (!match) continue;
-    const depth = match[1].length;
-    if (depth < level) {
-      const title = cleanHeadingText(match[2]);
-      if (title.toLowerCase() !== SKIPPED_HEADING) {
-        crumbs.push(title);
-        level = depth;
+  // From the caret's line up, each line's start found from its end.
+  for (;;) {
+    start = end === 0 ? 0 : text.lastIndexOf("\n", end - 1) + 1;
+    const at = firstNonBlank(text, start, end);
+    if (at < end) {
+      if (text.startsWith(FENCE, at)) {
+        inside = !inside;
+      } else if (!inside && text.charCodeAt(at) === HASH) {
+        const match = HEADING.exec(text.slice(at, end).trim());
+        const depth = match?.[1].length ?? 7;
+        if (match && depth < level) {
+          const title = cleanHeadingText(match[2]);
+          if (title.toLowerCase() !== SKIPPED_HEADING) {
+            crumbs.push(title);
+            level = depth;
+          }
+        }
+        if (level === 1) break;
       }
     }
-    if (level === 1) break;
+    if (start === 0) break;
+    end = start - 1;
   }
   return crumbs.reverse();
 }
