@@ -1,6 +1,6 @@
 import { render, screen } from "@testing-library/react";
 import StatusBar from "../views/StatusBar";
-import { computeBreadcrumbs, documentCounts } from "./statusInfo";
+import { computeBreadcrumbs, countsOf, documentCounts, newTally, tallySlice } from "./statusInfo";
 
 describe("breadcrumbs", () => {
   const doc = (...lines: string[]) => lines.join("\n");
@@ -79,6 +79,13 @@ describe("counts", () => {
     ["no\u00a0break\u3000ideographic\u2028line\r\nend", { lines: 2, words: 5, characters: 30 }],
   ])("%j", (text, counts) => {
     expect(documentCounts(text)).toEqual(counts);
+    // Counted in slices cut anywhere, a word or a break split between two, the same.
+    for (let cut = 0; cut <= text.length; cut++) {
+      const tally = newTally();
+      tallySlice(tally, text, 0, cut);
+      tallySlice(tally, text, cut, text.length);
+      expect(countsOf(tally)).toEqual(counts);
+    }
   });
 });
 

@@ -87,24 +87,54 @@ function isWhiteSpace(code: number): boolean {
   );
 }
 
+/** What counting has seen of a text so far; a long text is counted a slice at a time. */
+export interface Tally {
+  /** Where the first and the last character that is not white space are; -1 before the first. */
+  first: number;
+  last: number;
+  words: number;
+  /** Line breaks after the first character that is not white space, and those of them after the last. */
+  breaks: number;
+  breaksSinceLast: number;
+  inWord: boolean;
+}
+
+export function newTally(): Tally {
+  return { first: -1, last: -1, words: 0, breaks: 0, breaksSinceLast: 0, inWord: false };
+}
+
 /**
- * Counted in one pass over the characters: a long document has a hundred
- * thousand words, and collecting them as strings first costs more than
- * counting them.
+ * Counts the characters of `text` from `from` to `to` into `tally`, in one
+ * pass: a long document has a hundred thousand words, and collecting them
+ * as strings first costs more than counting them. White space at either end
+ * of the text counts for nothing, as if it were trimmed.
  */
-export function documentCounts(markdown: string): DocumentCounts {
-  const text = markdown.trim();
-  if (text === "") return { lines: 1, words: 0, characters: 0 };
-  let lines = 1;
-  // The text is trimmed, so the words are the runs of white space plus one.
-  let gaps = 0;
-  let inGap = false;
-  for (let i = 0; i < text.length; i++) {
+export function tallySlice(tally: Tally, text: string, from: number, to: number): void {
+  for (let i = from; i < to; i++) {
     const code = text.charCodeAt(i);
-    if (code === 0x0a) lines++;
-    const space = isWhiteSpace(code);
-    if (space && !inGap) gaps++;
-    inGap = space;
+    if (isWhiteSpace(code)) {
+      if (code === 0x0a && tally.first >= 0) {
+        tally.breaks++;
+        tally.breaksSinceLast++;
+      }
+      tally.inWord = false;
+    } else {
+      if (tally.first < 0) tally.first = i;
+      tally.last = i;
+      tally.breaksSinceLast = 0;
+      if (!tally.inWord) tally.words++;
+      tally.inWord = true;
+    }
   }
-  return { lines, words: gaps + 1, characters: text.length };
+}
+
+export function countsOf(tally: Tally): DocumentCounts {
+  if (tally.first < 0) return { lines: 1, words: 0, characters: 0 };
+  return { lines: 1 + tally.breaks - tally.breaksSinceLast, words: tally.words, characters: tally.last - tally.first + 1 };
+}
+
+export function documentCounts(markdown: string): DocumentCounts {
+  const tally = newTally();
+  tallySlice(tally, markdown, 0, markdown.length);
+  return countsOf(tally);
 }

@@ -1,6 +1,6 @@
-import { Fragment, memo, useMemo } from "react";
+import { Fragment, memo } from "react";
 import { ChevronRight } from "lucide-react";
-import { documentCounts } from "../model/statusInfo";
+import { useDocumentCounts } from "../hooks/useDocumentCounts";
 
 export interface StatusBarProps {
   /** The debounced document text. */
@@ -22,7 +22,7 @@ function Count({ value, label }: { value: number; label: string }) {
 }
 
 function StatusBar({ markdown, breadcrumbs, hasUnsavedChanges, encoding, exportProgress = null }: StatusBarProps) {
-  const counts = useMemo(() => documentCounts(markdown), [markdown]);
+  const counts = useDocumentCounts(markdown);
   return (
     <footer
       data-testid="status-bar"
