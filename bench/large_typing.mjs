@@ -8,24 +8,10 @@
 //   xvfb-run -a node bench/large_typing.mjs      (after building build/)
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
+import { longDocument } from "../tests/e2e/documents.mjs";
 import { launch, makeHome, sleep } from "../tests/e2e/harness.mjs";
 
 const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
-
-/** About `megabytes` MB of Markdown: sections with a paragraph, a list with math, and now and then code. */
-function longDocument(megabytes) {
-  const parts = [];
-  let size = 0;
-  for (let i = 1; size < megabytes * 1e6; i++) {
-    const part =
-      `## Section ${i}\n\nA paragraph of words that goes on for a while, with **bold** and \`code\`.\n\n` +
-      `- item ${i}\n- inline math $x_{${i}}^2$\n\n` +
-      (i % 10 === 0 ? "```js\nconst x = 1;\n```\n\n" : "");
-    parts.push(part);
-    size += part.length;
-  }
-  return parts.join("");
-}
 
 const stats = (xs) => {
   const s = [...xs].sort((a, b) => a - b);

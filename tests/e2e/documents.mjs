@@ -1,6 +1,6 @@
 // Helpers for flows on documents: the tab strip as text, scripted and logged
-// native dialogs, real GTK dialogs found by title, and file contents waited
-// for. Every wait is bounded.
+// native dialogs, real GTK dialogs found by title, file contents waited for,
+// and long documents made up. Every wait is bounded.
 
 import assert from "node:assert/strict";
 import { execFileSync, spawn } from "node:child_process";
@@ -15,6 +15,21 @@ export const HOME = "\uE011";
 export const END = "\uE010";
 export const DOWN = "\uE015";
 export const EDITOR = ".cm-content";
+
+/** About `megabytes` MB of Markdown: sections with a paragraph, a list with math, and now and then code. */
+export function longDocument(megabytes) {
+  const parts = [];
+  let size = 0;
+  for (let i = 1; size < megabytes * 1e6; i++) {
+    const part =
+      `## Section ${i}\n\nA paragraph of words that goes on for a while, with **bold** and \`code\`.\n\n` +
+      `- item ${i}\n- inline math $x_{${i}}^2$\n\n` +
+      (i % 10 === 0 ? "```js\nconst x = 1;\n```\n\n" : "");
+    parts.push(part);
+    size += part.length;
+  }
+  return parts.join("");
+}
 
 const tabs = (app) =>
   app.exec(`() => [...document.querySelectorAll('[role="tab"]')].map((t) =>

@@ -8,25 +8,10 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { CTRL, EDITOR, HOME, waitForEditorFocus } from "./documents.mjs";
+import { CTRL, EDITOR, HOME, longDocument, waitForEditorFocus } from "./documents.mjs";
 import { PREVIEW_DOC, launch, makeHome } from "./harness.mjs";
 
 const NOTICE = "Preview paused for this large document.";
-
-/** About `megabytes` MB of Markdown: sections with a paragraph, a list with math, and now and then code. */
-function longDocument(megabytes) {
-  const parts = [];
-  let size = 0;
-  for (let i = 1; size < megabytes * 1e6; i++) {
-    const part =
-      `## Section ${i}\n\nA paragraph of words that goes on for a while, with **bold** and \`code\`.\n\n` +
-      `- item ${i}\n- inline math $x_{${i}}^2$\n\n` +
-      (i % 10 === 0 ? "```js\nconst x = 1;\n```\n\n" : "");
-    parts.push(part);
-    size += part.length;
-  }
-  return parts.join("");
-}
 
 /** The first line as the editor holds it. */
 const firstLine = (app) =>
