@@ -1,7 +1,8 @@
 // A document with 2,000 formulas and 50 diagrams in the real webview: the
 // longest frame while it is first shown, while its preview is read through
 // to the end, and while typing in it (a pause after each key lets its
-// preview come), measured as the longest gap between animation frames.
+// preview come), measured as the longest gap between animation frames, and
+// how many frames took over 200 ms and over a second.
 // Goal: no frame longer than 200 ms.
 //
 //   xvfb-run -a node bench/formulas.mjs      (after building build/)
@@ -19,12 +20,17 @@ function formulaDocument() {
   return parts.join("\n");
 }
 
+const SLOW = `(() => \`\${window.__slow[0]} frames over 200 ms, \${window.__slow[1]} over 1 s\`)()`;
+
 const FRAMES = `() => {
   window.__longest = 0;
+  window.__slow = [0, 0];
   let last = performance.now();
   const tick = () => {
     const now = performance.now();
     window.__longest = Math.max(window.__longest, now - last);
+    if (now - last > 200) window.__slow[0]++;
+    if (now - last > 1000) window.__slow[1]++;
     last = now;
     requestAnimationFrame(tick);
   };
@@ -39,7 +45,7 @@ try {
   await app.exec(FRAMES);
   await app.waitFor(`() => (${PREVIEW_DOC}?.querySelectorAll(".katex").length ?? 0) > 0`, { message: "the preview", timeout: 300000 });
   await sleep(5000);
-  console.log(`showing:   longest frame ${(await app.exec("() => window.__longest")).toFixed(0)} ms (goal 200 ms)`);
+  console.log(`showing:   longest frame ${(await app.exec("() => window.__longest")).toFixed(0)} ms (goal 200 ms); ${await app.exec(`() => ${SLOW}`)}`);
 
   // Reading it through: the preview scrolled a screen at a time, which
   // brings the rest of the math and the diagrams in.
@@ -52,7 +58,7 @@ try {
   }
   await sleep(3000);
   const drawn = await app.exec(`() => [${PREVIEW_DOC}.querySelectorAll(".mermaid-rendered").length, ${PREVIEW_DOC}.querySelectorAll(".katex").length]`);
-  console.log(`scrolling: longest frame ${(await app.exec("() => window.__longest")).toFixed(0)} ms (goal 200 ms); ${drawn[0]} diagrams and ${drawn[1]} formulas drawn by the end`);
+  console.log(`scrolling: longest frame ${(await app.exec("() => window.__longest")).toFixed(0)} ms (goal 200 ms); ${await app.exec(`() => ${SLOW}`)}; ${drawn[0]} diagrams and ${drawn[1]} formulas drawn by the end`);
   await app.exec(FRAMES);
   await app.click(".cm-content");
   for (let i = 0; i < 10; i++) {
@@ -60,7 +66,7 @@ try {
     await sleep(400);
   }
   await sleep(2000);
-  console.log(`editing:   longest frame ${(await app.exec("() => window.__longest")).toFixed(0)} ms (goal 200 ms)`);
+  console.log(`editing:   longest frame ${(await app.exec("() => window.__longest")).toFixed(0)} ms (goal 200 ms); ${await app.exec(`() => ${SLOW}`)}`);
 } finally {
   await app.quit();
 }
