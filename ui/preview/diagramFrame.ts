@@ -5,8 +5,9 @@
 // the whole preview, a second or more a diagram. The frame's page holds
 // nothing else, so a drawing costs what the diagram does. The frame never
 // navigates (it keeps the blank page a new frame starts with, which shares
-// the interface's origin and its content policy), has no way to the
-// backend, and carries the interface's style sheets and classes, so labels
+// the interface's origin and its content policy), gets no bridge of its own
+// (the host's relay goes into the top page only), runs nothing but the
+// library, and carries the interface's style sheets and classes, so labels
 // are measured in the fonts they are shown in.
 
 import type { Mermaid } from "mermaid";

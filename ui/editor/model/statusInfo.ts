@@ -47,12 +47,11 @@ export function computeBreadcrumbs(text: string, caretLine: number): string[] {
         inside = !inside;
       } else if (!inside && text.charCodeAt(at) === HASH) {
         const match = HEADING.exec(text.slice(at, end).trim());
-        const depth = match?.[1].length ?? 7;
-        if (match && depth < level) {
+        if (match && match[1].length < level) {
           const title = cleanHeadingText(match[2]);
           if (title.toLowerCase() !== SKIPPED_HEADING) {
             crumbs.push(title);
-            level = depth;
+            level = match[1].length;
           }
         }
         if (level === 1) break;
