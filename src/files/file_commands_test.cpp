@@ -3,8 +3,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -139,6 +143,32 @@ TEST(FileCommands, SaveKeepsPermissionBitsAndGivesNewFilesTheMaskedDefault) {
   ::umask(old_mask);
   EXPECT_EQ(mode_of(existing), 0640u);
   EXPECT_EQ(mode_of(folder / "fresh.md"), 0644u);
+}
+
+// Another program (or the app after a crash) reading the path while a new
+// file is saved must find nothing or the whole text, never an empty or cut
+// file.
+TEST(FileCommands, ANewFileAppearsOnlyWhole) {
+  TempFolder folder;
+  const std::string path = folder / "settings.json";
+  const std::string content(256 * 1024, 'w');
+  std::atomic<bool> done{false};
+  std::atomic<int> partial_reads{0};
+  std::thread reader([&] {
+    while (!done) {
+      std::ifstream in(path, std::ios::binary);
+      if (!in) continue;
+      const std::string seen((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (seen != content) ++partial_reads;
+    }
+  });
+  for (int round = 0; round < 20; ++round) {
+    EXPECT_EQ(invoke("save_file", {{"path", path}, {"content", content}}).value, kSaved);
+    std::filesystem::remove(path);
+  }
+  done = true;
+  reader.join();
+  EXPECT_EQ(partial_reads, 0);
 }
 
 TEST(FileCommands, SaveThroughASymbolicLinkReplacesItsTarget) {

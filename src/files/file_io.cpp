@@ -9,6 +9,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "files/os_error.h"
 #include "text/utf8.h"
@@ -125,6 +128,25 @@ Result<std::monostate> replace_by_rename(const std::string& target, const struct
   return std::monostate{};
 }
 
+// A new file is written in full as a nameless file of its folder and only
+// then given its name, so neither a reader nor a crash ever finds it empty
+// or half written. The name is taken only if it is still free. Returns
+// nothing when the folder's file system cannot make nameless files or the
+// name was taken meanwhile: the caller then goes the general way, whose
+// errors are the ones to report.
+std::optional<Result<std::monostate>> create_whole(const std::string& path, std::string_view content) {
+  if (path.size() < 2 || path.front() != '/' || path.back() == '/') return std::nullopt;
+  Fd temp(::open(folder_of(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+  if (!temp.valid()) return std::nullopt;
+  if (const int e = write_all(temp.get(), content)) return os_error(e);
+  if (::fsync(temp.get()) != 0) return os_error(errno);
+  const std::string nameless = "/proc/self/fd/" + std::to_string(temp.get());
+  if (::linkat(AT_FDCWD, nameless.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0) return std::nullopt;
+  Fd folder(::open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.valid()) (void)::fsync(folder.get());
+  return std::monostate{};
+}
+
 }  // namespace
 
 Result<std::monostate> read_regular_file(const std::string& path, std::string& buffer, int* error_number) {
@@ -184,6 +206,8 @@ Result<std::monostate> write_file_atomically(const std::string& path, std::strin
   struct stat before {};
   const bool existed = ::stat(path.c_str(), &before) == 0;
   if (existed && !S_ISREG(before.st_mode) && !S_ISDIR(before.st_mode)) return Error{not_regular_file_text(path)};
+  if (!existed)
+    if (std::optional<Result<std::monostate>> created = create_whole(path, content)) return *std::move(created);
   // Opening the path as an in-place write would, without truncating, yields
   // that write's errors for a missing folder, a lack of permission or a
   // folder, and creates a new file with the mode the creation mask allows.

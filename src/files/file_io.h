@@ -43,7 +43,9 @@ Result<std::monostate> read_regular_file(const std::string& path, std::string& b
 Result<std::string> read_text_file(const std::string& path);
 
 // Replaces the contents of the regular file at `path`, creating it when
-// absent (0666 before the file-creation mask). A symbolic link is followed
+// absent (0666 before the file-creation mask); either way the path shows
+// the old contents or the new ones, never a mix or an empty file, to
+// readers and after a crash alike. A symbolic link is followed
 // and its target replaced; the target keeps its permission bits and, where
 // the process may set them, its owner and group. The errors of opening the
 // path for writing (a missing folder, no permission, a folder) are
