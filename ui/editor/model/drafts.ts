@@ -3,7 +3,9 @@
 // write in memory for about half a second before it reaches the disk, so a
 // crash could take the last keys with it; a draft is on disk once its
 // command has answered. A draft is the tab's record with its current text,
-// under the tab's id; the saved text is read from the file again at start.
+// under the tab's id. The text last saved is left out when the file's
+// version stands for it: at start the file is read again, and when its
+// version is still the one saved, its text is the saved text.
 //
 // At start the stored tab list names the documents and each document comes
 // back loading; `restoreTexts` then fills in every document's text, from
@@ -11,7 +13,7 @@
 // stored tab names (the list had not reached the disk yet) into tabs.
 
 import type { StoredDraft, VersionedText } from "../../platform/backend";
-import { editorFormOf, markGone, settleWithDisk } from "./diskSync";
+import { editorFormOf, markGone, settleWithDisk, type DiskText } from "./diskSync";
 import { isSpecialTab, withFormat, type OpenFile } from "./openFile";
 import { toOpenFile } from "./persistence";
 import type { Caret } from "./fileFlows";
@@ -33,18 +35,42 @@ export function needsDraft(tab: OpenFile): boolean {
 }
 
 /**
- * What a draft keeps of a tab: its whole record. The saved text is kept too,
- * so that at start a file another program changed meanwhile is told apart
- * from the one this tab last saved.
+ * What a draft keeps of a tab: its record, with the text last saved only
+ * when the file's version cannot stand for it (no file, a file gone, or one
+ * the user chose to overwrite). Either way a file another program changed
+ * meanwhile is told, at start, from the one this tab last saved; leaving
+ * the saved text out halves what a large document's draft writes.
  */
 export function draftOf(tab: OpenFile): object {
   const { loading: _loading, ...rest } = tab;
-  return rest;
+  if (!tab.path || !tab.diskVersion) return rest;
+  const { lastSavedContent: _saved, ...unsaved } = rest;
+  return unsaved;
 }
 
-function draftRecord(stored: StoredDraft): OpenFile | null {
+interface DraftRecord {
+  tab: OpenFile;
+  /** The draft holds the text last saved; else the file's version stands for it. */
+  holdsSavedText: boolean;
+}
+
+function draftRecord(stored: StoredDraft): DraftRecord | null {
   const tab = toOpenFile(stored.draft);
-  return tab && !isSpecialTab(tab) && tab.id === stored.name ? tab : null;
+  if (!tab || isSpecialTab(tab) || tab.id !== stored.name) return null;
+  return { tab, holdsSavedText: typeof (stored.draft as { lastSavedContent?: unknown }).lastSavedContent === "string" };
+}
+
+/**
+ * The tab of a draft without its saved text, once its file is read: the
+ * file's text is the saved text when the file is still the version saved,
+ * and the bar comes up when it is not.
+ */
+function settleWithoutSavedText(draft: OpenFile, disk: DiskText): OpenFile {
+  const saved = draft.diskVersion;
+  const unchanged = saved?.hash === disk.version.hash && saved.size === disk.version.size;
+  // A stand-in unlike the file's text makes a changed file bring up the bar.
+  const { tab } = settleWithDisk({ ...draft, lastSavedContent: unchanged ? disk.content : draft.content }, disk);
+  return { ...tab, lastSavedContent: disk.content };
 }
 
 export interface RestoredTexts {
@@ -68,21 +94,22 @@ export async function restoreTexts(
   stored: readonly StoredDraft[],
   readFile: (path: string) => Promise<VersionedText>,
 ): Promise<RestoredTexts> {
-  const byName = new Map<string, OpenFile>();
+  const byName = new Map<string, DraftRecord>();
   for (const entry of stored) {
     const record = draftRecord(entry);
     if (record) byName.set(entry.name, record);
   }
-  const drafts = new Map([...byName].map(([name, tab]) => [name, tab.content]));
-  const fill = async (tab: OpenFile, draft: OpenFile | undefined): Promise<OpenFile> => {
-    const { loading: _loading, ...base } = draft ?? tab;
+  const drafts = new Map([...byName].map(([name, { tab }]) => [name, tab.content]));
+  const fill = async (tab: OpenFile, draft: DraftRecord | undefined): Promise<OpenFile> => {
+    const { loading: _loading, ...base } = draft?.tab ?? tab;
     if (!tab.path) return base;
     let file;
     try {
       file = await readFile(tab.path);
     } catch {
-      // Gone or unreadable: the tab keeps what it has and says so.
-      return markGone(base);
+      // Gone or unreadable: the tab keeps what it has and says so; with the
+      // saved text unknown, every text but an empty one is unsaved.
+      return markGone(draft && !draft.holdsSavedText ? { ...base, lastSavedContent: "" } : base);
     }
     const disk = editorFormOf(file);
     if (!draft) {
@@ -90,7 +117,7 @@ export async function restoreTexts(
       if (file.encoding) clean.encoding = file.encoding;
       return withFormat(clean, disk.format);
     }
-    return settleWithDisk(base, disk).tab;
+    return draft.holdsSavedText ? settleWithDisk(base, disk).tab : settleWithoutSavedText(base, disk);
   };
 
   const loading = tabs.filter((tab) => tab.loading === true);
@@ -101,7 +128,7 @@ export async function restoreTexts(
       restored.set(tab.id, await fill(tab, byName.get(tab.id)));
     }),
   );
-  const recovered = await Promise.all([...byName.values()].filter((draft) => !named.has(draft.id)).map((draft) => fill(draft, draft)));
+  const recovered = await Promise.all([...byName.values()].filter((draft) => !named.has(draft.tab.id)).map((draft) => fill(draft.tab, draft)));
   return { restored, recovered, drafts };
 }
 
