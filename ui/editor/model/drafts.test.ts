@@ -42,19 +42,21 @@ describe("restoreTexts", () => {
   const versioned = { ...dirty, diskVersion: version("saved") };
   it.each<[string, Record<string, string>, Partial<OpenFile>]>([
     ["the file is still the version saved: it gives the saved text", { "/dirty.md": "saved" },
-      { content: "saved and unsaved", lastSavedContent: "saved", hasUnsavedChanges: true, diskVersion: version("saved"), diskNotice: undefined }],
+      { content: "saved and unsaved", lastSavedContent: "saved", hasUnsavedChanges: true, diskVersion: version("saved") }],
     ["another program changed the file: the bar comes up, the draft's text stays", { "/dirty.md": "theirs" },
       { content: "saved and unsaved", lastSavedContent: "theirs", hasUnsavedChanges: true, diskNotice: "changed", diskVersion: version("saved") }],
     ["the file now holds the draft's text: nothing is unsaved", { "/dirty.md": "saved and unsaved" },
-      { content: "saved and unsaved", lastSavedContent: "saved and unsaved", hasUnsavedChanges: false, diskVersion: version("saved and unsaved"), diskNotice: undefined }],
+      { content: "saved and unsaved", lastSavedContent: "saved and unsaved", hasUnsavedChanges: false, diskVersion: version("saved and unsaved") }],
     ["the file is gone: every text but an empty one is unsaved", {},
       { content: "saved and unsaved", lastSavedContent: "", hasUnsavedChanges: true, diskNotice: "deleted", diskVersion: null }],
   ])("a draft without its saved text: %s", async (_, files, expected) => {
     const stored = draft(versioned);
     expect(stored.draft).not.toHaveProperty("lastSavedContent");
     const { restored } = await restoreTexts([loading(versioned)], [stored], disk(files));
-    expect(restored.get(versioned.id)).toMatchObject(expected);
-    expect(restored.get(versioned.id)).not.toHaveProperty("loading");
+    const tab = restored.get(versioned.id);
+    expect(tab).toMatchObject(expected);
+    expect(tab?.diskNotice).toBe(expected.diskNotice);
+    expect(tab).not.toHaveProperty("loading");
   });
 
   it("keeps the saved text in the draft when no file version can stand for it", () => {
