@@ -39,6 +39,34 @@ describe("extractOutline", () => {
   });
 });
 
+describe("extractOutline in a long document", () => {
+  /** The outline read the plain way: the text cut into lines. */
+  function cutIntoLines(md: string): [string, number][] {
+    const entries: [string, number][] = [];
+    let inFence = false;
+    md.split("\n").forEach((line, index) => {
+      if (line.trim().startsWith("```")) inFence = !inFence;
+      else if (!inFence && /^#{1,3}\s+.+$/.test(line)) entries.push([line, index]);
+    });
+    return entries;
+  }
+
+  it("finds the same headings on the same lines as cutting the text into lines would, in random documents", () => {
+    const pieces = ["# A", "## B *b*", "### C", "#### D", "#E", "  ## indented", "```", "  ```js", "\u00a0```", "text", "", " ", "\r", "# CR\r", "a\rb", "## \u2028x", "\u00a0# nb"];
+    let state = 11;
+    const next = (n: number) => {
+      state = (state * 1103515245 + 12345) % 2147483648;
+      return state % n;
+    };
+    for (let round = 0; round < 300; round++) {
+      const lines = Array.from({ length: next(30) }, () => pieces[next(pieces.length)]);
+      const md = lines.join(next(2) === 0 ? "\n" : "\r\n") + (next(3) === 0 ? "\n" : "");
+      const found = extractOutline(md).map((entry): [string, number] => [md.split("\n")[entry.lineIndex], entry.lineIndex]);
+      expect(found, JSON.stringify(md)).toEqual(cutIntoLines(md));
+    }
+  });
+});
+
 describe("jump positions", () => {
   it.each([
     ["heading-0", 0],

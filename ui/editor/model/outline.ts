@@ -1,6 +1,8 @@
 // The document outline: headings of levels 1 to 3 taken from the Markdown
 // text, and the positions needed to jump to one of them.
 
+import { firstNonBlank } from "./textScan";
+
 export interface OutlineEntry {
   /** "heading-" and the entry's zero-based position in the outline. */
   id: string;
@@ -14,30 +16,35 @@ const HEADING_ID_PREFIX = "heading-";
 const FENCE = "```";
 // Not trimmed first: an indented line is not an outline heading.
 const OUTLINE_HEADING = /^(#{1,3})\s+(.+)$/;
+const HASH = 0x23;
 
 /** Heading text without the link, emphasis and code marks. */
 export function cleanHeadingText(text: string): string {
   return text.replace(/[[\]*_`]/g, "");
 }
 
+/** The headings of levels 1 to 3 outside fenced code. Lines are read in place; only headings are copied. */
 export function extractOutline(markdown: string): OutlineEntry[] {
   const entries: OutlineEntry[] = [];
   let inFence = false;
-  markdown.split("\n").forEach((line, lineIndex) => {
-    if (line.trim().startsWith(FENCE)) {
+  for (let lineIndex = 0, start = 0; start <= markdown.length; lineIndex++) {
+    let end = markdown.indexOf("\n", start);
+    if (end < 0) end = markdown.length;
+    if (markdown.startsWith(FENCE, firstNonBlank(markdown, start, end))) {
       inFence = !inFence;
-      return;
+    } else if (!inFence && markdown.charCodeAt(start) === HASH) {
+      const match = OUTLINE_HEADING.exec(markdown.slice(start, end));
+      if (match) {
+        entries.push({
+          id: `${HEADING_ID_PREFIX}${entries.length}`,
+          text: cleanHeadingText(match[2]),
+          level: match[1].length as 1 | 2 | 3,
+          lineIndex,
+        });
+      }
     }
-    if (inFence) return;
-    const match = OUTLINE_HEADING.exec(line);
-    if (!match) return;
-    entries.push({
-      id: `${HEADING_ID_PREFIX}${entries.length}`,
-      text: cleanHeadingText(match[2]),
-      level: match[1].length as 1 | 2 | 3,
-      lineIndex,
-    });
-  });
+    start = end + 1;
+  }
   return entries;
 }
 

@@ -2,19 +2,13 @@
 // line, word and character counts of the document.
 
 import { cleanHeadingText } from "./outline";
+import { firstNonBlank, isWhiteSpace } from "./textScan";
 
 const FENCE = "```";
 const HEADING = /^(#{1,6})\s+(.+)$/;
 /** The sample document's title is not a place worth showing. */
 const SKIPPED_HEADING = "welcome to quillory";
 const HASH = 0x23;
-
-/** Where the line from `start` to `end` has its first character that is not white space; `end` when it is blank. */
-function firstNonBlank(text: string, start: number, end: number): number {
-  let at = start;
-  while (at < end && isWhiteSpace(text.charCodeAt(at))) at++;
-  return at;
-}
 
 /**
  * Heading texts enclosing line `caretLine`, outermost first; headings inside
@@ -67,23 +61,6 @@ export interface DocumentCounts {
   lines: number;
   words: number;
   characters: number;
-}
-
-/** Whether `code` is one of the characters `\s` matches. */
-function isWhiteSpace(code: number): boolean {
-  if (code <= 0x20) return code === 0x20 || (code >= 0x09 && code <= 0x0d);
-  if (code < 0xa0) return false;
-  return (
-    code === 0xa0 ||
-    code === 0x1680 ||
-    (code >= 0x2000 && code <= 0x200a) ||
-    code === 0x2028 ||
-    code === 0x2029 ||
-    code === 0x202f ||
-    code === 0x205f ||
-    code === 0x3000 ||
-    code === 0xfeff
-  );
 }
 
 /** What counting has seen of a text so far; a long text is counted a slice at a time. */

@@ -69,28 +69,10 @@ export default function OutlinePanel({ markdown, onItemClick, width }: OutlinePa
   const [nav, setNav] = useState<HTMLElement | null>(null);
   const view = useViewport(nav);
   const entries = useMemo(() => extractOutline(markdown), [markdown]);
-  // A long document has thousands of headings: the list is built once per
-  // outline, not on every render of the application (each key press).
   const clickRef = useRef(onItemClick);
   useLayoutEffect(() => {
     clickRef.current = onItemClick;
   });
-  const items = useMemo(
-    () =>
-      entries.map((entry) => (
-        <button
-          key={entry.id}
-          type="button"
-          title={entry.text}
-          onClick={() => clickRef.current(entry.id, entry.lineIndex)}
-          className={`block h-7 w-full truncate rounded py-1 pr-2 text-left text-text-muted hover:bg-text-primary/5 hover:text-text-primary ${LEVEL_CLASSES[entry.level]}`}
-        >
-          {entry.text}
-        </button>
-      )),
-    [entries],
-  );
-
   const first = Math.max(0, Math.floor(view.top / OUTLINE_ROW_PX) - OVERSCAN_ROWS);
   const last = Math.min(entries.length, Math.ceil((view.top + view.height) / OUTLINE_ROW_PX) + OVERSCAN_ROWS);
 
@@ -111,7 +93,17 @@ export default function OutlinePanel({ markdown, onItemClick, width }: OutlinePa
           outline, and the next list only changes the entries that differ. */}
       <nav ref={setNav} hidden={entries.length === 0} aria-hidden={loading || undefined} className="flex-1 overflow-y-auto no-scrollbar px-2">
         <div style={{ height: entries.length * OUTLINE_ROW_PX, paddingTop: first * OUTLINE_ROW_PX, boxSizing: "border-box" }}>
-          {items.slice(first, last)}
+          {entries.slice(first, last).map((entry) => (
+            <button
+              key={entry.id}
+              type="button"
+              title={entry.text}
+              onClick={() => clickRef.current(entry.id, entry.lineIndex)}
+              className={`block h-7 w-full truncate rounded py-1 pr-2 text-left text-text-muted hover:bg-text-primary/5 hover:text-text-primary ${LEVEL_CLASSES[entry.level]}`}
+            >
+              {entry.text}
+            </button>
+          ))}
         </div>
       </nav>
       {loading && (
