@@ -1,3 +1,4 @@
+import { randomDocuments } from "./randomDocuments";
 import { cleanHeadingText, extractOutline, headingLine, lineStartOffset, outlinePosition, scrollPreviewToHeading } from "./outline";
 
 describe("extractOutline", () => {
@@ -52,15 +53,7 @@ describe("extractOutline in a long document", () => {
   }
 
   it("finds the same headings on the same lines as cutting the text into lines would, in random documents", () => {
-    const pieces = ["# A", "## B *b*", "### C", "#### D", "#E", "  ## indented", "```", "  ```js", "\u00a0```", "text", "", " ", "\r", "# CR\r", "a\rb", "## \u2028x", "\u00a0# nb"];
-    let state = 11;
-    const next = (n: number) => {
-      state = (state * 1103515245 + 12345) % 2147483648;
-      return state % n;
-    };
-    for (let round = 0; round < 300; round++) {
-      const lines = Array.from({ length: next(30) }, () => pieces[next(pieces.length)]);
-      const md = lines.join(next(2) === 0 ? "\n" : "\r\n") + (next(3) === 0 ? "\n" : "");
+    for (const { text: md } of randomDocuments(11, 300)) {
       const found = extractOutline(md).map((entry): [string, number] => [md.split("\n")[entry.lineIndex], entry.lineIndex]);
       expect(found, JSON.stringify(md)).toEqual(cutIntoLines(md));
     }

@@ -1,5 +1,6 @@
 import { render, screen } from "@testing-library/react";
 import StatusBar from "../views/StatusBar";
+import { randomDocuments } from "./randomDocuments";
 import { computeBreadcrumbs, countsOf, documentCounts, newTally, tallySlice } from "./statusInfo";
 
 describe("breadcrumbs", () => {
@@ -53,16 +54,8 @@ describe("breadcrumbs", () => {
   }
 
   it("reads the same headings as cutting the text into lines would, in random documents", () => {
-    const pieces = ["# A", "## B *b*", "### C", "#### D", "####### deep", "#E", "  ## indented", "```", "  ```js", "text", "", " ", "\r", "# CR\r", "a\rb", "## \u2028x", "\u00a0# nb"];
-    let state = 7;
-    const next = (n: number) => {
-      state = (state * 1103515245 + 12345) % 2147483648;
-      return state % n;
-    };
-    for (let round = 0; round < 300; round++) {
-      const lines = Array.from({ length: 1 + next(30) }, () => pieces[next(pieces.length)]);
-      const text = lines.join(next(2) === 0 ? "\n" : "\r\n");
-      const caret = next(lines.length + 3) - 1;
+    for (const { text, lines, pick } of randomDocuments(7, 300)) {
+      const caret = pick(lines + 3) - 1;
       expect(computeBreadcrumbs(text, caret), JSON.stringify([text, caret])).toEqual(cutIntoLines(text, caret));
     }
   });
