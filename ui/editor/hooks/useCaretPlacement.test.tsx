@@ -18,11 +18,11 @@ function fakeEditor() {
 function setup(tab: OpenFile) {
   let tabs: TabsState = { openFiles: [tab], activeFileIndex: 0 };
   const editor = fakeEditor();
-  const editorRef = { current: editor as unknown as EditorHandle };
+  const editorRef: { current: EditorHandle | null } = { current: editor as unknown as EditorHandle };
   const selectionRef = { current: { start: -1, end: -1 } as Selection };
   const dispatch = (action: TabsAction) => (tabs = tabsReducer(tabs, action));
   const { result } = renderHook(() => useCaretPlacement({ editorRef, selectionRef, tabs: () => tabs, dispatch, fontSize: () => 16 }));
-  return { place: (caret: Caret) => result.current(caret), editor, selectionRef, tabs: () => tabs, dispatch };
+  return { place: (caret: Caret) => result.current(caret), editor, editorRef, selectionRef, tabs: () => tabs, dispatch };
 }
 
 describe("useCaretPlacement", () => {
@@ -64,6 +64,25 @@ describe("useCaretPlacement", () => {
     vi.advanceTimersByTime(FOCUS_AFTER_ENTER_MS);
     expect(editor.focus).toHaveBeenCalled();
     expect(editor.setSelectionRange).not.toHaveBeenCalled();
+  });
+
+  it("waits for an editor that is not there yet, as long as the tab entered is still active", () => {
+    const { place, editor, editorRef, selectionRef, dispatch } = setup(createFileDocument("/n.md", text));
+    editorRef.current = null;
+    place({ line: 20 });
+    vi.advanceTimersByTime(FOCUS_AFTER_ENTER_MS * 3);
+    editorRef.current = editor as unknown as EditorHandle;
+    vi.advanceTimersByTime(FOCUS_AFTER_ENTER_MS);
+    expect(editor.focus).toHaveBeenCalledTimes(1);
+    expect(selectionRef.current).toEqual({ start: text.indexOf("line 20"), end: text.indexOf("line 20") });
+
+    editorRef.current = null;
+    place("start");
+    dispatch({ type: "appended", tab: createFileDocument("/other.md", "other") });
+    vi.advanceTimersByTime(FOCUS_AFTER_ENTER_MS);
+    editorRef.current = editor as unknown as EditorHandle;
+    vi.advanceTimersByTime(FOCUS_AFTER_ENTER_MS * 3);
+    expect(editor.focus).toHaveBeenCalledTimes(1);
   });
 
   it("leaves a special tab alone", () => {

@@ -42,10 +42,17 @@ export function useCaretPlacement({ editorRef, selectionRef, tabs, dispatch, fon
     (caret: Caret) => {
       clearTimeout(timer.current);
       const entered = activeTab(tabs());
-      timer.current = setTimeout(() => {
+      const place = () => {
         const area = editorRef.current;
         const tab = activeTab(tabs());
-        if (!area || !tab || isSpecialTab(tab)) return;
+        if (!tab || isSpecialTab(tab)) return;
+        if (!area) {
+          // The editor appears with the render that shows the tab, which a
+          // busy window (at start, leaving a special page) may not have
+          // reached yet: try again while that tab is still the one entered.
+          if (tab.id === entered?.id) timer.current = setTimeout(place, FOCUS_AFTER_ENTER_MS);
+          return;
+        }
         // Keys typed in the meantime already placed the caret: moving it now
         // would put the next ones before them.
         if (tab.content !== entered?.content) {
@@ -64,7 +71,8 @@ export function useCaretPlacement({ editorRef, selectionRef, tabs, dispatch, fon
         // Most often the stored caret is already there; the reducer then
         // keeps the list as it is and nothing renders again.
         dispatch({ type: "caretPlaced", selection });
-      }, FOCUS_AFTER_ENTER_MS);
+      };
+      timer.current = setTimeout(place, FOCUS_AFTER_ENTER_MS);
     },
     [editorRef, selectionRef, tabs, dispatch, fontSize],
   );
