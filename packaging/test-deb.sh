@@ -4,6 +4,8 @@
 # installed program under Xvfb (packaging/installed.test.mjs). The package is
 # removed again at the end. Needs root or sudo.
 #   packaging/test-deb.sh [BUILD_DIR]        (default build-pkg)
+# A BUILD_DIR configured with QUILLORY_BUNDLE_TYPE=deb is packaged without
+# configuring it again, so the tests' build needs no second compile.
 # QUILLORY_BUILD_UI=OFF packs the interface dist/ already holds instead of
 # building it again.
 set -eu
@@ -12,8 +14,12 @@ build="$(realpath -m "${1:-$root/build-pkg}")"
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUILLORY_BUNDLE_TYPE=deb \
-  -DQUILLORY_BUILD_TESTS=OFF -DQUILLORY_BUILD_UI="${QUILLORY_BUILD_UI:-ON}" >/dev/null
+# A build already configured as a .deb (the test command's own) is packaged
+# as it is; any other folder is configured for a release package first.
+if ! grep -qx "QUILLORY_BUNDLE_TYPE:STRING=deb" "$build/CMakeCache.txt" 2>/dev/null; then
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUILLORY_BUNDLE_TYPE=deb \
+    -DQUILLORY_BUILD_TESTS=OFF -DQUILLORY_BUILD_UI="${QUILLORY_BUILD_UI:-ON}" >/dev/null
+fi
 cmake --build "$build" -j2
 rm -f "$build"/quillory_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
