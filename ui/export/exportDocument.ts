@@ -4,7 +4,7 @@
 // document styles in a light theme, so it reads the same in any browser with
 // no network. The file carries no script and forbids any by its policy.
 
-import { displayFileName } from "../editor/model/fileName";
+import { displayFileName } from "../documents/fileName";
 import { finishResources } from "../preview/documentResources";
 import { localPath } from "../preview/documentAddresses";
 import { drawDiagrams } from "../preview/drawDiagrams";

@@ -1,7 +1,7 @@
 import { renderHook } from "@testing-library/react";
 import type { DiskVersion } from "../../platform/backend";
-import { createFileDocument, createSpecialTab, type OpenFile } from "../model/openFile";
-import type { TabsState } from "../model/tabModel";
+import { createFileDocument, createSpecialTab, type OpenFile } from "../../documents/openFile";
+import type { TabsState } from "../../documents/tabModel";
 import { useDiskWatch, type DiskWatchHost } from "./useDiskWatch";
 
 const v = (text: string): DiskVersion => ({ size: text.length, modified: 1, hash: text });

@@ -1,8 +1,8 @@
 import { renderHook } from "@testing-library/react";
 import type * as Backend from "../../platform/backend";
 import { invoke } from "../../platform/bridge";
-import { createFileDocument } from "../model/openFile";
-import type { TabsState } from "../model/tabModel";
+import { createFileDocument } from "../../documents/openFile";
+import type { TabsState } from "../../documents/tabModel";
 import { useDocumentFlows, type DocumentState } from "./useDocumentFlows";
 
 vi.mock("../../platform/bridge", () => ({ invoke: vi.fn() }));

@@ -10,8 +10,8 @@
 
 import { useCallback, useEffect, useRef } from "react";
 import { onBeforeClose } from "../../platform/beforeClose";
-import { DRAFTS_FAILED, draftOf, needsDraft, type Drafts, type DraftStore } from "../model/drafts";
-import type { OpenFile } from "../model/openFile";
+import { DRAFTS_FAILED, draftOf, needsDraft, type Drafts, type DraftStore } from "../../documents/drafts";
+import type { OpenFile } from "../../documents/openFile";
 
 export const DRAFT_DELAY_MS = 100;
 export const DRAFT_MAX_WAIT_MS = 1000;

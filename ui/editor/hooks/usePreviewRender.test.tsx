@@ -1,5 +1,5 @@
 import { act, renderHook } from "@testing-library/react";
-import { LARGE_DOCUMENT_CHARS } from "../model/largeDocument";
+import { LARGE_DOCUMENT_CHARS } from "../../documents/largeDocument";
 import { KEPT_PREVIEWS } from "../../preview/recentPreviews";
 import { PREVIEW_RENDER_DELAY_MS, usePreviewRender } from "./usePreviewRender";
 

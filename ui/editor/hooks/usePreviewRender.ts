@@ -9,7 +9,7 @@
 
 import { useCallback, useEffect, useRef, useState } from "react";
 import { renderMarkdown } from "../../platform/backend";
-import { LARGE_DOCUMENT_CHARS } from "../model/largeDocument";
+import { LARGE_DOCUMENT_CHARS } from "../../documents/largeDocument";
 import { KEPT_PREVIEWS, RecentPreviews } from "../../preview/recentPreviews";
 
 export const PREVIEW_RENDER_DELAY_MS = 150;

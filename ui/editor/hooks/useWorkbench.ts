@@ -8,12 +8,12 @@
 import { useCallback, useEffect, useMemo, useRef } from "react";
 import type { DiskVersion, VersionedText } from "../../platform/backend";
 import type { EditorHandle } from "../codemirror/editorHandle";
-import { editorFormOf } from "../model/diskSync";
-import type { Caret } from "../model/fileFlows";
-import { createSpecialTab, createUntitledDocument, isSpecialTab, type DiskNotice, type OpenFile, type Selection, type SpecialKind } from "../model/openFile";
-import { lineStartOffset } from "../model/outline";
-import { indexOfSpecial, nextTabIndex, previousTabIndex, type TabsState } from "../model/tabModel";
-import { activeTab, editingOf, reloadsFromDisk, type TabsAction } from "../model/tabsReducer";
+import { editorFormOf } from "../../documents/diskSync";
+import type { Caret } from "../../documents/fileFlows";
+import { createSpecialTab, createUntitledDocument, isSpecialTab, type DiskNotice, type OpenFile, type Selection, type SpecialKind } from "../../documents/openFile";
+import { lineStartOffset } from "../../documents/outline";
+import { indexOfSpecial, nextTabIndex, previousTabIndex, type TabsState } from "../../documents/tabModel";
+import { activeTab, editingOf, reloadsFromDisk, type TabsAction } from "../../documents/tabsReducer";
 import { useBreadcrumbs } from "./useBreadcrumbs";
 import { useCaretPlacement } from "./useCaretPlacement";
 import { useDebouncedText } from "./useDebouncedText";

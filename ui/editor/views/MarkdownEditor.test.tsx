@@ -4,8 +4,8 @@ import { EditorView } from "@codemirror/view";
 import { useRef, useState } from "react";
 import type { EditorHandle } from "../codemirror/editorHandle";
 import MarkdownEditor, { applyChanges, EDITOR_PLACEHOLDER } from "./MarkdownEditor";
-import type { Selection } from "../model/openFile";
-import { LARGE_DOCUMENT_CHARS } from "../model/largeDocument";
+import type { Selection } from "../../documents/openFile";
+import { LARGE_DOCUMENT_CHARS } from "../../documents/largeDocument";
 
 // The test DOM has no layout; the editing view only needs these to exist.
 beforeAll(() => {

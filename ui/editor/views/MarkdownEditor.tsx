@@ -20,10 +20,10 @@ import {
 import { createEditorHandle, type EditorHandle } from "../codemirror/editorHandle";
 import { EditorHistory } from "../codemirror/editorHistory";
 import { DocumentStates } from "../codemirror/documentStates";
-import type { Match } from "../model/find";
-import type { Selection } from "../model/openFile";
-import { LARGE_DOCUMENT_CHARS } from "../model/largeDocument";
-import { diffText } from "../model/textDiff";
+import type { Match } from "../../documents/find";
+import type { Selection } from "../../documents/openFile";
+import { LARGE_DOCUMENT_CHARS } from "../../documents/largeDocument";
+import { diffText } from "../../documents/textDiff";
 
 export const EDITOR_PLACEHOLDER = "Type some markdown here...";
 

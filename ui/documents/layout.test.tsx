@@ -1,5 +1,5 @@
 import { fireEvent, render, screen } from "@testing-library/react";
-import Resizer from "../views/Resizer";
+import Resizer from "../editor/views/Resizer";
 import { resizedEditorWidthPct, resizedTocWidth, shownFontSize, zoomedIn, zoomedOut, zoomReset } from "./layout";
 
 describe("zoom", () => {

@@ -3,8 +3,8 @@
 // value gives), and a writer that survives a full storage. Reading is
 // synchronous so the first screen already has the last state.
 
-import { DEFAULT_KEYBINDINGS } from "../../preferences/keybindings";
-import { DEFAULT_USER_SETTINGS, mergeKeyBindings, migrateToggleToc, type UserSettings } from "../../preferences/userSettings";
+import { DEFAULT_KEYBINDINGS } from "../preferences/keybindings";
+import { DEFAULT_USER_SETTINGS, mergeKeyBindings, migrateToggleToc, type UserSettings } from "../preferences/userSettings";
 import { decodeText, type TextFormat } from "./lineEndings";
 import { isSpecialTab, withFormat, type OpenFile } from "./openFile";
 

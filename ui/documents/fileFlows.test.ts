@@ -19,8 +19,8 @@ import {
   type FlowHost,
 } from "./fileFlows";
 import { createFileDocument, createSpecialTab, createUntitledDocument, type OpenFile } from "./openFile";
-import type { DiskVersion } from "../../platform/backend";
-import { FILE_CHANGED_ON_DISK } from "../../platform/diskFiles";
+import type { DiskVersion } from "../platform/backend";
+import { FILE_CHANGED_ON_DISK } from "../platform/diskFiles";
 import type { TabsState } from "./tabModel";
 
 /** The fake disk's version of a text: its hash is the text itself. */

@@ -1,5 +1,5 @@
 import { render, screen } from "@testing-library/react";
-import StatusBar from "../views/StatusBar";
+import StatusBar from "../editor/views/StatusBar";
 import { randomDocuments } from "./randomDocuments";
 import { computeBreadcrumbs, countsOf, documentCounts, newTally, tallySlice } from "./statusInfo";
 

@@ -1,7 +1,7 @@
 // Limits of the workspace layout: panel sizes through the resizers and the
 // editor's font size through the zoom actions and zen mode.
 
-import { FONT_SIZE_DEFAULT, FONT_SIZE_MAX, FONT_SIZE_MIN, FONT_SIZE_STEP } from "../../preferences/userSettings";
+import { FONT_SIZE_DEFAULT, FONT_SIZE_MAX, FONT_SIZE_MIN, FONT_SIZE_STEP } from "../preferences/userSettings";
 
 export const TOC_WIDTH_MIN = 150;
 export const TOC_WIDTH_MAX = 600;

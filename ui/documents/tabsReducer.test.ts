@@ -1,4 +1,4 @@
-import type { DiskVersion } from "../../platform/backend";
+import type { DiskVersion } from "../platform/backend";
 import type { DiskText } from "./diskSync";
 import { createFileDocument, createSpecialTab, type OpenFile } from "./openFile";
 import type { TabsState } from "./tabModel";

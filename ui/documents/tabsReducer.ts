@@ -4,7 +4,7 @@
 // the list as it was returns the same state object, so nothing renders
 // again for it. Timers, focus and the editor itself are the hooks' business.
 
-import type { DiskVersion } from "../../platform/backend";
+import type { DiskVersion } from "../platform/backend";
 import { keepMine, markGone, settleWithDisk, takeDiskVersion, type DiskText } from "./diskSync";
 import { applySave, type Caret } from "./fileFlows";
 import { isEditableDocument, isSpecialTab, type DiskNotice, type OpenFile, type Selection } from "./openFile";

@@ -3,7 +3,7 @@
 // answers of the bar ("Reload", "Keep My Version"). The disk watch decides
 // when to look; the workbench applies these to its list.
 
-import type { VersionedText, DiskVersion } from "../../platform/backend";
+import type { VersionedText, DiskVersion } from "../platform/backend";
 import { displayFileName } from "./fileName";
 import { decodeText, type TextFormat } from "./lineEndings";
 import { withFormat, type DiskNotice, type OpenFile } from "./openFile";

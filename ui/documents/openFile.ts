@@ -2,7 +2,7 @@
 // of the three special pages. The persisted tab list stores these records as
 // they are, so the field names are part of the stored format.
 
-import type { DiskVersion } from "../../platform/backend";
+import type { DiskVersion } from "../platform/backend";
 import { decodeText, type TextFormat } from "./lineEndings";
 
 export interface Selection {

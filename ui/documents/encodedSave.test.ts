@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from "vitest";
-import type { DiskVersion } from "../../platform/backend";
-import { UnencodableTextError } from "../../platform/diskFiles";
+import type { DiskVersion } from "../platform/backend";
+import { UnencodableTextError } from "../platform/diskFiles";
 import { SAVE_AS_UTF8_TITLE, writeInDocumentEncoding, type EncodedSaveHost } from "./encodedSave";
 import { createFileDocument, type OpenFile } from "./openFile";
 

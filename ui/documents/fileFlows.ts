@@ -4,8 +4,8 @@
 // list taken before the wait. The host (the application component) owns the
 // state and the editor; these functions only decide.
 
-import type { DialogFilter, DiskVersion, VersionedText } from "../../platform/backend";
-import { isFileChangedOnDisk } from "../../platform/diskFiles";
+import type { DialogFilter, DiskVersion, VersionedText } from "../platform/backend";
+import { isFileChangedOnDisk } from "../platform/diskFiles";
 import { displayFileName } from "./fileName";
 import { CANNOT_OPEN_FILE_TITLE, SAVE_FAILED_TITLE, cannotOpenFileMessage, errorText, saveFailedMessage } from "./fileMessages";
 import { encodeText, type TextFormat } from "./lineEndings";

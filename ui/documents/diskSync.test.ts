@@ -1,5 +1,5 @@
 import { diskNoticeText, keepMine, markGone, settleWithDisk, takeDiskVersion, editorFormOf } from "./diskSync";
-import type { DiskVersion } from "../../platform/backend";
+import type { DiskVersion } from "../platform/backend";
 import { createFileDocument, type OpenFile } from "./openFile";
 
 const v = (hash: string): DiskVersion => ({ size: hash.length, modified: 1, hash });

@@ -1,4 +1,4 @@
-import { DEFAULT_KEYBINDINGS } from "../../preferences/keybindings";
+import { DEFAULT_KEYBINDINGS } from "../preferences/keybindings";
 import {
   STORAGE_KEYS,
   createStateWriter,

@@ -12,7 +12,7 @@
 // its draft when it has one, else from its file, and turns drafts that no
 // stored tab names (the list had not reached the disk yet) into tabs.
 
-import type { StoredDraft, VersionedText } from "../../platform/backend";
+import type { StoredDraft, VersionedText } from "../platform/backend";
 import { editorFormOf, markGone, settleWithDisk, type DiskText } from "./diskSync";
 import { isSpecialTab, withFormat, type OpenFile } from "./openFile";
 import { toOpenFile } from "./persistence";

@@ -2,8 +2,8 @@
 // cannot hold a character of the text, the user is asked whether to save it
 // as UTF-8 instead; from then on the document is UTF-8.
 
-import type { DiskVersion } from "../../platform/backend";
-import { UnencodableTextError } from "../../platform/diskFiles";
+import type { DiskVersion } from "../platform/backend";
+import { UnencodableTextError } from "../platform/diskFiles";
 import { displayFileName } from "./fileName";
 import type { OpenFile } from "./openFile";
 
