@@ -4,7 +4,7 @@
 // component went away is undone at once.
 
 import { useEffect, useLayoutEffect, useRef } from "react";
-import { CLI_OPEN_EVENT, DRAG_DROP_EVENT, listen, MENU_COMMAND_EVENT } from "../../platform/backend";
+import { CLI_OPEN_EVENT, DRAG_DROP_EVENT, listen, MENU_COMMAND_EVENT } from "../platform/backend";
 
 export const LISTEN_FAILED = "Failed to listen for host events:";
 

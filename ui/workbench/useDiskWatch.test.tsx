@@ -1,7 +1,7 @@
 import { renderHook } from "@testing-library/react";
-import type { DiskVersion } from "../../platform/backend";
-import { createFileDocument, createSpecialTab, type OpenFile } from "../../documents/openFile";
-import type { TabsState } from "../../documents/tabModel";
+import type { DiskVersion } from "../platform/backend";
+import { createFileDocument, createSpecialTab, type OpenFile } from "../documents/openFile";
+import type { TabsState } from "../documents/tabModel";
 import { useDiskWatch, type DiskWatchHost } from "./useDiskWatch";
 
 const v = (text: string): DiskVersion => ({ size: text.length, modified: 1, hash: text });
@@ -11,7 +11,7 @@ const disk = new Map<string, string>();
 const calls: string[] = [];
 let changed: ((payload: { path?: string }) => void) | null = null;
 
-vi.mock("../../platform/backend", () => ({
+vi.mock("../platform/backend", () => ({
   listen: async (_event: string, handler: (payload: { path?: string }) => void) => {
     changed = handler;
     return () => (changed = null);
@@ -24,7 +24,7 @@ vi.mock("../../platform/backend", () => ({
   },
 }));
 
-vi.mock("../../platform/diskFiles", () => ({
+vi.mock("../platform/diskFiles", () => ({
   readAnyText: async (path: string) => ({ content: disk.get(path)!, version: v(disk.get(path)!) }),
 }));
 

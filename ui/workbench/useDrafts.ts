@@ -9,9 +9,9 @@
 // as they are then (typed keys the last render does not show yet included).
 
 import { useCallback, useEffect, useRef } from "react";
-import { onBeforeClose } from "../../platform/beforeClose";
-import { DRAFTS_FAILED, draftOf, needsDraft, type Drafts, type DraftStore } from "../../documents/drafts";
-import type { OpenFile } from "../../documents/openFile";
+import { onBeforeClose } from "../platform/beforeClose";
+import { DRAFTS_FAILED, draftOf, needsDraft, type Drafts, type DraftStore } from "../documents/drafts";
+import type { OpenFile } from "../documents/openFile";
 
 export const DRAFT_DELAY_MS = 100;
 export const DRAFT_MAX_WAIT_MS = 1000;

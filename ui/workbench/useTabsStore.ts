@@ -7,8 +7,8 @@
 // editor showing its text, do not wait for the window's render.
 
 import { useCallback, useRef, useState } from "react";
-import { tabsReducer, type TabsAction } from "../../documents/tabsReducer";
-import type { TabsState } from "../../documents/tabModel";
+import { tabsReducer, type TabsAction } from "../documents/tabsReducer";
+import type { TabsState } from "../documents/tabModel";
 
 export interface TabsStore {
   /** The state of the last render. */

@@ -1,10 +1,10 @@
 import { act, renderHook } from "@testing-library/react";
-import { LARGE_DOCUMENT_CHARS } from "../../documents/largeDocument";
-import { KEPT_PREVIEWS } from "../../preview/recentPreviews";
+import { LARGE_DOCUMENT_CHARS } from "../documents/largeDocument";
+import { KEPT_PREVIEWS } from "./recentPreviews";
 import { PREVIEW_RENDER_DELAY_MS, usePreviewRender } from "./usePreviewRender";
 
 const invoke = vi.fn();
-vi.mock("../../platform/bridge", () => ({ invoke: (cmd: string, args: unknown) => invoke(cmd, args) }));
+vi.mock("../platform/bridge", () => ({ invoke: (cmd: string, args: unknown) => invoke(cmd, args) }));
 
 /** Each render request waits until the test answers it. */
 const answers = new Map<string, (html: string) => void>();

@@ -5,8 +5,8 @@
 // passes on to the focused element.
 
 import { useEffect, useLayoutEffect, useRef } from "react";
-import { BINDABLE_COMMANDS, COMMANDS, type CommandId } from "../../commands/registry";
-import { isRecordingShortcut, matchesBinding, pressedKey, type KeyPress, type StoredBinding } from "../../preferences/keybindings";
+import { BINDABLE_COMMANDS, COMMANDS, type CommandId } from "../commands/registry";
+import { isRecordingShortcut, matchesBinding, pressedKey, type KeyPress, type StoredBinding } from "../preferences/keybindings";
 
 export interface EscapeTarget {
   isOpen: boolean;

@@ -4,9 +4,9 @@
 // always act on the latest state.
 
 import { useLayoutEffect, useMemo, useRef } from "react";
-import { readAnyText, writeText } from "../../platform/diskFiles";
-import { writeInDocumentEncoding, type EncodedSaveHost } from "../../documents/encodedSave";
-import { dialog, diskFiles, paths, type DiskVersion } from "../../platform/backend";
+import { readAnyText, writeText } from "../platform/diskFiles";
+import { writeInDocumentEncoding, type EncodedSaveHost } from "../documents/encodedSave";
+import { dialog, diskFiles, paths, type DiskVersion } from "../platform/backend";
 import {
   closeTabAt,
   closeTabs,
@@ -23,10 +23,10 @@ import {
   type DocumentToSave,
   type FlowHost,
   type SaveOrigin,
-} from "../../documents/fileFlows";
-import { withRecentFile } from "../../documents/recentFiles";
-import type { DiskNotice } from "../../documents/openFile";
-import type { CloseMode, TabsState } from "../../documents/tabModel";
+} from "../documents/fileFlows";
+import { withRecentFile } from "../documents/recentFiles";
+import type { DiskNotice } from "../documents/openFile";
+import type { CloseMode, TabsState } from "../documents/tabModel";
 
 export interface DocumentState {
   /** The tab list and active index as they are now, not as of the last render. */

@@ -3,7 +3,7 @@
 // the native title once.
 
 import { useEffect, useLayoutEffect, useRef } from "react";
-import { displayFileName } from "../../documents/fileName";
+import { displayFileName } from "../documents/fileName";
 
 export const APP_TITLE = "Quillory";
 export const TITLE_DELAY_MS = 100;

@@ -1,6 +1,6 @@
 import { act, renderHook } from "@testing-library/react";
-import { BEFORE_CLOSE_FUNCTION } from "../../platform/beforeClose";
-import { createFileDocument, createSpecialTab, createUntitledDocument, type OpenFile } from "../../documents/openFile";
+import { BEFORE_CLOSE_FUNCTION } from "../platform/beforeClose";
+import { createFileDocument, createSpecialTab, createUntitledDocument, type OpenFile } from "../documents/openFile";
 import { DRAFT_DELAY_MS, DRAFT_MAX_WAIT_MS, useDrafts } from "./useDrafts";
 
 describe("useDrafts", () => {

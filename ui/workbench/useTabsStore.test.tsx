@@ -1,5 +1,5 @@
 import { act, renderHook } from "@testing-library/react";
-import { createFileDocument } from "../../documents/openFile";
+import { createFileDocument } from "../documents/openFile";
 import { useTabsStore } from "./useTabsStore";
 
 describe("useTabsStore", () => {

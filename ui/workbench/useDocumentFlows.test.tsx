@@ -1,13 +1,13 @@
 import { renderHook } from "@testing-library/react";
-import type * as Backend from "../../platform/backend";
-import { invoke } from "../../platform/bridge";
-import { createFileDocument } from "../../documents/openFile";
-import type { TabsState } from "../../documents/tabModel";
+import type * as Backend from "../platform/backend";
+import { invoke } from "../platform/bridge";
+import { createFileDocument } from "../documents/openFile";
+import type { TabsState } from "../documents/tabModel";
 import { useDocumentFlows, type DocumentState } from "./useDocumentFlows";
 
-vi.mock("../../platform/bridge", () => ({ invoke: vi.fn() }));
+vi.mock("../platform/bridge", () => ({ invoke: vi.fn() }));
 let answer: (label: string | null) => void = () => undefined;
-vi.mock("../../platform/backend", async (importOriginal) => ({
+vi.mock("../platform/backend", async (importOriginal) => ({
   ...(await importOriginal<typeof Backend>()),
   dialog: { choose: () => new Promise<string | null>((resolve) => (answer = resolve)) },
   paths: {},

@@ -1,8 +1,8 @@
 import { renderHook, waitFor } from "@testing-library/react";
-import { spelling } from "../../platform/backend";
+import { spelling } from "../platform/backend";
 import { DICTIONARIES_FAILED, useSpellChecking } from "./useSpellChecking";
 
-vi.mock("../../platform/backend", () => ({ spelling: { dictionaries: vi.fn(), configure: vi.fn() } }));
+vi.mock("../platform/backend", () => ({ spelling: { dictionaries: vi.fn(), configure: vi.fn() } }));
 
 const dictionaries = vi.mocked(spelling.dictionaries);
 const configure = vi.mocked(spelling.configure);

@@ -5,9 +5,9 @@
 // never runs it.
 
 import { useCallback, useState } from "react";
-import { opener } from "../../platform/backend";
-import type { FollowedLink, PendingAnchor } from "../../preview/PreviewPane";
-import { afterCaretPlaced } from "./useCaretPlacement";
+import { opener } from "../platform/backend";
+import type { FollowedLink, PendingAnchor } from "../preview/PreviewPane";
+import { afterCaretPlaced } from "../editor/hooks/useCaretPlacement";
 
 export const REVEAL_FAILED = "Failed to reveal file:";
 

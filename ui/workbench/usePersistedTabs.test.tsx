@@ -1,6 +1,6 @@
 import { renderHook } from "@testing-library/react";
-import { createFileDocument, createSpecialTab, createUntitledDocument } from "../../documents/openFile";
-import { STORAGE_KEYS, createStateWriter, readStoredState } from "../../documents/persistence";
+import { createFileDocument, createSpecialTab, createUntitledDocument } from "../documents/openFile";
+import { STORAGE_KEYS, createStateWriter, readStoredState } from "../documents/persistence";
 import { usePersistedTabs } from "./usePersistedTabs";
 
 describe("usePersistedTabs", () => {

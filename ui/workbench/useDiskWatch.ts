@@ -5,10 +5,10 @@
 // leaves it alone, so stale restored text never replaces a newer file.
 
 import { useEffect, useLayoutEffect, useMemo, useRef } from "react";
-import { diskFiles, FILE_CHANGED_EVENT, listen, type DiskVersion, type VersionedText } from "../../platform/backend";
-import { readAnyText } from "../../platform/diskFiles";
-import { isSpecialTab, sameDiskContent, type OpenFile } from "../../documents/openFile";
-import type { TabsState } from "../../documents/tabModel";
+import { diskFiles, FILE_CHANGED_EVENT, listen, type DiskVersion, type VersionedText } from "../platform/backend";
+import { readAnyText } from "../platform/diskFiles";
+import { isSpecialTab, sameDiskContent, type OpenFile } from "../documents/openFile";
+import type { TabsState } from "../documents/tabModel";
 
 export const DISK_CHECK_FAILED = "Failed to check the file on disk:";
 export const WATCH_FAILED = "Failed to watch file:";

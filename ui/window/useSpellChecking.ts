@@ -6,8 +6,8 @@
 // works on without underlines.
 
 import { useCallback, useEffect, useMemo, useState } from "react";
-import { spelling, type SpellingDictionaries } from "../../platform/backend";
-import { effectiveSpellingLanguages } from "../../preferences/spelling";
+import { spelling, type SpellingDictionaries } from "../platform/backend";
+import { effectiveSpellingLanguages } from "../preferences/spelling";
 
 export const DICTIONARIES_FAILED = "Failed to list spelling dictionaries:";
 export const SPELLING_FAILED = "Failed to configure spell checking:";

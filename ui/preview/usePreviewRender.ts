@@ -8,9 +8,9 @@
 // for a long time.
 
 import { useCallback, useEffect, useRef, useState } from "react";
-import { renderMarkdown } from "../../platform/backend";
-import { LARGE_DOCUMENT_CHARS } from "../../documents/largeDocument";
-import { KEPT_PREVIEWS, RecentPreviews } from "../../preview/recentPreviews";
+import { renderMarkdown } from "../platform/backend";
+import { LARGE_DOCUMENT_CHARS } from "../documents/largeDocument";
+import { KEPT_PREVIEWS, RecentPreviews } from "./recentPreviews";
 
 export const PREVIEW_RENDER_DELAY_MS = 150;
 export const PARSE_FAILED = "Failed to parse markdown:";

@@ -7,8 +7,8 @@
 // is skipped.
 
 import { useEffect, useLayoutEffect, useRef } from "react";
-import { STORAGE_KEYS, storedRecord, type StateWriter } from "../../documents/persistence";
-import type { OpenFile } from "../../documents/openFile";
+import { STORAGE_KEYS, storedRecord, type StateWriter } from "../documents/persistence";
+import type { OpenFile } from "../documents/openFile";
 
 /** The stored form of the list: its records without their texts. */
 export function serializeTabs(openFiles: readonly OpenFile[]): string {

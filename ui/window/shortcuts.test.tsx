@@ -1,5 +1,5 @@
 import { fireEvent, renderHook } from "@testing-library/react";
-import { DEFAULT_KEYBINDINGS, setRecordingShortcut, type KeyPress } from "../../preferences/keybindings";
+import { DEFAULT_KEYBINDINGS, setRecordingShortcut, type KeyPress } from "../preferences/keybindings";
 import { dispatchShortcut, useShortcuts, type ShortcutContext } from "./shortcuts";
 
 function press(key: string, code: string, mods: Partial<Omit<KeyPress, "key" | "code">> = {}) {

@@ -5,7 +5,7 @@ const registered = new Map<string, (payload: unknown) => void>();
 const removed: string[] = [];
 let release: (() => void) | null = null;
 
-vi.mock("../../platform/backend", () => ({
+vi.mock("../platform/backend", () => ({
   CLI_OPEN_EVENT: "cli-open",
   DRAG_DROP_EVENT: "quillory://drag-drop",
   MENU_COMMAND_EVENT: "quillory://menu-command",

@@ -6,18 +6,18 @@
 // active record, so the record and the editor can never disagree.
 
 import { useCallback, useEffect, useMemo, useRef } from "react";
-import type { DiskVersion, VersionedText } from "../../platform/backend";
-import type { EditorHandle } from "../codemirror/editorHandle";
-import { editorFormOf } from "../../documents/diskSync";
-import type { Caret } from "../../documents/fileFlows";
-import { createSpecialTab, createUntitledDocument, isSpecialTab, type DiskNotice, type OpenFile, type Selection, type SpecialKind } from "../../documents/openFile";
-import { lineStartOffset } from "../../documents/outline";
-import { indexOfSpecial, nextTabIndex, previousTabIndex, type TabsState } from "../../documents/tabModel";
-import { activeTab, editingOf, reloadsFromDisk, type TabsAction } from "../../documents/tabsReducer";
-import { useBreadcrumbs } from "./useBreadcrumbs";
-import { useCaretPlacement } from "./useCaretPlacement";
-import { useDebouncedText } from "./useDebouncedText";
-import { usePreviewRender } from "./usePreviewRender";
+import type { DiskVersion, VersionedText } from "../platform/backend";
+import type { EditorHandle } from "../editor/codemirror/editorHandle";
+import { editorFormOf } from "../documents/diskSync";
+import type { Caret } from "../documents/fileFlows";
+import { createSpecialTab, createUntitledDocument, isSpecialTab, type DiskNotice, type OpenFile, type Selection, type SpecialKind } from "../documents/openFile";
+import { lineStartOffset } from "../documents/outline";
+import { indexOfSpecial, nextTabIndex, previousTabIndex, type TabsState } from "../documents/tabModel";
+import { activeTab, editingOf, reloadsFromDisk, type TabsAction } from "../documents/tabsReducer";
+import { useBreadcrumbs } from "../editor/hooks/useBreadcrumbs";
+import { useCaretPlacement } from "../editor/hooks/useCaretPlacement";
+import { useDebouncedText } from "../editor/hooks/useDebouncedText";
+import { usePreviewRender } from "../preview/usePreviewRender";
 import { useTabsStore } from "./useTabsStore";
 
 export interface WorkbenchOptions {
