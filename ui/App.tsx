@@ -10,7 +10,7 @@ import { planStartup, restoreRememberedFile } from "./documents/startup";
 import { useUserSettings } from "./panels/settings/useUserSettings";
 import { useWorkbench } from "./workbench/useWorkbench";
 import { useDocumentFlows } from "./workbench/useDocumentFlows";
-import { documentToSave } from "./documents/fileFlows";
+import { documentToSave } from "./documents/documentFiles";
 import { useOverlays } from "./window/useOverlays";
 import { useFind } from "./editor/hooks/useFind";
 import { isPlainFind } from "./documents/find";

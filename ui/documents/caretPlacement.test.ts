@@ -1,5 +1,5 @@
 import { centredScrollTop, enteredSelection } from "./caretPlacement";
-import type { Caret } from "./fileFlows";
+import type { Caret } from "./caretPlacement";
 import { createFileDocument } from "./openFile";
 
 describe("where the caret goes when a tab is entered", () => {

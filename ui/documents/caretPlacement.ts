@@ -1,9 +1,17 @@
 // Where the caret goes when a tab is entered, and the scroll position that
 // centres a line in the editor.
 
-import type { Caret } from "./fileFlows";
 import type { OpenFile, Selection } from "./openFile";
 import { lineStartOffset } from "./outline";
+
+/** Where the caret goes when a tab is entered. */
+export type Caret =
+  /** 1-based line: caret at its start, view centred on it. */
+  | { line: number }
+  /** Offset 0, scrolled to the top. */
+  | "start"
+  /** The record's own selection, as switching tabs does. */
+  | "selection";
 
 /** The editor's line height, as a multiple of its font size. */
 export const LINE_HEIGHT = 1.6;

@@ -16,7 +16,7 @@ import type { StoredDraft, VersionedText } from "../platform/backend";
 import { editorFormOf, markGone, settleWithDisk, type DiskText } from "./diskSync";
 import { isSpecialTab, withFormat, type OpenFile } from "./openFile";
 import { toOpenFile } from "./persistence";
-import type { Caret } from "./fileFlows";
+import type { Caret } from "./caretPlacement";
 import type { TabsState } from "./tabModel";
 
 export type { StoredDraft };

@@ -1,21 +1,23 @@
-import { CANNOT_OPEN_FILE_TITLE, SAVE_FAILED_TITLE } from "./fileMessages";
+import type { Caret } from "./caretPlacement";
+import { applySave } from "./documentFiles";
 import {
+  CANNOT_OPEN_FILE_TITLE,
+  SAVE_FAILED_TITLE,
   UNSAVED_CHANGES_BUTTONS,
   UNSAVED_CHANGES_TITLE,
   UNSUPPORTED_FILE_MESSAGE,
   UNSUPPORTED_FILE_TITLE,
-  applySave,
+} from "./fileMessages";
+import {
   chooseDefaultSavePath,
   closeTabAt,
   closeTabs,
-  isSupportedDocument,
   openDocuments,
   openLinkedDocument,
   openDroppedPaths,
   saveActiveDocument,
   saveActiveDocumentAs,
   saveDocument,
-  type Caret,
   type FlowHost,
 } from "./fileFlows";
 import { createFileDocument, createSpecialTab, createUntitledDocument, type OpenFile } from "./openFile";
@@ -133,22 +135,6 @@ class FakeHost implements FlowHost {
 
 beforeEach(() => vi.spyOn(console, "error").mockImplementation(() => undefined));
 afterEach(() => vi.restoreAllMocks());
-
-describe("isSupportedDocument", () => {
-  it.each([
-    ["/a/notes.md", true],
-    ["/a/README.MD", true],
-    ["/a/x.markdown", true],
-    ["/a/x.mdtext", true],
-    ["/a/x.Txt", true],
-    ["/a/x.text", true],
-    ["/a/picture.png", false],
-    ["/a/md", false],
-    ["/a/x.md.bak", false],
-  ])("%s → %s", (path, ok) => {
-    expect(isSupportedDocument(path)).toBe(ok);
-  });
-});
 
 describe("openLinkedDocument", () => {
   const note = "# Note\n\nText\n\n## Part Two\n\nMore";

@@ -2,39 +2,42 @@
 // backend commands; whenever it resumes it asks the host for the tab list
 // as it is at that moment and finds its tabs by id, never by an index or a
 // list taken before the wait. The host (the application component) owns the
-// state and the editor; these functions only decide.
+// state and the editor; these functions only decide, with the pure steps
+// of documentFiles.ts.
 
 import type { DialogFilter, DiskVersion, VersionedText } from "../platform/backend";
 import { isFileChangedOnDisk } from "../platform/diskFiles";
+import type { Caret } from "./caretPlacement";
+import {
+  DOCUMENT_FILTER,
+  DEFAULT_FILE_NAME,
+  closingRecords,
+  documentToSave,
+  findById,
+  isSupportedDocument,
+  parentFolder,
+  type Closable,
+  type DocumentToSave,
+  type SaveOrigin,
+} from "./documentFiles";
 import { displayFileName } from "./fileName";
-import { CANNOT_OPEN_FILE_TITLE, SAVE_FAILED_TITLE, cannotOpenFileMessage, errorText, saveFailedMessage } from "./fileMessages";
-import { encodeText, type TextFormat } from "./lineEndings";
-import { createFileDocument, formatOf, isEditableDocument, isSpecialTab, type DiskNotice, type OpenFile } from "./openFile";
+import {
+  CANNOT_OPEN_FILE_TITLE,
+  SAVE_FAILED_TITLE,
+  UNSAVED_CHANGES_BUTTONS,
+  UNSAVED_CHANGES_TITLE,
+  UNSUPPORTED_FILE_MESSAGE,
+  UNSUPPORTED_FILE_TITLE,
+  cannotOpenFileMessage,
+  errorText,
+  saveFailedMessage,
+  unsavedChangesMessage,
+} from "./fileMessages";
+import { encodeText } from "./lineEndings";
+import { createFileDocument, isEditableDocument, isSpecialTab, type DiskNotice } from "./openFile";
 import { headingLine } from "./outline";
 import { isPicturePath } from "./pictureFlows";
 import { closeTabRule, closeTabsRule, tabsToClose, type CloseMode, type TabsState } from "./tabModel";
-
-export const DOCUMENT_EXTENSIONS = ["md", "mkd", "mdwn", "mdown", "mdtxt", "mdtext", "markdown", "text", "txt"] as const;
-export const DOCUMENT_FILTER: DialogFilter = { name: "Markdown & Text", extensions: [...DOCUMENT_EXTENSIONS] };
-export const DEFAULT_FILE_NAME = "Untitled.md";
-
-export const UNSUPPORTED_FILE_TITLE = "Unsupported File";
-export const UNSUPPORTED_FILE_MESSAGE = `Unsupported file type. Supported: ${DOCUMENT_EXTENSIONS.map((e) => `.${e}`).join(", ")}`;
-export const UNSAVED_CHANGES_TITLE = "Quillory - Unsaved Changes";
-/** The close question's answers, left to right; "Save" is the default. */
-export const UNSAVED_CHANGES_BUTTONS = ["Save", "Don't Save", "Cancel"] as const;
-
-export const FILE_CHANGED_TITLE = "Quillory - File Changed";
-/** The answers before replacing a file another program changed; "Overwrite" is the default. */
-export const FILE_CHANGED_BUTTONS = ["Overwrite", "Cancel"] as const;
-
-export function fileChangedMessage(name: string): string {
-  return `"${name}" was changed by another program. Overwrite it with your version?`;
-}
-
-export function unsavedChangesMessage(name: string): string {
-  return `File "${name}" has unsaved changes. Save before closing?`;
-}
 
 export const OPEN_FAILED = "Failed to open files:";
 export const SAVE_FAILED = "Failed to save file:";
@@ -43,20 +46,6 @@ export const MESSAGE_FAILED = "Failed to show a message:";
 
 /** The error text of a file that does not exist ("No such file or directory (os error 2)"). */
 const NOT_FOUND = /\(os error 2\)$/;
-
-export function isSupportedDocument(path: string): boolean {
-  const lower = path.toLowerCase();
-  return DOCUMENT_EXTENSIONS.some((ext) => lower.endsWith(`.${ext}`));
-}
-
-/** Where the caret goes when a tab is entered. */
-export type Caret =
-  /** 1-based line: caret at its start, view centred on it. */
-  | { line: number }
-  /** Offset 0, scrolled to the top. */
-  | "start"
-  /** The record's own selection, as switching tabs does. */
-  | "selection";
 
 export interface FlowHost {
   dialog: {
@@ -111,11 +100,6 @@ async function showError(host: FlowHost, message: string, title: string): Promis
   } catch (error) {
     console.error(MESSAGE_FAILED, error);
   }
-}
-
-function parentFolder(path: string): string {
-  const cut = path.lastIndexOf("/");
-  return cut <= 0 ? "/" : path.slice(0, cut);
 }
 
 export interface OpenOptions {
@@ -216,23 +200,6 @@ export async function chooseDefaultSavePath(paths: FlowHost["paths"]): Promise<s
   return undefined;
 }
 
-export interface DocumentToSave {
-  id: string;
-  path: string | null;
-  /** The editor's text (line feeds only). */
-  text: string;
-  /** How the file writes it: its line break and byte order mark. */
-  format: TextFormat;
-}
-
-/** What saving the document `tab` with the text `text` writes and how. */
-export function documentToSave(tab: OpenFile, text: string, path: string | null = tab.path): DocumentToSave {
-  return { id: tab.id, path, text, format: formatOf(tab) };
-}
-
-/** Who asked for a save: autosave failures are shown once per file. */
-export type SaveOrigin = "user" | "autosave";
-
 /**
  * Writes `doc.text` in the file's format, asking for a path when the
  * document has none. Resolves to the path written (the document's id from
@@ -320,30 +287,6 @@ export async function saveActiveDocumentAs(host: FlowHost): Promise<string | nul
   return saveDocument(host, documentToSave(tab, text, chosen));
 }
 
-/**
- * The list after the document `id` was written to `path` with `text`: its
- * record takes the path as path and id and the text as saved text, and stays
- * unsaved only when its content has moved on since the save began.
- */
-export function applySave(
-  openFiles: readonly OpenFile[],
-  id: string,
-  path: string,
-  text: string,
-  diskVersion: DiskVersion,
-): OpenFile[] {
-  const index = openFiles.findIndex((tab) => tab.id === id);
-  if (index < 0) return [...openFiles];
-  const list = [...openFiles];
-  const { diskNotice: _shown, ...tab } = list[index];
-  list[index] = { ...tab, id: path, path, lastSavedContent: text, hasUnsavedChanges: tab.content !== text, diskVersion };
-  return list;
-}
-
-function findById(id: string): (tab: OpenFile) => boolean {
-  return (tab) => tab.id === id;
-}
-
 /** Shows the tab `id` in the editor (for its question or its save); false when it no longer exists. */
 function show(host: FlowHost, id: string): boolean {
   const { openFiles, activeFileIndex } = host.tabs();
@@ -351,18 +294,6 @@ function show(host: FlowHost, id: string): boolean {
   if (index < 0) return false;
   if (index !== activeFileIndex) host.commit({ openFiles, activeFileIndex: index }, "selection");
   return true;
-}
-
-/**
- * A tab that may be closed, found again by id. `discard` is true when the
- * user answered no to saving it; any other tab is closed only while it has
- * no unsaved changes, so a tab is never dropped with text nobody was asked
- * about (ids are not unique: saving an untitled document to a path another
- * tab holds gives both that id).
- */
-interface Closable {
-  id: string;
-  discard: boolean;
 }
 
 /** What the close question settled for one tab: close it, keep it open, or stop the whole close. */
@@ -400,16 +331,6 @@ async function settleUnsaved(host: FlowHost, id: string): Promise<Settled> {
   return path === null ? "keep" : { id: path, discard: false };
 }
 
-/** The records of `closables` in `openFiles`, each tab taken at most once. */
-function resolve(openFiles: readonly OpenFile[], closables: readonly Closable[]): Set<OpenFile> {
-  const found = new Set<OpenFile>();
-  for (const { id, discard } of closables) {
-    const tab = openFiles.find((t) => t.id === id && !found.has(t) && (discard || !t.hasUnsavedChanges));
-    if (tab) found.add(tab);
-  }
-  return found;
-}
-
 /** Applies `state`, reloading the editor only when its active tab is not the document shown now. */
 function commitAfterClose(host: FlowHost, state: TabsState): void {
   const before = host.tabs();
@@ -429,7 +350,7 @@ export async function closeTabAt(host: FlowHost, index: number): Promise<void> {
 
   const { openFiles } = host.tabs();
   const previousActive = activeId === null ? -1 : openFiles.findIndex(findById(activeId));
-  const [closing] = typeof settled === "string" ? [] : resolve(openFiles, [settled]);
+  const [closing] = typeof settled === "string" ? [] : closingRecords(openFiles, [settled]);
   if (closing === undefined) {
     // Kept open: return to the tab the user was on.
     if (previousActive >= 0) commitAfterClose(host, { openFiles, activeFileIndex: previousActive });
@@ -466,7 +387,7 @@ export async function closeTabs(host: FlowHost, mode: CloseMode, index: number):
   }
 
   const { openFiles } = host.tabs();
-  commitAfterClose(host, closeTabsRule(openFiles, resolve(openFiles, closables), activeId, start.activeFileIndex));
+  commitAfterClose(host, closeTabsRule(openFiles, closingRecords(openFiles, closables), activeId, start.activeFileIndex));
 }
 
 /** The first dropped path, opened when it is a document, refused with a message otherwise. */

@@ -5,7 +5,8 @@
 
 import { STORAGE_KEYS, type StateWriter, type StoredState } from "./persistence";
 import { createFileDocument, createSpecialTab, createUntitledDocument } from "./openFile";
-import type { Caret, FlowHost } from "./fileFlows";
+import type { Caret } from "./caretPlacement";
+import type { FlowHost } from "./fileFlows";
 import type { TabsState } from "./tabModel";
 
 export const RESTORE_FAILED = "Failed to restore last file, falling back to welcome:";

@@ -6,7 +6,8 @@
 
 import type { DiskVersion } from "../platform/backend";
 import { keepMine, markGone, settleWithDisk, takeDiskVersion, type DiskText } from "./diskSync";
-import { applySave, type Caret } from "./fileFlows";
+import type { Caret } from "./caretPlacement";
+import { applySave } from "./documentFiles";
 import { isEditableDocument, isSpecialTab, type DiskNotice, type OpenFile, type Selection } from "./openFile";
 import { lineStartOffset } from "./outline";
 import { reorderRule, type TabsState } from "./tabModel";

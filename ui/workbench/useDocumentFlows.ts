@@ -16,14 +16,11 @@ import {
   saveActiveDocument,
   saveActiveDocumentAs,
   saveDocument,
-  fileChangedMessage,
-  FILE_CHANGED_BUTTONS,
-  FILE_CHANGED_TITLE,
-  type Caret,
-  type DocumentToSave,
   type FlowHost,
-  type SaveOrigin,
 } from "../documents/fileFlows";
+import type { Caret } from "../documents/caretPlacement";
+import type { DocumentToSave, SaveOrigin } from "../documents/documentFiles";
+import { fileChangedMessage, FILE_CHANGED_BUTTONS, FILE_CHANGED_TITLE } from "../documents/fileMessages";
 import { withRecentFile } from "../documents/recentFiles";
 import type { DiskNotice } from "../documents/openFile";
 import type { CloseMode, TabsState } from "../documents/tabModel";

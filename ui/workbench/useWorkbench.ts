@@ -9,7 +9,7 @@ import { useCallback, useEffect, useMemo, useRef } from "react";
 import type { DiskVersion, VersionedText } from "../platform/backend";
 import type { EditorHandle } from "../editor/codemirror/editorHandle";
 import { editorFormOf } from "../documents/diskSync";
-import type { Caret } from "../documents/fileFlows";
+import type { Caret } from "../documents/caretPlacement";
 import { createSpecialTab, createUntitledDocument, isSpecialTab, type DiskNotice, type OpenFile, type Selection, type SpecialKind } from "../documents/openFile";
 import { lineStartOffset } from "../documents/outline";
 import { indexOfSpecial, nextTabIndex, previousTabIndex, type TabsState } from "../documents/tabModel";

@@ -1,6 +1,6 @@
 import { renderHook } from "@testing-library/react";
 import type { EditorHandle } from "../codemirror/editorHandle";
-import type { Caret } from "../../documents/fileFlows";
+import type { Caret } from "../../documents/caretPlacement";
 import { createFileDocument, createSpecialTab, type OpenFile, type Selection } from "../../documents/openFile";
 import { tabsReducer, type TabsAction } from "../../documents/tabsReducer";
 import type { TabsState } from "../../documents/tabModel";

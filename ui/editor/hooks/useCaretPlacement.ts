@@ -6,7 +6,7 @@
 import { useCallback, useEffect, useRef, type RefObject } from "react";
 import type { EditorHandle } from "../codemirror/editorHandle";
 import { centredScrollTop, enteredSelection } from "../../documents/caretPlacement";
-import type { Caret } from "../../documents/fileFlows";
+import type { Caret } from "../../documents/caretPlacement";
 import { isSpecialTab, type Selection } from "../../documents/openFile";
 import { activeTab, type TabsAction } from "../../documents/tabsReducer";
 import type { TabsState } from "../../documents/tabModel";
