@@ -378,7 +378,7 @@ export default function App() {
           htmlContent={workbench.previewHtml}
           documentPath={workbench.previewPath}
           documentId={workbench.previewDocumentId}
-          openDocumentIds={workbench.openDocumentIds}
+          recentPreviews={workbench.recentPreviews}
           paused={workbench.previewPaused}
           onRenderAnyway={workbench.renderPreviewAnyway}
           remoteImages={settings.loadRemoteImages}

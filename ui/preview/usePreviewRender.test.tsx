@@ -84,6 +84,14 @@ describe("usePreviewRender", () => {
       ["with text changed meanwhile is rendered again", async (_, enter) => enter("b", "bee"), "alpha!", true],
       ["after its tab was closed is rendered again", async (hook, enter) => (await enter("b", "bee"), act(() => hook.keepOnly(["b"]))), "alpha", true],
       ["after more documents than are kept is rendered again", async (_, enter) => { for (const other of others) await enter(other, other); }, "alpha", true],
+      [
+        "left last, after it was shown again from what was kept, shows its HTML without asking",
+        async (_, enter) => {
+          for (const [id, text] of [["b", "bee"], ["c", "sea"], ["a", "alpha"], ["d", "dee"]]) await enter(id, text);
+        },
+        "alpha",
+        false,
+      ],
     ])("%s", async (_, meanwhile, text, rendered) => {
       let document = "a";
       const { result } = renderHook(() => usePreviewRender(undefined, () => document));

@@ -2,7 +2,8 @@
 // a document entered is on screen, 150 ms after the last edit otherwise.
 // Renders may finish out of order; only the latest request's answer is kept.
 // The HTML of the last few documents is kept with the text it was rendered
-// from, so entering one of them again asks the backend for nothing.
+// from (recentPreviews.ts), so entering one of them again asks the backend
+// for nothing; the pane keeps its nodes in the same entries.
 // A large document (LARGE_DOCUMENT_CHARS) is not rendered until the user
 // asks for it (once per document): showing it would keep the window busy
 // for a long time.
@@ -10,14 +11,11 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { renderMarkdown } from "../platform/backend";
 import { LARGE_DOCUMENT_CHARS } from "../documents/largeDocument";
-import { KEPT_PREVIEWS, RecentPreviews } from "./recentPreviews";
+import { RecentPreviews } from "./recentPreviews";
+import { escapeHtml } from "./sanitize";
 
 export const PREVIEW_RENDER_DELAY_MS = 150;
 export const PARSE_FAILED = "Failed to parse markdown:";
-
-function escapeHtml(text: string): string {
-  return text.replace(/[&<>"]/g, (c) => `&${{ "&": "amp", "<": "lt", ">": "gt", '"': "quot" }[c]};`);
-}
 
 export function renderErrorHtml(error: unknown): string {
   const text = error instanceof Error ? error.message : String(error);
@@ -32,7 +30,8 @@ const NO_DOCUMENT = () => undefined;
  * requested; `previewPath` is the file of the text `previewHtml` shows, so
  * the two always change together. `documentOf` names the document (its tab)
  * whose long text the user asked to see with `renderAnyway`, and whose
- * HTML is kept; `previewDocumentId` is the document `previewHtml` shows.
+ * HTML is kept in `recentPreviews`; `previewDocumentId` is the document
+ * `previewHtml` shows.
  */
 export function usePreviewRender(
   pathOf: () => string | null = NO_PATH,
@@ -47,12 +46,14 @@ export function usePreviewRender(
   renderSoon: (text: string) => void;
   renderAfterPaint: (text: string) => void;
   renderAnyway: (text: string) => void;
-  /** Forgets the HTML of every document but those in `open`. */
+  /** The previews of the shown document and the last few left, for the pane to keep its nodes in. */
+  recentPreviews: RecentPreviews;
+  /** Forgets the previews of every document but those in `open`. */
   keepOnly: (open: readonly string[]) => void;
 } {
   const [preview, setPreview] = useState<{ html: string; path: string | null; document?: string; paused?: boolean }>({ html: "", path: null });
   // The shown document's HTML is kept among them.
-  const rendered = useRef(new RecentPreviews<{ text: string; html: string; path: string | null }>((kept) => kept.html.length, KEPT_PREVIEWS + 1));
+  const [rendered] = useState(() => new RecentPreviews());
   const documentOfRef = useRef(documentOf);
   documentOfRef.current = documentOf;
   const unpaused = useRef(new Set<string | undefined>());
@@ -83,15 +84,17 @@ export function usePreviewRender(
       setPreview({ html: "", path, document, paused: true });
       return;
     }
-    const kept = document === undefined ? undefined : rendered.current.get(document);
-    if (kept && kept.path === path && kept.text.length === text.length && kept.text === text) {
+    const kept = document === undefined ? undefined : rendered.get(document);
+    if (document !== undefined && kept && kept.path === path && kept.text.length === text.length && kept.text === text) {
+      // The shown document's preview stays the latest, ahead of those left.
+      rendered.keep(document, kept);
       setPreview({ html: kept.html, path, document });
       return;
     }
     renderMarkdown(text).then(
       (html) => {
         if (request !== latest.current) return;
-        if (document !== undefined) rendered.current.keep(document, { text, html, path });
+        if (document !== undefined) rendered.keep(document, { text, html, path, left: rendered.get(document)?.left });
         setPreview({ html, path, document });
       },
       (error: unknown) => {
@@ -99,7 +102,7 @@ export function usePreviewRender(
         if (request === latest.current) setPreview({ html: renderErrorHtml(error), path, document });
       },
     );
-  }, []);
+  }, [rendered]);
 
   const renderSoon = useCallback(
     (text: string) => {
@@ -140,6 +143,7 @@ export function usePreviewRender(
     renderSoon,
     renderAfterPaint,
     renderAnyway,
-    keepOnly: useCallback((open: readonly string[]) => rendered.current.keepOnly(open), []),
+    recentPreviews: rendered,
+    keepOnly: useCallback((open: readonly string[]) => rendered.keepOnly(open), [rendered]),
   };
 }

@@ -36,7 +36,7 @@ export function useWorkbench(initial: TabsState, options: WorkbenchOptions) {
   const editorRef = useRef<EditorHandle | null>(null);
   const selectionRef = useRef<Selection>(activeTab(initial)?.selection ?? { start: 0, end: 0 });
   const textNow = useCallback(() => editingOf(activeTab(tabs())).editorText, [tabs]);
-  const { previewHtml, previewPath, previewDocumentId, previewPaused, renderNow, renderSoon, renderAfterPaint, renderAnyway, keepOnly } = usePreviewRender(
+  const { previewHtml, previewPath, previewDocumentId, previewPaused, renderNow, renderSoon, renderAfterPaint, renderAnyway, recentPreviews, keepOnly } = usePreviewRender(
     () => editingOf(activeTab(tabs())).currentPath,
     () => activeTab(tabs())?.id,
   );
@@ -230,6 +230,7 @@ export function useWorkbench(initial: TabsState, options: WorkbenchOptions) {
     previewPath,
     previewDocumentId,
     previewPaused,
+    recentPreviews,
     renderPreviewAnyway: useCallback(() => renderAnyway(textNow()), [renderAnyway, textNow]),
     breadcrumbs,
     editorRef,
