@@ -18,3 +18,5 @@ export function useOverlays() {
   );
   return { paletteOpen, helpOpen, updateDialogOpen, ...actions };
 }
+
+export type Overlays = ReturnType<typeof useOverlays>;
