@@ -55,7 +55,8 @@ export interface InputState {
   latest: RefObject<InputProps>;
 }
 
-export function editorInput({ text: textRef, history: historyRef, emitted, latest }: InputState) {
+/** The editor's own edits: each replaces the text as one minimal change, kept in the history as the edit needs. */
+function ownEdits({ text: textRef, history: historyRef }: InputState) {
   const text = () => textRef.current;
   const history = () => historyRef.current;
 
@@ -74,13 +75,13 @@ export function editorInput({ text: textRef, history: historyRef, emitted, lates
     if (focus) view.focus();
   };
   const applyEdit = (view: EditorView, edit: EditResult) => apply(view, edit.text, edit.selection);
+  /** An undo or redo: the text it gives back, with the caret after the change. */
   const applyText = (view: EditorView, next: string | null) => {
     if (next === null) return;
     const patch = diffText(text(), next);
     const caret = patch.start + patch.inserted.length;
     apply(view, next, { start: caret, end: caret });
   };
-
   /** An edit of the editor's own as an undo step of its own, after the text typed before it. */
   const applyStep = (view: EditorView, edit: EditResult) => {
     const now = Date.now();
@@ -88,8 +89,12 @@ export function editorInput({ text: textRef, history: historyRef, emitted, lates
     history().push(edit.text, now, true);
     applyEdit(view, edit);
   };
+  return { text, history, apply, applyEdit, applyText, applyStep };
+}
 
-  /** Tab and Enter in lists, Tab's indentation; false when the key is left to the editor. */
+/** Tab and Enter in lists, Tab's indentation, undo and redo, and the formatting keys. */
+function keyHandler({ text, history, applyEdit, applyText, applyStep }: ReturnType<typeof ownEdits>, latest: RefObject<InputProps>) {
+  /** False when the key is left to the editor. */
   const listKey = (event: KeyboardEvent, view: EditorView, pressed: string, selection: Selection): boolean => {
     const lists = latest.current.continueLists !== false;
     if (pressed === "Tab") {
@@ -116,7 +121,7 @@ export function editorInput({ text: textRef, history: historyRef, emitted, lates
     return false;
   };
 
-  /** Undo, redo and the formatting keys; false when the chord is left to the editor. */
+  /** False when the chord is left to the editor. */
   const modifiedKey = (event: KeyboardEvent, view: EditorView, key: string, selection: Selection): boolean => {
     if (key === "z") {
       event.preventDefault();
@@ -141,7 +146,7 @@ export function editorInput({ text: textRef, history: historyRef, emitted, lates
     return false;
   };
 
-  const keydown = (event: KeyboardEvent, view: EditorView): boolean => {
+  return (event: KeyboardEvent, view: EditorView): boolean => {
     const main = view.state.selection.main;
     const selection = { start: main.from, end: main.to };
     const mod = event.ctrlKey || event.metaKey;
@@ -150,35 +155,29 @@ export function editorInput({ text: textRef, history: historyRef, emitted, lates
     if (!mod) return false;
     return modifiedKey(event, view, pressed.toLowerCase(), selection);
   };
+}
 
-  const paste = (event: ClipboardEvent): boolean => {
-    const data = event.clipboardData;
-    if (!latest.current.onPasteWithoutText || data?.types.includes("text/plain")) return false;
-    event.preventDefault();
-    latest.current.onPasteWithoutText(Array.from(data?.files ?? []).filter((file) => file.type.startsWith("image/")));
-    return true;
-  };
-
-  /** Typing into the history, the text handed to the application, and the caret to both. */
-  const update = (change: ViewUpdate) => {
+/** Typing into the history, the text handed to the application, and the caret to both. */
+function changeListener({ text: textRef, history, emitted, latest }: InputState) {
+  return (change: ViewUpdate) => {
     const { view } = change;
     const origin = change.transactions.map((tr) => tr.annotation(Origin)).find((o) => o !== undefined);
     const before = textRef.current;
     if (change.docChanged) textRef.current = applyChanges(before, change.changes);
     if (change.docChanged && origin !== "outside") {
-      const next = text();
+      const next = textRef.current;
       if (origin !== "own") {
         // Typing over a selection (or deleting it) starts a new undo step:
         // the text as it was before is kept as a snapshot of its own.
         const replacedSelection =
           !change.startState.selection.main.empty &&
           change.transactions.some((tr) => tr.isUserEvent("input") || tr.isUserEvent("delete"));
-        if (replacedSelection) history().push(before, Date.now(), true);
+        if (replacedSelection) history.current.push(before, Date.now(), true);
         let typed = "";
         change.changes.iterChanges((_fromA, _toA, _fromB, _toB, inserted) => {
           typed = inserted.toString();
         });
-        history().recordTyping(next, Date.now(), typed);
+        history.current.recordTyping(next, Date.now(), typed);
       }
       emitted.current.push(next);
       latest.current.onChange(next);
@@ -189,16 +188,30 @@ export function editorInput({ text: textRef, history: historyRef, emitted, lates
       latest.current.onCursorChange(view.state.doc.lineAt(main.from).number - 1);
     }
   };
+}
+
+/** The handlers of one editor view over `state`. */
+export function editorInput(state: InputState) {
+  const edits = ownEdits(state);
+  const { latest } = state;
+
+  const paste = (event: ClipboardEvent): boolean => {
+    const data = event.clipboardData;
+    if (!latest.current.onPasteWithoutText || data?.types.includes("text/plain")) return false;
+    event.preventDefault();
+    latest.current.onPasteWithoutText(Array.from(data?.files ?? []).filter((file) => file.type.startsWith("image/")));
+    return true;
+  };
 
   /** The handle's whole-text replacement: one undo step, the caret kept where it was. */
   const replaceAsEdit = (view: EditorView): EditorHandle["replaceAsEdit"] => (next, options) => {
     const now = Date.now();
-    history().push(text(), now, true);
-    history().push(next, now, true);
+    edits.history().push(edits.text(), now, true);
+    edits.history().push(next, now, true);
     const main = view.state.selection.main;
     const caret = Math.min(main.head, next.length);
-    apply(view, next, { start: caret, end: caret }, options?.keepFocus !== true);
+    edits.apply(view, next, { start: caret, end: caret }, options?.keepFocus !== true);
   };
 
-  return { keydown, paste, update, replaceAsEdit };
+  return { keydown: keyHandler(edits, latest), paste, update: changeListener(state), replaceAsEdit };
 }
