@@ -8,7 +8,13 @@
 // dialog; the root component with its feature hooks (app). A layer imports
 // only from those below it, folders of one layer do not import each other,
 // and no module imports itself back through a cycle.
-// Tests may reach any layer to build what they check.
+// Tests may reach any layer to build what they check; the helpers only
+// tests use live in ui/testing, which no other code imports.
+//
+// No source file in ui/ holds more than 450 lines and no function more than
+// 150, so that a component or hook that grows past them is cut by concern
+// before it becomes the place every feature touches. Tests are not held to
+// this: a table of cases is long on purpose.
 //
 // Kept in its own package because typescript-eslint needs the TypeScript
 // compiler's JavaScript API, which the compiler the build uses no longer has.
@@ -19,7 +25,7 @@ import reactHooks from "eslint-plugin-react-hooks";
 import globals from "globals";
 import tseslint from "typescript-eslint";
 
-const TESTS = ["ui/**/*.test.{ts,tsx}", "ui/test-setup.ts"];
+const TESTS = ["ui/**/*.test.{ts,tsx}", "ui/test-setup.ts", "ui/testing/**"];
 
 /** The layers of ui/, lowest first, each with what it holds. */
 const LAYERS = [
@@ -46,7 +52,7 @@ const LAYER_ZONES = LAYERS.slice(0, -1).flatMap(({ folders, holds }, index) => {
     from: [...folders.filter((folder) => folder !== target), ...above],
     message: `${target} is in the layer of ${holds}, which imports only from the layers below it`,
   }));
-});
+}).concat({ target: "ui", from: "ui/testing", message: "ui/testing holds helpers for tests only" });
 
 export default tseslint.config(
   { ignores: ["dist/**", "build/**", "build-*/**", "build-pkg/**", "**/node_modules/**"] },
@@ -79,6 +85,14 @@ export default tseslint.config(
       "import-x/no-cycle": "error",
       "import-x/no-self-import": "error",
       "import-x/no-restricted-paths": ["error", { zones: LAYER_ZONES }],
+    },
+  },
+  {
+    files: ["ui/**/*.{ts,tsx}"],
+    ignores: TESTS,
+    rules: {
+      "max-lines": ["error", { max: 450 }],
+      "max-lines-per-function": ["error", { max: 150 }],
     },
   },
   {

@@ -1,4 +1,4 @@
-import { randomDocuments } from "./randomDocuments";
+import { randomDocuments } from "../testing/randomDocuments";
 import { cleanHeadingText, extractOutline, headingLine, lineStartOffset, outlinePosition, scrollPreviewToHeading } from "./outline";
 
 describe("extractOutline", () => {

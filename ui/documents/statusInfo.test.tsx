@@ -1,6 +1,6 @@
 import { render, screen } from "@testing-library/react";
 import StatusBar from "../editor/views/StatusBar";
-import { randomDocuments } from "./randomDocuments";
+import { randomDocuments } from "../testing/randomDocuments";
 import { computeBreadcrumbs, countsOf, documentCounts, newTally, tallySlice } from "./statusInfo";
 
 describe("breadcrumbs", () => {
