@@ -1,8 +1,8 @@
 // Drafts: the unsaved text of every open document, kept by the backend in
-// the user's state folder (store_draft, load_drafts). Local storage keeps a
-// write in memory for about half a second before it reaches the disk, so a
-// crash could take the last keys with it; a draft is on disk once its
-// command has answered. A draft is the tab's record with its current text,
+// the user's state folder (store_draft, load_drafts), not in local storage,
+// which keeps a write in memory for about half a second before it reaches
+// the disk, so a crash could take the last keys with it; a draft is on disk
+// once its command has answered. A draft is the tab's record with its current text,
 // under the tab's id. The text last saved is left out when the file's
 // version stands for it: at start the file is read again, and when its
 // version is still the one saved, its text is the saved text.

@@ -206,10 +206,10 @@ export interface StateWriter {
 }
 
 /**
- * A writer over `storage`. The tab list carries the full text of every open
- * document and can outgrow the storage; when that write is refused the
- * interface keeps running on its in-memory state, the last list that fitted
- * stays stored, and `onTabsNotKept` is called once so the user can be told.
+ * A writer over `storage`. The tab list holds no texts, but a storage filled
+ * by other keys can still refuse it; the interface then keeps running on its
+ * in-memory state, the last list that fitted stays stored, and
+ * `onTabsNotKept` is called once so the user can be told.
  */
 export function createStateWriter(storage: Pick<Storage, "setItem" | "removeItem">, onTabsNotKept: () => void): StateWriter {
   let told = false;
