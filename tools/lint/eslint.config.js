@@ -4,7 +4,7 @@
 // platform and styles; the command registry; preferences; the document model
 // (documents); the editor's CodeMirror pieces; the preview; export; the
 // editor's hooks, then its views; the open documents wired together
-// (workbench); the window-wide hooks (window); the panels and the update
+// (workbench); the window as a whole (window); the panels and the update
 // dialog; the root component with its feature hooks (app). A layer imports
 // only from those below it, folders of one layer do not import each other,
 // and no module imports itself back through a cycle.
@@ -39,7 +39,7 @@ const LAYERS = [
   { folders: ["ui/editor/hooks"], holds: "the editing hooks" },
   { folders: ["ui/editor/views"], holds: "the editor's components" },
   { folders: ["ui/workbench"], holds: "the open documents wired together: tabs, editing, preview, files, drafts, disk" },
-  { folders: ["ui/window"], holds: "the window-wide hooks: keys, host events, title, spelling, overlays" },
+  { folders: ["ui/window"], holds: "the window as a whole: keys, host events, title, spelling, overlays, layout" },
   { folders: ["ui/panels", "ui/update"], holds: "the panels and the update dialog" },
   { folders: ["ui/app", "ui/App.tsx", "ui/main.tsx"], holds: "the root component and its feature hooks" },
 ];
