@@ -59,11 +59,11 @@ function scrollToId(content: Element, id: string): boolean {
  * off-page and swapped in at once, keeping the blocks that did not change;
  * until then the previous content stays, with its scroll position. Math and
  * diagrams a long document's render left for later are done as they come
- * into sight. The last few documents' blocks are kept when another is
- * shown: a document entered again builds on them, so only blocks whose HTML
- * changed meanwhile are processed, and comes back scrolled as it was left. A result
- * that is overtaken by a newer one, or that finishes after the pane went
- * away, is dropped.
+ * into sight. A document's blocks are kept in `recentPreviews` when another
+ * is shown: a document entered again builds on them, so only blocks whose
+ * HTML changed meanwhile are processed, and comes back scrolled as it was
+ * left. A result that is overtaken by a newer one, or that finishes after
+ * the pane went away, is dropped.
  */
 function PreviewPane({
   htmlContent,
