@@ -14,7 +14,7 @@ import FindBar from "../../ui/editor/views/FindBar";
 import MarkdownEditor from "../../ui/editor/views/MarkdownEditor";
 import type { EditorHandle } from "../../ui/editor/codemirror/editorHandle";
 import SearchMarkers from "../../ui/editor/views/SearchMarkers";
-import { findOccurrences, matchCountLabel } from "../../ui/editor/model/find";
+import { findOccurrences, matchCountLabel } from "../../ui/documents/find";
 import { useFind } from "../../ui/editor/hooks/useFind";
 import { useScrollToMatch } from "../../ui/editor/hooks/useScrollToMatch";
 

@@ -1,11 +1,20 @@
 // The interface's lint rules: typescript-eslint's recommended set, the rules
-// of hooks, and the layers of ui/ as import rules. The layers run one way,
-// lowest first: platform and styles; the command registry; preferences; the
-// editor's model and its CodeMirror pieces; the preview; the editor's hooks,
-// then its views; the panels and the update dialog; the root component. A
-// layer imports only from those below it, and no module imports itself back
-// through a cycle.
-// Tests may reach any layer to build what they check.
+// of hooks, the layers of ui/ as import rules, and a size limit on files and
+// functions. The layers run one way, lowest first, and each is a folder:
+// platform and styles; the command registry; preferences; the document model
+// (documents); the editor's CodeMirror pieces; the preview; export; the
+// editor's hooks, then its views; the open documents wired together
+// (workbench); the window as a whole (window); the panels and the update
+// dialog; the root component with its feature hooks (app). A layer imports
+// only from those below it, folders of one layer do not import each other,
+// and no module imports itself back through a cycle.
+// Tests may reach any layer to build what they check; the helpers only
+// tests use live in ui/testing, which no other code imports.
+//
+// No source file in ui/ holds more than 450 lines and no function more than
+// 150, so that a component or hook that grows past them is cut by concern
+// before it becomes the place every feature touches. Tests are not held to
+// this: a table of cases is long on purpose.
 //
 // Kept in its own package because typescript-eslint needs the TypeScript
 // compiler's JavaScript API, which the compiler the build uses no longer has.
@@ -16,25 +25,34 @@ import reactHooks from "eslint-plugin-react-hooks";
 import globals from "globals";
 import tseslint from "typescript-eslint";
 
-const TESTS = ["ui/**/*.test.{ts,tsx}", "ui/test-setup.ts"];
-const ROOT = ["ui/App.tsx", "ui/main.tsx"];
+const TESTS = ["ui/**/*.test.{ts,tsx}", "ui/test-setup.ts", "ui/testing/**"];
 
-/** `target` may not import from any of `from`. */
-const below = (target, from, message) => ({ target, from, message });
-
+/** The layers of ui/, lowest first, each with what it holds. */
 const LAYERS = [
-  below("ui/platform", ["ui/styles", "ui/commands", "ui/preferences", "ui/editor", "ui/preview", "ui/panels", "ui/update", ...ROOT], "platform is the lowest layer"),
-  below("ui/styles", ["ui/platform", "ui/commands", "ui/preferences", "ui/editor", "ui/preview", "ui/panels", "ui/update", ...ROOT], "styles is the lowest layer"),
-  below("ui/commands", ["ui/preferences", "ui/editor", "ui/preview", "ui/panels", "ui/update", ...ROOT], "the command registry sits below the preferences that take its default bindings"),
-  below("ui/preferences", ["ui/editor", "ui/preview", "ui/panels", "ui/update", ...ROOT], "preferences sit below the editor and the panels"),
-  below("ui/editor/model", ["ui/editor/codemirror", "ui/editor/hooks", "ui/editor/views", "ui/preview", "ui/panels", "ui/update", ...ROOT], "the model is pure state and logic"),
-  below("ui/editor/codemirror", ["ui/editor/hooks", "ui/editor/views", "ui/preview", "ui/panels", "ui/update", ...ROOT], "the CodeMirror pieces sit below the preview, the hooks and the views"),
-  below("ui/preview", ["ui/editor/hooks", "ui/editor/views", "ui/panels", "ui/update", ...ROOT], "the preview sits below the editor's hooks and views"),
-  below("ui/editor/hooks", ["ui/editor/views", "ui/panels", "ui/update", ...ROOT], "hooks sit below the views"),
-  below("ui/editor/views", ["ui/panels", "ui/update", ...ROOT], "the editor sits below the panels"),
-  below("ui/panels", ["ui/update", ...ROOT], "the panels sit below the root component"),
-  below("ui/update", ["ui/editor", "ui/preview", "ui/panels", ...ROOT], "the update dialog sits beside the panels"),
+  { folders: ["ui/platform", "ui/styles"], holds: "the bridge to the backend; themes and style sheets" },
+  { folders: ["ui/commands"], holds: "the registry of user commands" },
+  { folders: ["ui/preferences"], holds: "the settings record and the key bindings" },
+  { folders: ["ui/documents"], holds: "the document model, pure state and logic" },
+  { folders: ["ui/editor/codemirror"], holds: "the text editor's CodeMirror pieces" },
+  { folders: ["ui/preview"], holds: "the preview: rendering and its pane" },
+  { folders: ["ui/export"], holds: "export to HTML and PDF, and printing" },
+  { folders: ["ui/editor/hooks"], holds: "the editing hooks" },
+  { folders: ["ui/editor/views"], holds: "the editor's components" },
+  { folders: ["ui/workbench"], holds: "the open documents wired together: tabs, editing, preview, files, drafts, disk" },
+  { folders: ["ui/window"], holds: "the window as a whole: keys, host events, title, spelling, overlays, layout" },
+  { folders: ["ui/panels", "ui/update"], holds: "the panels and the update dialog" },
+  { folders: ["ui/app", "ui/App.tsx", "ui/main.tsx"], holds: "the root component and its feature hooks" },
 ];
+
+/** Each folder may import neither from the layers above its own nor from the other folders of its layer; the root may import anything. */
+const LAYER_ZONES = LAYERS.slice(0, -1).flatMap(({ folders, holds }, index) => {
+  const above = LAYERS.slice(index + 1).flatMap((layer) => layer.folders);
+  return folders.map((target) => ({
+    target,
+    from: [...folders.filter((folder) => folder !== target), ...above],
+    message: `${target} is in the layer of ${holds}, which imports only from the layers below it`,
+  }));
+}).concat({ target: "ui", from: "ui/testing", message: "ui/testing holds helpers for tests only" });
 
 export default tseslint.config(
   { ignores: ["dist/**", "build/**", "build-*/**", "build-pkg/**", "**/node_modules/**"] },
@@ -66,7 +84,15 @@ export default tseslint.config(
       "@typescript-eslint/no-unused-vars": ["error", { argsIgnorePattern: "^_", varsIgnorePattern: "^_", destructuredArrayIgnorePattern: "^_" }],
       "import-x/no-cycle": "error",
       "import-x/no-self-import": "error",
-      "import-x/no-restricted-paths": ["error", { zones: LAYERS }],
+      "import-x/no-restricted-paths": ["error", { zones: LAYER_ZONES }],
+    },
+  },
+  {
+    files: ["ui/**/*.{ts,tsx}"],
+    ignores: TESTS,
+    rules: {
+      "max-lines": ["error", { max: 450 }],
+      "max-lines-per-function": ["error", { max: 150 }],
     },
   },
   {

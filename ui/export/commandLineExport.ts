@@ -5,7 +5,7 @@
 
 import { call } from "../platform/backend";
 import { readAnyText } from "../platform/diskFiles";
-import { errorText } from "../editor/model/fileMessages";
+import { errorText } from "../documents/fileMessages";
 import { writeExport } from "./writeExport";
 
 /** The fragment of the page's address that starts the export mode. */

@@ -4,14 +4,14 @@
 // document styles in a light theme, so it reads the same in any browser with
 // no network. The file carries no script and forbids any by its policy.
 
-import { displayFileName } from "../editor/model/fileName";
+import { displayFileName } from "../documents/fileName";
 import { finishResources } from "../preview/documentResources";
 import { localPath } from "../preview/documentAddresses";
 import { drawDiagrams } from "../preview/drawDiagrams";
 import { assignHeadingIds } from "../preview/headingIds";
 import { CONTENT_CLASSES } from "../preview/documentRoot";
 import { markFollowers } from "../preview/renderPreview";
-import { sanitizeTree } from "../preview/sanitize";
+import { escapeHtml, sanitizeTree } from "../preview/sanitize";
 import { typesetMath } from "../preview/typesetMath";
 import { PALETTE_PROPERTIES, themeById, type ThemeColors } from "../styles/themes";
 import { PRINT_STYLES } from "./printStyles";
@@ -41,10 +41,6 @@ export const EXPORT_THEME_ID = "light";
 /** The policy the file carries: pictures and fonts from data addresses (pictures from the web too), styles inline, nothing else. */
 export const EXPORT_POLICY =
   "default-src 'none'; img-src data: https: http:; style-src 'unsafe-inline'; font-src data:";
-
-function escapeHtml(text: string): string {
-  return text.replace(/[&<>"]/g, (c) => `&${{ "&": "amp", "<": "lt", ">": "gt", '"': "quot" }[c]};`);
-}
 
 /** The file's title: the first heading's text, else the file's name. */
 export function exportTitle(root: ParentNode, path: string | null): string {

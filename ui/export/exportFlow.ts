@@ -5,8 +5,8 @@
 // one meanwhile is refused with a message.
 
 import type { MessageOptions, SaveDialogOptions } from "../platform/backend";
-import { displayFileName } from "../editor/model/fileName";
-import { errorText } from "../editor/model/fileMessages";
+import { displayFileName } from "../documents/fileName";
+import { errorText } from "../documents/fileMessages";
 import { EXPORT_EXTENSIONS, type ExportFormat } from "./writeExport";
 
 export const EXPORT_RUNNING_TITLE = "Quillory - Export";

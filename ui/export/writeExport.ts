@@ -3,7 +3,7 @@
 // written by the backend, a PDF laid out in pages and written by the host.
 
 import { call, pictureFiles, renderMarkdown } from "../platform/backend";
-import { errorText } from "../editor/model/fileMessages";
+import { errorText } from "../documents/fileMessages";
 import { exportHtml } from "./exportDocument";
 import { documentStyles } from "./pageStyles";
 import { printedLinks } from "./printStyles";

@@ -2,6 +2,7 @@ import { fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { createRef } from "react";
 import PreviewPane, { type PreviewPaneProps } from "./PreviewPane";
 import { previewDocument } from "./documentRoot";
+import { RecentPreviews } from "./recentPreviews";
 
 let releaseDiagram: () => void = () => undefined;
 vi.mock("./diagramFrame", () => ({
@@ -55,20 +56,27 @@ describe("PreviewPane", () => {
 
   describe("a document entered again", () => {
     const A = "<p>alpha</p>\n";
+    const B = "<p>beta</p>\n";
     it.each([
       ["with the same HTML shows the very nodes it showed, at its scroll position", A, ["a", "b"], true],
       ["with changed HTML keeps the nodes of the blocks that stayed", `${A}<p>more</p>\n`, ["a", "b"], true],
       ["after its tab was closed is built anew", A, ["b"], false],
     ])("%s", async (_, html, open, same) => {
-      const view = render(pane({ htmlContent: A, documentId: "a", openDocumentIds: ["a", "b"] }));
+      // The previews as the render keeps them: each document's HTML once rendered.
+      const recentPreviews = new RecentPreviews();
+      const shown = (documentId: string, htmlContent: string) => {
+        recentPreviews.keep(documentId, { text: documentId, html: htmlContent, path: null, left: recentPreviews.get(documentId)?.left });
+        return pane({ htmlContent, documentId, recentPreviews });
+      };
+      const view = render(shown("a", A));
       await waitFor(() => expect(content().textContent).toBe("alpha\n"));
       const first = content().firstElementChild;
       screen.getByTestId("preview").scrollTop = 40;
-      view.rerender(pane({ htmlContent: "<p>beta</p>\n", documentId: "b", openDocumentIds: ["a", "b"] }));
+      view.rerender(shown("b", B));
       await waitFor(() => expect(content().textContent).toBe("beta\n"));
       screen.getByTestId("preview").scrollTop = 0;
-      view.rerender(pane({ htmlContent: "<p>beta</p>\n", documentId: "b", openDocumentIds: open }));
-      view.rerender(pane({ htmlContent: html, documentId: "a", openDocumentIds: open }));
+      recentPreviews.keepOnly(open);
+      view.rerender(shown("a", html));
       await waitFor(() => expect(content().textContent).toMatch(/^alpha/));
       expect(content().firstElementChild === first).toBe(same);
       if (html === A) expect(screen.getByTestId("preview").scrollTop).toBe(same ? 40 : 0);

@@ -4,7 +4,7 @@ import { assignHeadingIds } from "./headingIds";
 import { attachDocumentRoot, CONTENT_CLASSES, DOCUMENT_HOST_TEST_ID, previewDocument } from "./documentRoot";
 import { loadDiagramsAhead } from "./drawDiagrams";
 import { finishPending, holdsDiagram } from "./pendingBlocks";
-import { RecentPreviews } from "./recentPreviews";
+import type { RecentPreviews } from "./recentPreviews";
 import { applyBlocks, finishBlocks, renderBlocks, type Block } from "./renderPreview";
 
 export const PREVIEW_FAILED = "Failed to render preview:";
@@ -27,12 +27,13 @@ export interface PreviewPaneProps {
   /** The shown document's file; its folder is where relative addresses lead. */
   documentPath?: string | null;
   /**
-   * The shown document's identity (its tab). The preview of a document left
-   * is kept for a while, and shown at once when its HTML comes again.
+   * The shown document's identity (its tab). What the pane built of a
+   * document left is kept in its entry of `recentPreviews`, and shown at once
+   * when the document is entered again.
    */
   documentId?: string;
-  /** The documents open in tabs: the kept preview of any other is dropped. */
-  openDocumentIds?: readonly string[];
+  /** The previews of the last few documents shown (the render keeps their HTML there). */
+  recentPreviews?: RecentPreviews;
   /** Whether pictures may be loaded from the network. */
   remoteImages?: boolean;
   /** A link to another document or file was clicked. */
@@ -52,26 +53,17 @@ function scrollToId(content: Element, id: string): boolean {
   return true;
 }
 
-/** What is kept of a preview while another document is shown. */
-interface KeptPreview {
-  blocks: Block[];
-  html: string;
-  documentPath: string | null;
-  remoteImages: boolean;
-  scrollTop: number;
-}
-
 /**
  * The rendered document, in a shadow root of its own so that no style in a
  * document reaches the interface. Each new `htmlContent` is processed
  * off-page and swapped in at once, keeping the blocks that did not change;
  * until then the previous content stays, with its scroll position. Math and
  * diagrams a long document's render left for later are done as they come
- * into sight. The last few documents' blocks are kept when another is
- * shown: a document entered again builds on them, so only blocks whose HTML
- * changed meanwhile are processed, and comes back scrolled as it was left. A result
- * that is overtaken by a newer one, or that finishes after the pane went
- * away, is dropped.
+ * into sight. A document's blocks are kept in `recentPreviews` when another
+ * is shown: a document entered again builds on them, so only blocks whose
+ * HTML changed meanwhile are processed, and comes back scrolled as it was
+ * left. A result that is overtaken by a newer one, or that finishes after
+ * the pane went away, is dropped.
  */
 function PreviewPane({
   htmlContent,
@@ -79,7 +71,7 @@ function PreviewPane({
   onScroll,
   documentPath = null,
   documentId,
-  openDocumentIds,
+  recentPreviews,
   remoteImages = true,
   onFollowLink,
   pendingAnchor = null,
@@ -91,11 +83,7 @@ function PreviewPane({
   const hostRef = useRef<HTMLDivElement | null>(null);
   const shownRef = useRef<Block[]>([]);
   const shownOptionsRef = useRef({ documentPath, remoteImages });
-  const shownHtmlRef = useRef("");
   const shownDocumentRef = useRef<string | undefined>(undefined);
-  const keptRef = useRef(new RecentPreviews<KeptPreview>((kept) => kept.html.length));
-  const openRef = useRef(openDocumentIds);
-  openRef.current = openDocumentIds;
   const renderCountRef = useRef(0);
   const followRef = useRef(onFollowLink);
   followRef.current = onFollowLink;
@@ -147,7 +135,7 @@ function PreviewPane({
     const sameOptions = (shown: { documentPath: string | null; remoteImages: boolean }) =>
       shown.documentPath === documentPath && shown.remoteImages === remoteImages;
     const entering = documentId !== shownDocumentRef.current;
-    const kept = entering && documentId !== undefined ? keptRef.current.get(documentId) : undefined;
+    const kept = entering && documentId !== undefined ? recentPreviews?.get(documentId)?.left : undefined;
     const base = kept && sameOptions(kept) ? kept.blocks : sameOptions(shownOptionsRef.current) ? shownRef.current : [];
     let current = true;
     let stopFinishing = () => {};
@@ -157,19 +145,12 @@ function PreviewPane({
         const scroller = scrollerRef.current;
         if (entering) {
           const left = shownDocumentRef.current;
-          if (left !== undefined && (openRef.current?.includes(left) ?? true)) {
-            keptRef.current.keep(left, {
-              blocks: shownRef.current,
-              html: shownHtmlRef.current,
-              ...shownOptionsRef.current,
-              scrollTop: scroller?.scrollTop ?? 0,
-            });
-          }
-          if (documentId !== undefined) keptRef.current.take(documentId);
+          const view = { blocks: shownRef.current, ...shownOptionsRef.current, scrollTop: scroller?.scrollTop ?? 0 };
+          if (left !== undefined) recentPreviews?.setLeft(left, view);
+          if (documentId !== undefined) recentPreviews?.setLeft(documentId, undefined);
         }
         applyBlocks(content, shownRef.current, blocks);
         shownRef.current = blocks;
-        shownHtmlRef.current = htmlContent;
         shownDocumentRef.current = documentId;
         shownOptionsRef.current = { documentPath, remoteImages };
         if (scroller && kept && base === kept.blocks) scroller.scrollTop = kept.scrollTop;
@@ -189,11 +170,7 @@ function PreviewPane({
       current = false;
       stopFinishing();
     };
-  }, [htmlContent, documentPath, documentId, remoteImages, showPendingAnchor]);
-
-  useEffect(() => {
-    if (openDocumentIds) keptRef.current.keepOnly(openDocumentIds);
-  }, [openDocumentIds]);
+  }, [htmlContent, documentPath, documentId, remoteImages, recentPreviews, showPendingAnchor]);
 
   useEffect(() => {
     // A link to the document already shown scrolls at once.

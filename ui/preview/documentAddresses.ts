@@ -4,7 +4,7 @@
 // document's folder, never against the page. An untitled document has no
 // folder, so its relative addresses point at nothing.
 
-import { isSupportedDocument } from "../editor/model/fileFlows";
+import { isSupportedDocument } from "../documents/documentFiles";
 
 /** The scheme the host answers local pictures on (only files that are pictures). */
 export const IMAGE_SCHEME = "local-image";

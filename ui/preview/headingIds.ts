@@ -3,7 +3,7 @@
 // block; the others get one here, the usual way: the text in lower case,
 // spaces to hyphens, punctuation dropped, and "-1", "-2" … for repeats.
 
-import { headingSlug } from "../editor/model/outline";
+import { headingSlug } from "../documents/outline";
 
 /** Headings whose id was given here, so it is given again on the next pass. */
 const given = new WeakSet<Element>();

@@ -8,7 +8,7 @@
 // frame every few milliseconds so typing never waits for a long document,
 // and the page is updated in one synchronous step at the end.
 
-import { detached } from "../editor/model/textDiff";
+import { detached } from "../documents/textDiff";
 import { afterNextFrame } from "./afterNextFrame";
 import { finishResources, takeImageAddresses, type ResourceOptions } from "./documentResources";
 import { drawDiagrams } from "./drawDiagrams";

@@ -36,3 +36,8 @@ export function sanitizeTree(root: Element): void {
   }
   purify.sanitize(root);
 }
+
+/** `text` as HTML text or a double-quoted attribute value: it cannot open a tag, an entity or end the attribute. */
+export function escapeHtml(text: string): string {
+  return text.replace(/[&<>"]/g, (c) => `&${{ "&": "amp", "<": "lt", ">": "gt", '"': "quot" }[c]};`);
+}

@@ -9,15 +9,12 @@
 // in batches); what is kept is KaTeX's own output, still to be sanitized.
 
 import type katexModule from "katex";
+import { escapeHtml } from "./sanitize";
 
 type Katex = typeof katexModule;
 
 const DISPLAY = /\$\$\s*([\s\S]+?)\s*\$\$/g;
 const INLINE = /(?<!\$)\$([^$\n]+?)\$(?!\$)/g;
-
-function escapeHtml(text: string): string {
-  return text.replace(/[&<>"]/g, (c) => `&${{ "&": "amp", "<": "lt", ">": "gt", '"': "quot" }[c]};`);
-}
 
 /** Formulas whose markup is kept (a long paper's worth); past this the oldest are forgotten first. */
 const KEPT_FORMULAS = 3000;

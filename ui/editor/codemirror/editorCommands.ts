@@ -3,7 +3,7 @@
 // marks or, when it is already wrapped, taking them away. Each returns the
 // new text and the selection to apply, or null when nothing changes.
 
-import type { Selection } from "../model/openFile";
+import type { Selection } from "../../documents/openFile";
 
 export interface EditResult {
   text: string;

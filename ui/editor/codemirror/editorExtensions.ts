@@ -7,7 +7,7 @@
 
 import { EditorState, RangeSet, RangeSetBuilder, StateEffect, StateField, type ChangeSpec } from "@codemirror/state";
 import { Decoration, EditorView, GutterMarker, ViewPlugin, gutterLineClass, type DecorationSet, type ViewUpdate } from "@codemirror/view";
-import { highlightOffsets, type Match } from "../model/find";
+import { highlightOffsets, type Match } from "../../documents/find";
 
 export interface FindQuery {
   /** The term to highlight; empty for none. */

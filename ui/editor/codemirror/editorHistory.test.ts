@@ -1,5 +1,5 @@
 import { EditorHistory, HISTORY_LIMIT } from "./editorHistory";
-import { applyPatch, commonPrefixLength, commonSuffixLength, diffText } from "../model/textDiff";
+import { applyPatch, commonPrefixLength, commonSuffixLength, diffText } from "../../documents/textDiff";
 
 /**
  * Types `word` one character at a time, `gapMs` apart, starting at `t`, at

@@ -6,7 +6,7 @@
 // milliseconds for a book), so a snapshot taken while typing keeps the entry
 // below it whole until a task of its own after the key's.
 
-import { applyPatch, diffText, type TextPatch } from "../model/textDiff";
+import { applyPatch, diffText, type TextPatch } from "../../documents/textDiff";
 
 export const HISTORY_LIMIT = 100;
 /** Typing pushes a snapshot once this long has passed since the last one. */

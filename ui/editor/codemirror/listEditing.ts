@@ -5,7 +5,7 @@
 // selection), returning the edit or null when the key keeps its usual
 // meaning.
 
-import type { Selection } from "../model/openFile";
+import type { Selection } from "../../documents/openFile";
 import type { EditResult } from "./editorCommands";
 
 /** Indentation, marker ("-", "*", "+", "1." or "1)"), the space after it, and an optional task box. */

@@ -2,7 +2,7 @@
 // once when a document is entered, and 150 ms after the caret last moved.
 
 import { useCallback, useEffect, useRef, useState } from "react";
-import { computeBreadcrumbs } from "../model/statusInfo";
+import { computeBreadcrumbs } from "../../documents/statusInfo";
 
 export const BREADCRUMBS_DELAY_MS = 150;
 

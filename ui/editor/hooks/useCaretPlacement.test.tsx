@@ -1,9 +1,9 @@
 import { renderHook } from "@testing-library/react";
 import type { EditorHandle } from "../codemirror/editorHandle";
-import type { Caret } from "../model/fileFlows";
-import { createFileDocument, createSpecialTab, type OpenFile, type Selection } from "../model/openFile";
-import { tabsReducer, type TabsAction } from "../model/tabsReducer";
-import type { TabsState } from "../model/tabModel";
+import type { Caret } from "../../documents/caretPlacement";
+import { createFileDocument, createSpecialTab, type OpenFile, type Selection } from "../../documents/openFile";
+import { tabsReducer, type TabsAction } from "../../documents/tabsReducer";
+import type { TabsState } from "../../documents/tabModel";
 import { afterCaretPlaced, FOCUS_AFTER_ENTER_MS, useCaretPlacement } from "./useCaretPlacement";
 
 function fakeEditor() {

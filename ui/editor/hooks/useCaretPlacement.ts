@@ -5,11 +5,11 @@
 
 import { useCallback, useEffect, useRef, type RefObject } from "react";
 import type { EditorHandle } from "../codemirror/editorHandle";
-import { centredScrollTop, enteredSelection } from "../model/caretPlacement";
-import type { Caret } from "../model/fileFlows";
-import { isSpecialTab, type Selection } from "../model/openFile";
-import { activeTab, type TabsAction } from "../model/tabsReducer";
-import type { TabsState } from "../model/tabModel";
+import { centredScrollTop, enteredSelection } from "../../documents/caretPlacement";
+import type { Caret } from "../../documents/caretPlacement";
+import { isSpecialTab, type Selection } from "../../documents/openFile";
+import { activeTab, type TabsAction } from "../../documents/tabsReducer";
+import type { TabsState } from "../../documents/tabModel";
 
 export const FOCUS_AFTER_ENTER_MS = 50;
 

@@ -1,5 +1,5 @@
 import { act, renderHook } from "@testing-library/react";
-import { documentCounts } from "../model/statusInfo";
+import { documentCounts } from "../../documents/statusInfo";
 import { COUNT_SLICE_CHARS, useDocumentCounts } from "./useDocumentCounts";
 
 /** Lets the slices run: each waits for a frame and a timer. */

@@ -5,7 +5,7 @@
 // text is counted, the counts of the long text before it stay.
 
 import { useEffect, useMemo, useState } from "react";
-import { countsOf, documentCounts, newTally, tallySlice, type DocumentCounts } from "../model/statusInfo";
+import { countsOf, documentCounts, newTally, tallySlice, type DocumentCounts } from "../../documents/statusInfo";
 
 export const COUNT_SLICE_CHARS = 1_000_000;
 

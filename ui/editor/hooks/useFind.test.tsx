@@ -1,7 +1,7 @@
 import { act, fireEvent, render, renderHook, screen } from "@testing-library/react";
 import FindBar from "../views/FindBar";
 import SearchMarkers from "../views/SearchMarkers";
-import { PLAIN_FIND } from "../model/find";
+import { PLAIN_FIND } from "../../documents/find";
 import { useFind, type FindEditTarget } from "./useFind";
 import { useScrollToMatch } from "./useScrollToMatch";
 

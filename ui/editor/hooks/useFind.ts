@@ -1,6 +1,6 @@
 import { useCallback, useDeferredValue, useMemo, useState } from "react";
-import { findMatches, nextMatchIndex, PLAIN_FIND, prevMatchIndex, type FindOptions, type Match } from "../model/find";
-import { indexAtOrAfter, replaceAll as replaceAllIn, replaceOne } from "../model/replace";
+import { findMatches, nextMatchIndex, PLAIN_FIND, prevMatchIndex, type FindOptions, type Match } from "../../documents/find";
+import { indexAtOrAfter, replaceAll as replaceAllIn, replaceOne } from "../../documents/replace";
 
 /** The document find and replace act on: its current text, and an edit the user can undo in one step. */
 export interface FindEditTarget {

@@ -1,6 +1,6 @@
 import { useEffect, useRef } from "react";
 import type { RefObject } from "react";
-import { matchScrollTop } from "../model/find";
+import { matchScrollTop } from "../../documents/find";
 
 export interface ScrollToMatchOptions {
   editorRef: RefObject<{ scrollTo(options: ScrollToOptions): void; readonly clientHeight: number } | null>;

@@ -4,8 +4,8 @@
 // its right; on release the tab moves there.
 
 import { useCallback, useEffect, useRef, useState, type MouseEvent as ReactMouseEvent, type RefObject } from "react";
-import type { OpenFile } from "../model/openFile";
-import { moveTab } from "../model/tabModel";
+import type { OpenFile } from "../../documents/openFile";
+import { moveTab } from "../../documents/tabModel";
 
 export const DRAG_THRESHOLD_PX = 5;
 

@@ -1,8 +1,8 @@
 // The bar above the editor that tells of another program's change to the
 // open file, or of the file going away.
 
-import { diskNoticeText } from "../model/diskSync";
-import type { DiskNotice } from "../model/openFile";
+import { diskNoticeText } from "../../documents/diskSync";
+import type { DiskNotice } from "../../documents/openFile";
 
 export interface DiskNoticeBarProps {
   notice: DiskNotice;

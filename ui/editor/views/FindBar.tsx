@@ -1,8 +1,8 @@
 import { useEffect, useRef } from "react";
 import type { KeyboardEvent, ReactNode } from "react";
 import { CaseSensitive, ChevronDown, ChevronUp, Regex, Search, WholeWord, X } from "lucide-react";
-import { matchCountLabel, type FindOptions } from "../model/find";
-import { replacedLabel } from "../model/replace";
+import { matchCountLabel, type FindOptions } from "../../documents/find";
+import { replacedLabel } from "../../documents/replace";
 
 export interface FindBarProps {
   isVisible: boolean;

@@ -1,11 +1,12 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
-import { EditorSelection, EditorState } from "@codemirror/state";
+import { EditorSelection } from "@codemirror/state";
 import { EditorView } from "@codemirror/view";
 import { useRef, useState } from "react";
 import type { EditorHandle } from "../codemirror/editorHandle";
-import MarkdownEditor, { applyChanges, EDITOR_PLACEHOLDER } from "./MarkdownEditor";
-import type { Selection } from "../model/openFile";
-import { LARGE_DOCUMENT_CHARS } from "../model/largeDocument";
+import MarkdownEditor from "./MarkdownEditor";
+import { EDITOR_PLACEHOLDER } from "../codemirror/editorState";
+import type { Selection } from "../../documents/openFile";
+import { LARGE_DOCUMENT_CHARS } from "../../documents/largeDocument";
 
 // The test DOM has no layout; the editing view only needs these to exist.
 beforeAll(() => {
@@ -269,18 +270,6 @@ describe("MarkdownEditor", () => {
   it("draws no current highlight for an occurrence inside another piece", () => {
     setup({ initial: "aaaa", find: { term: "aa", matches: [0, 1, 2], index: 1 } });
     expect(document.querySelector("[data-current]")).toBeNull();
-  });
-});
-
-describe("the text handed to the application", () => {
-  it.each([
-    ["one insertion", "hello", [{ from: 5, insert: " world" }]],
-    ["a replacement and a deletion", "abcdef", [{ from: 0, to: 1, insert: "X" }, { from: 3, to: 5 }]],
-    ["several insertions", "a\nb\nc", [{ from: 0, insert: "1" }, { from: 2, insert: "2" }, { from: 5, insert: "3" }]],
-  ])("follows %s like the editor's own copy", (_, initial, changes) => {
-    const state = EditorState.create({ doc: initial });
-    const tr = state.update({ changes });
-    expect(applyChanges(initial, tr.changes)).toBe(tr.state.doc.toString());
   });
 });
 

@@ -1,6 +1,6 @@
 import { useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { LoaderCircle } from "lucide-react";
-import { extractOutline } from "../model/outline";
+import { extractOutline } from "../../documents/outline";
 
 /** How long the loader shows after the text changes. */
 export const OUTLINE_LOADER_MS = 200;

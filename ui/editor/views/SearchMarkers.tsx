@@ -1,5 +1,5 @@
 import { memo, useDeferredValue, useMemo } from "react";
-import { markerPositions, markerPositionsOfOffsets } from "../model/find";
+import { markerPositions, markerPositionsOfOffsets } from "../../documents/find";
 
 export interface SearchMarkersProps {
   /** The editor text. */

@@ -1,5 +1,5 @@
 import { fireEvent, render, screen, within } from "@testing-library/react";
-import { createFileDocument, createSpecialTab, createUntitledDocument, type OpenFile } from "../model/openFile";
+import { createFileDocument, createSpecialTab, createUntitledDocument, type OpenFile } from "../../documents/openFile";
 import TabBar from "./TabBar";
 import { targetSlot } from "../hooks/useTabDrag";
 

@@ -11,9 +11,9 @@ import {
   type WheelEvent,
 } from "react";
 import { ChevronLeft, ChevronRight, FileText, House, Search, Settings, X, type LucideIcon } from "lucide-react";
-import { specialKindOf, type OpenFile, type SpecialKind } from "../model/openFile";
+import { specialKindOf, type OpenFile, type SpecialKind } from "../../documents/openFile";
 import TabContextMenu, { type TabMenuPosition } from "./TabContextMenu";
-import { isLoneWelcome, tabLabel, type CloseMode } from "../model/tabModel";
+import { isLoneWelcome, tabLabel, type CloseMode } from "../../documents/tabModel";
 import { useTabDrag } from "../hooks/useTabDrag";
 
 export interface TabBarProps {

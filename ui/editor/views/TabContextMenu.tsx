@@ -1,6 +1,6 @@
 import { useEffect, useRef } from "react";
 import { X } from "lucide-react";
-import type { CloseMode } from "../model/tabModel";
+import type { CloseMode } from "../../documents/tabModel";
 
 export interface TabMenuPosition {
   x: number;

@@ -1,5 +1,5 @@
 import type { CSSProperties, ReactNode } from "react";
-import type { SpecialKind } from "../model/openFile";
+import type { SpecialKind } from "../../documents/openFile";
 import Resizer from "./Resizer";
 
 /** What the active tab shows: a document, one of the special pages, or nothing (no tab yet). */

@@ -4,7 +4,7 @@ import { SaveIntervalField } from "./SaveIntervalField";
 import { SettingsGroup, SettingsRow } from "./SettingsGroup";
 import { Switch } from "./Switch";
 import { SpellingLanguages } from "./SpellingLanguages";
-import type { SpellChecking } from "../../editor/hooks/useSpellChecking";
+import type { SpellChecking } from "../../window/useSpellChecking";
 
 interface EditorSectionProps {
   settings: Pick<UserSettings, "fontSize" | "showLineNumbers" | "autoSaveEnabled" | "autoSaveInterval" | EditorOption>;

@@ -5,7 +5,7 @@ import type { UserSettings } from "../../preferences/userSettings";
 import type { SettingsActions } from "./settingsActions";
 import { AppearanceSection } from "./AppearanceSection";
 import { EditorSection } from "./EditorSection";
-import type { SpellChecking } from "../../editor/hooks/useSpellChecking";
+import type { SpellChecking } from "../../window/useSpellChecking";
 import { KeybindingsSection } from "./KeybindingsSection";
 import { FALLBACK_VERSION, VERSION_FAILED } from "./messages";
 

@@ -1,5 +1,5 @@
 import { useEffect } from "react";
-import type { SpellChecking } from "../../editor/hooks/useSpellChecking";
+import type { SpellChecking } from "../../window/useSpellChecking";
 import { toggleSpellingLanguage } from "../../preferences/spelling";
 import { SettingsRow } from "./SettingsGroup";
 

@@ -1,7 +1,7 @@
 import { act, renderHook } from "@testing-library/react";
 import { invoke } from "../../platform/bridge";
 import { DEFAULT_KEYBINDINGS } from "../../preferences/keybindings";
-import { STORAGE_KEYS, type StateWriter, type StoredPreferences } from "../../editor/model/persistence";
+import { STORAGE_KEYS, type StateWriter, type StoredPreferences } from "../../documents/persistence";
 import { DEFAULT_USER_SETTINGS, USER_SETTINGS_KEYS } from "../../preferences/userSettings";
 import { SETTINGS_SAVE_DELAY_MS, useUserSettings } from "./useUserSettings";
 import { LOAD_FAILED, PARSE_FAILED, SAVE_FAILED, VALUE_IGNORED } from "./messages";

@@ -8,7 +8,7 @@
 
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { settingsFile } from "../../platform/backend";
-import { STORAGE_KEYS, type StateWriter, type StoredPreferences } from "../../editor/model/persistence";
+import { STORAGE_KEYS, type StateWriter, type StoredPreferences } from "../../documents/persistence";
 import { DEFAULT_KEYBINDINGS } from "../../preferences/keybindings";
 import { applyTheme, themeById } from "../../styles/themes";
 import { applySettingsFile, parseSettingsFile, serializeSettings, type UserSettings } from "../../preferences/userSettings";

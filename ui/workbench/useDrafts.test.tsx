@@ -1,0 +1,124 @@
+import { act, renderHook } from "@testing-library/react";
+import { BEFORE_CLOSE_FUNCTION } from "../platform/beforeClose";
+import { createFileDocument, createSpecialTab, createUntitledDocument, type OpenFile } from "../documents/openFile";
+import { DRAFT_DELAY_MS, DRAFT_MAX_WAIT_MS, useDrafts } from "./useDrafts";
+
+describe("useDrafts", () => {
+  beforeEach(() => vi.useFakeTimers());
+  afterEach(() => vi.useRealTimers());
+
+  function setup(initial: OpenFile[], current?: () => readonly OpenFile[]) {
+    const calls: [string, string | null][] = [];
+    let release: () => void = () => undefined;
+    let hold = false;
+    const store = {
+      store: vi.fn((name: string, draft: object | null) => {
+        calls.push([name, draft === null ? null : (draft as OpenFile).content]);
+        return hold ? new Promise<null>((resolve) => (release = () => resolve(null))) : Promise.resolve(null);
+      }),
+      load: async () => [],
+    };
+    const hook = renderHook(({ tabs }) => useDrafts(store, tabs, current), { initialProps: { tabs: initial } });
+    return {
+      ...hook,
+      calls,
+      holdWrites: () => (hold = true),
+      release: () => release(),
+      settle: () => act(async () => void (await Promise.resolve())),
+    };
+  }
+  const typed = (tab: OpenFile, content: string): OpenFile => ({ ...tab, content, hasUnsavedChanges: true });
+
+  it("writes an unsaved document's draft a moment after the last key, never for clean or special tabs", () => {
+    const doc = createFileDocument("/a.md", "a");
+    const { rerender, calls } = setup([doc, createSpecialTab("welcome")]);
+    rerender({ tabs: [typed(doc, "a1"), createSpecialTab("welcome")] });
+    rerender({ tabs: [typed(doc, "a12"), createSpecialTab("welcome")] });
+    expect(calls).toEqual([]);
+    act(() => vi.advanceTimersByTime(DRAFT_DELAY_MS));
+    expect(calls).toEqual([["/a.md", "a12"]]);
+  });
+
+  it("writes at least once every so often while typing goes on", () => {
+    const doc = createUntitledDocument(1);
+    const { rerender, calls } = setup([doc]);
+    for (let i = 0; i * (DRAFT_DELAY_MS / 2) < DRAFT_MAX_WAIT_MS + DRAFT_DELAY_MS; i++) {
+      rerender({ tabs: [typed(doc, `t${i}`)] });
+      act(() => vi.advanceTimersByTime(DRAFT_DELAY_MS / 2));
+    }
+    expect(calls.length).toBeGreaterThan(0);
+  });
+
+  it("removes the draft once the document is saved or closed, and a draft adopted at start that no tab needs", async () => {
+    const doc = createFileDocument("/a.md", "a");
+    const { rerender, calls, result, settle } = setup([typed(doc, "a1")]);
+    act(() => vi.advanceTimersByTime(DRAFT_DELAY_MS));
+    await settle();
+    rerender({ tabs: [createFileDocument("/a.md", "a1")] });
+    await settle();
+    expect(calls).toEqual([
+      ["/a.md", "a1"],
+      ["/a.md", null],
+    ]);
+    act(() => result.current.adopt(new Map([["untitled-5", "stale"]])));
+    await settle();
+    expect(calls.at(-1)).toEqual(["untitled-5", null]);
+  });
+
+  it("does not write again a draft adopted at start when the restored tab holds its text", () => {
+    const restored = typed(createFileDocument("/a.md", "a"), "kept");
+    const { result, rerender, calls } = setup([{ ...restored, content: "", loading: true }]);
+    act(() => result.current.adopt(new Map([["/a.md", "kept"]])));
+    rerender({ tabs: [restored] });
+    act(() => vi.advanceTimersByTime(DRAFT_MAX_WAIT_MS));
+    expect(calls).toEqual([]);
+  });
+
+  it("sends the next write of a draft only after the one in flight has answered", async () => {
+    const doc = createUntitledDocument(2);
+    const { rerender, calls, holdWrites, release, settle } = setup([doc]);
+    holdWrites();
+    rerender({ tabs: [typed(doc, "one")] });
+    act(() => vi.advanceTimersByTime(DRAFT_DELAY_MS));
+    rerender({ tabs: [typed(doc, "two")] });
+    act(() => vi.advanceTimersByTime(DRAFT_DELAY_MS));
+    expect(calls).toEqual([["untitled-2", "one"]]);
+    release();
+    await settle();
+    await settle();
+    expect(calls).toEqual([
+      ["untitled-2", "one"],
+      ["untitled-2", "two"],
+    ]);
+  });
+  it("writes a waiting draft at once when the window is about to close, and answers after the write", async () => {
+    const doc = createFileDocument("/a.md", "a");
+    const { rerender, calls, holdWrites, release, settle, unmount } = setup([doc]);
+    holdWrites();
+    rerender({ tabs: [typed(doc, "last keys")] });
+    const beforeClose = (globalThis as unknown as Record<string, () => Promise<void>>)[BEFORE_CLOSE_FUNCTION];
+    let answered = false;
+    void beforeClose().then(() => (answered = true));
+    expect(calls).toEqual([["/a.md", "last keys"]]);
+    await settle();
+    expect(answered).toBe(false);
+    release();
+    await settle();
+    await settle();
+    expect(answered).toBe(true);
+    unmount();
+    expect((globalThis as Record<string, unknown>)[BEFORE_CLOSE_FUNCTION]).toBeUndefined();
+  });
+
+  it("writes the keys typed since the last render when the window closes before the next one", async () => {
+    const doc = createFileDocument("/a.md", "a");
+    let now: OpenFile[] = [doc];
+    const { rerender, calls, settle } = setup([doc], () => now);
+    rerender({ tabs: [typed(doc, "rendered")] });
+    now = [typed(doc, "rendered and typed")];
+    const beforeClose = (globalThis as unknown as Record<string, () => Promise<void>>)[BEFORE_CLOSE_FUNCTION];
+    await act(() => beforeClose());
+    await settle();
+    expect(calls).toEqual([["/a.md", "rendered and typed"]]);
+  });
+});
