@@ -202,10 +202,11 @@ test("a hand-edited settings file with wrong types keeps the interface working",
     await app.waitFor(`() => document.documentElement.dataset.theme === "light"`, { message: "the file's theme" });
     await openSettings(app, "Editor & Auto-save");
     assert.equal(await app.exec(`() => document.querySelector('input[type="range"]').value`), "16");
-    assert.equal(await app.exec(`() => document.querySelector('input[type="number"]').value`), "10");
+    // A number out of its range is brought to the nearest end of it.
+    assert.equal(await app.exec(`() => document.querySelector('input[type="number"]').value`), "1");
     const repaired = await waitForSettings(app, (s) => s.fontSize === 16, "the record written back");
     assert.equal(repaired.theme, "light");
-    assert.equal(repaired.autoSaveInterval, 10);
+    assert.equal(repaired.autoSaveInterval, 1);
     assert.deepEqual(repaired.recentFiles, []);
   } finally {
     await app.quit();

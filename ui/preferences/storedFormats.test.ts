@@ -5,8 +5,9 @@
 import localStorageFixture from "./fixtures/local-storage.json";
 import settingsFileFixture from "./fixtures/settings-file.json?raw";
 import { DEFAULT_KEYBINDINGS } from "./keybindings";
-import { DEFAULT_USER_SETTINGS, applySettingsFile, parseSettingsFile, serializeSettings, type UserSettings } from "./userSettings";
-import { STORAGE_KEYS, readStoredState } from "../editor/model/persistence";
+import { applySettingsFile, parseSettingsFile, serializeSettings } from "./settingsFile";
+import { readStoredPreferences, storedText } from "./storedPreferences";
+import { DEFAULT_USER_SETTINGS, PREFERENCE_STORAGE_KEYS, STORED_SETTINGS_KEYS, type UserSettings } from "./userSettings";
 
 /** A record with every preference away from its default, as the fixtures hold it. */
 const WRITTEN: Omit<UserSettings, "keybindings"> = {
@@ -61,14 +62,13 @@ it("reads the settings file to the same values and writes them back in the same 
 
 it("reads local storage to the same values and stores them in the same form", () => {
   const entries: Record<string, string> = localStorageFixture;
-  const { preferences } = readStoredState({ getItem: (key) => (Object.hasOwn(entries, key) ? entries[key] : null) });
+  const preferences = readStoredPreferences({ getItem: (key) => (Object.hasOwn(entries, key) ? entries[key] : null) });
   const { zenMode: _, ...stored } = WRITTEN;
   expect(preferences).toMatchObject(stored);
   expectBindings(preferences.keybindings);
 
-  const keys: Record<string, string> = STORAGE_KEYS;
   const rewritten = Object.fromEntries(
-    Object.entries(preferences).map(([name, value]) => [keys[name], decoded(typeof value === "string" ? value : JSON.stringify(value))]),
+    STORED_SETTINGS_KEYS.map((key) => [PREFERENCE_STORAGE_KEYS[key], decoded(storedText(key, preferences[key]))]),
   );
   const fixture = Object.fromEntries(Object.entries(entries).map(([key, text]) => [key, decoded(text)]));
   expect(rewritten).toMatchObject(fixture);
