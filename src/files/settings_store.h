@@ -1,6 +1,10 @@
 // load_user_settings and save_user_settings: the settings file in the
-// per-user data folder, kept as opaque text. A save replaces the file
-// atomically (file_io.h), so a failed save leaves the previous settings.
+// per-user data folder. A load answers the text as it is. A save replaces
+// the file atomically (file_io.h), so a failed save leaves the previous
+// settings; when both the file and the new text are JSON objects, keys of
+// the file the new text lacks (written by a newer version, or by hand) are
+// kept with their values in their place. Any other text is written as it
+// came.
 #pragma once
 
 #include <optional>

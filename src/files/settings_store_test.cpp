@@ -85,6 +85,49 @@ TEST_F(SettingsStore, AnAbsoluteDataHomeIsUsedAndARelativeOneIgnored) {
   EXPECT_EQ(read_bytes(settings_file()), "home");
 }
 
+// The interface saves the keys it knows; a file written by a newer version
+// or by hand holds others, which every save keeps with their values, each
+// after the key it followed.
+struct KeptKeysCase {
+  const char* description;
+  std::string before;  // the file before the save
+  std::string saved;   // what the interface sends
+  std::string after;   // the file after it
+};
+
+void PrintTo(const KeptKeysCase& c, std::ostream* out) { *out << c.description; }
+
+class SettingsKeptKeys : public SettingsStore, public ::testing::WithParamInterface<KeptKeysCase> {};
+
+TEST_P(SettingsKeptKeys, SaveKeepsTheKeysItIsNotSent) {
+  write_bytes(settings_file(), GetParam().before);
+  EXPECT_EQ(save(GetParam().saved).value, json("ok"));
+  EXPECT_EQ(read_bytes(settings_file()), GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SettingsStore, SettingsKeptKeys,
+    ::testing::Values(
+        KeptKeysCase{"unknown keys stay after the key they followed, with their values",
+                     R"({"theme": "dark", "focusMode": {"level": [1, 2.5]}, "fontSize": 14, "zzz": null})",
+                     "{\n  \"theme\": \"light\",\n  \"fontSize\": 18,\n  \"previewVisible\": false\n}",
+                     "{\n  \"theme\": \"light\",\n  \"focusMode\": {\n    \"level\": [\n      1,\n      2.5\n    ]\n  },\n"
+                     "  \"fontSize\": 18,\n  \"zzz\": null,\n  \"previewVisible\": false\n}"},
+        KeptKeysCase{"an unknown key before every known one stays first",
+                     R"({"newer": "é ✓", "theme": "dark"})",
+                     "{\n  \"theme\": \"light\",\n  \"fontSize\": 18\n}",
+                     "{\n  \"newer\": \"é ✓\",\n  \"theme\": \"light\",\n  \"fontSize\": 18\n}"},
+        KeptKeysCase{"with nothing to keep the text is written as it came",
+                     R"({"theme": "dark"})",
+                     "{\n  \"theme\": \"light\",\n  \"editorWidthPct\": 33.333333333333336\n}",
+                     "{\n  \"theme\": \"light\",\n  \"editorWidthPct\": 33.333333333333336\n}"},
+        KeptKeysCase{"a file that is not JSON has nothing to keep", "{oops", R"({"theme": "light"})",
+                     R"({"theme": "light"})"},
+        KeptKeysCase{"a file that holds no object has nothing to keep", "[1, 2]", R"({"theme": "light"})",
+                     R"({"theme": "light"})"},
+        KeptKeysCase{"text that is no object is written as it came", R"({"theme": "dark", "extra": 1})", "abc",
+                     "abc"}));
+
 TEST_F(SettingsStore, WithoutHomeTheAccountEntryGivesTheFolder) {
   const passwd* entry = ::getpwuid(::getuid());
   ASSERT_NE(entry, nullptr);

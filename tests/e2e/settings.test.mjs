@@ -190,23 +190,40 @@ test("preferences survive a restart", async () => {
   }
 });
 
-test("a hand-edited settings file with wrong types keeps the interface working", async () => {
+test("a hand-edited settings file with wrong types, numbers out of range and keys of a newer version keeps the interface working", async () => {
   const home = makeHome();
   mkdirSync(join(home.data, "app.quillory"), { recursive: true });
+  const newer = { level: 2, modes: ["a", "b"] };
   writeFileSync(
     join(home.data, "app.quillory", "settings.json"),
-    JSON.stringify({ theme: "light", fontSize: "20", autoSaveInterval: -5, keybindings: [], recentFiles: "x" }),
+    JSON.stringify({
+      theme: "light",
+      focusMode: newer,
+      fontSize: "20",
+      autoSaveInterval: -5,
+      keybindings: [],
+      recentFiles: "x",
+      tocWidth: 1e9,
+    }),
   );
   const app = await launch({ home });
   try {
     await app.waitFor(`() => document.documentElement.dataset.theme === "light"`, { message: "the file's theme" });
+    await app.chord([CTRL, "n"]);
+    await app.waitFor(`() => document.querySelector('aside[aria-label="Outline"]')?.style.width === "600px"`, {
+      message: "the outline at its widest, not a billion pixels",
+    });
     await openSettings(app, "Editor & Auto-save");
     assert.equal(await app.exec(`() => document.querySelector('input[type="range"]').value`), "16");
-    assert.equal(await app.exec(`() => document.querySelector('input[type="number"]').value`), "10");
+    // A number out of its range is brought to the nearest end of it.
+    assert.equal(await app.exec(`() => document.querySelector('input[type="number"]').value`), "1");
     const repaired = await waitForSettings(app, (s) => s.fontSize === 16, "the record written back");
     assert.equal(repaired.theme, "light");
-    assert.equal(repaired.autoSaveInterval, 10);
+    assert.equal(repaired.autoSaveInterval, 1);
+    assert.equal(repaired.tocWidth, 600);
     assert.deepEqual(repaired.recentFiles, []);
+    assert.deepEqual(repaired.focusMode, newer);
+    assert.deepEqual(Object.keys(repaired).slice(0, 3), ["theme", "focusMode", "fontSize"]);
   } finally {
     await app.quit();
   }

@@ -2,8 +2,6 @@ import { DEFAULT_KEYBINDINGS } from "../preferences/keybindings";
 import {
   STORAGE_KEYS,
   createStateWriter,
-  readBoolean,
-  readDecimal,
   readInteger,
   readStoredState,
   type StorageKey,
@@ -116,7 +114,7 @@ describe("readStoredState", () => {
     ["a stored Mod+Shift+L outline stays", { "quillory-keybindings": '{"toggleToc":{"key":"l","mod":true,"shift":true}}' }, (s) => s.preferences.keybindings.toggleToc, { key: "l", mod: true, shift: true }],
     ["an index naming no tab gives 0", { "quillory-active-file-index": "5" }, (s) => s.activeFileIndex, 0],
     ["an index that is no number gives 0", { "quillory-active-file-index": "x" }, (s) => s.activeFileIndex, 0],
-    ["an interval below one second gives the default", { "quillory-autosave-interval": "0" }, (s) => s.preferences.autoSaveInterval, 10],
+    ["an interval below one second is one second", { "quillory-autosave-interval": "0" }, (s) => s.preferences.autoSaveInterval, 1],
     ["a font with a unit reads its digits", { "quillory-font": "18px" }, (s) => s.preferences.fontSize, 18],
     ["a font that is no number gives the default", { "quillory-font": "big" }, (s) => s.preferences.fontSize, 16],
   ])("%s", (_, entries, pick, expected) => {
@@ -155,20 +153,8 @@ describe("tabs stored with a file's own line breaks", () => {
   });
 });
 
-describe("the scalar readers", () => {
-  const key = STORAGE_KEYS.previewVisible;
-  it.each<[string | undefined, boolean, boolean]>([
-    ["true", false, true],
-    ["false", true, false],
-    ["TRUE", true, false],
-    ["1", true, false],
-    ["", true, false],
-    [undefined, true, true],
-    [undefined, false, false],
-  ])("boolean %j with default %s → %s", (raw, fallback, expected) => {
-    expect(readBoolean(storageOf(raw === undefined ? {} : { [key]: raw }), key, fallback)).toBe(expected);
-  });
-
+describe("readInteger", () => {
+  const key = STORAGE_KEYS.activeFileIndex;
   it.each<[string | undefined, number]>([
     ["42", 42],
     ["42.9", 42],
@@ -179,16 +165,6 @@ describe("the scalar readers", () => {
     [undefined, 99],
   ])("integer %j → %s", (raw, expected) => {
     expect(readInteger(storageOf(raw === undefined ? {} : { [key]: raw }), key, 99)).toBe(expected);
-  });
-
-  it.each<[string | undefined, number]>([
-    ["33.3", 33.3],
-    ["70", 70],
-    ["NaN", 50],
-    ["Infinity", 50],
-    [undefined, 50],
-  ])("decimal %j → %s", (raw, expected) => {
-    expect(readDecimal(storageOf(raw === undefined ? {} : { [key]: raw }), key, 50)).toBe(expected);
   });
 });
 

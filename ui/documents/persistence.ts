@@ -3,43 +3,23 @@
 // value gives), and a writer that survives a full storage. Reading is
 // synchronous so the first screen already has the last state.
 
-import { DEFAULT_KEYBINDINGS } from "../preferences/keybindings";
-import { DEFAULT_USER_SETTINGS, mergeKeyBindings, migrateToggleToc, type UserSettings } from "../preferences/userSettings";
+import { PREFERENCE_STORAGE_KEYS, type StoredPreferences } from "../preferences/userSettings";
+import { readStoredPreferences } from "../preferences/storedPreferences";
 import { decodeText, type TextFormat } from "./lineEndings";
 import { isSpecialTab, withFormat, type OpenFile } from "./openFile";
 
 /** A text still holding a carriage return or a byte order mark, as a file may. */
 const hasFileForm = (text: string) => text.includes("\r") || text.startsWith("\uFEFF");
 
+/** The preferences' keys come from the settings table. */
 export const STORAGE_KEYS = {
   openFiles: "quillory-open-files",
   activeFileIndex: "quillory-active-file-index",
-  previewVisible: "quillory-preview",
-  tocVisible: "quillory-toc",
-  statusBarVisible: "quillory-statusbar",
-  fontSize: "quillory-font",
-  recentFiles: "quillory-recent-files",
-  tocWidth: "quillory-toc-width",
-  editorWidthPct: "quillory-editor-width-pct",
-  theme: "quillory-theme",
-  autoSaveEnabled: "quillory-autosave",
-  autoSaveInterval: "quillory-autosave-interval",
-  showLineNumbers: "quillory-line-numbers",
-  showWelcomeOnStartup: "quillory-show-welcome",
-  loadRemoteImages: "quillory-remote-images",
-  continueLists: "quillory-continue-lists",
-  wrapLongLines: "quillory-wrap-long-lines",
-  syntaxHighlighting: "quillory-syntax-highlighting",
-  spellCheck: "quillory-spell-check",
-  spellingLanguages: "quillory-spelling-languages",
-  keybindings: "quillory-keybindings",
   currentFile: "quillory-current-file",
+  ...PREFERENCE_STORAGE_KEYS,
 } as const;
 
 export type StorageKey = (typeof STORAGE_KEYS)[keyof typeof STORAGE_KEYS];
-
-/** The preferences local storage holds; zen mode lives only in the settings file. */
-export type StoredPreferences = Omit<UserSettings, "zenMode">;
 
 export interface StoredState {
   preferences: StoredPreferences;
@@ -51,22 +31,11 @@ export interface StoredState {
 
 type Reader = Pick<Storage, "getItem">;
 
-export function readBoolean(storage: Reader, key: StorageKey, fallback: boolean): boolean {
-  const raw = storage.getItem(key);
-  return raw === null ? fallback : raw === "true";
-}
-
 /** Leading decimal digits, as "12px" gives 12; a value without any gives the fallback. */
 export function readInteger(storage: Reader, key: StorageKey, fallback: number): number {
   const raw = storage.getItem(key);
   const value = raw === null ? NaN : Number.parseInt(raw, 10);
   return Number.isNaN(value) ? fallback : value;
-}
-
-export function readDecimal(storage: Reader, key: StorageKey, fallback: number): number {
-  const raw = storage.getItem(key);
-  const value = raw === null ? NaN : Number.parseFloat(raw);
-  return Number.isFinite(value) ? value : fallback;
 }
 
 function readJson(storage: Reader, key: StorageKey): unknown {
@@ -77,23 +46,6 @@ function readJson(storage: Reader, key: StorageKey): unknown {
   } catch {
     return undefined;
   }
-}
-
-/** The strings of a stored JSON list; anything else in it is left out. */
-function readStrings(storage: Reader, key: StorageKey): string[] {
-  const value = readJson(storage, key);
-  return Array.isArray(value) ? value.filter((p): p is string => typeof p === "string") : [];
-}
-
-export function readRecentFiles(storage: Reader): string[] {
-  return readStrings(storage, STORAGE_KEYS.recentFiles);
-}
-
-export function readKeybindings(storage: Reader): UserSettings["keybindings"] {
-  const value = readJson(storage, STORAGE_KEYS.keybindings);
-  const isObject = typeof value === "object" && value !== null && !Array.isArray(value);
-  const stored = isObject ? migrateToggleToc(value as Record<string, unknown>) : {};
-  return mergeKeyBindings({ ...DEFAULT_KEYBINDINGS }, stored);
 }
 
 /**
@@ -160,33 +112,10 @@ export function readOpenFiles(storage: Reader): OpenFile[] {
 
 /** The whole stored state, with the defaults for every missing or unreadable key. */
 export function readStoredState(storage: Reader): StoredState {
-  const d = DEFAULT_USER_SETTINGS;
-  const interval = readInteger(storage, STORAGE_KEYS.autoSaveInterval, d.autoSaveInterval);
   const openFiles = readOpenFiles(storage);
   const activeFileIndex = readInteger(storage, STORAGE_KEYS.activeFileIndex, 0);
   return {
-    preferences: {
-      theme: storage.getItem(STORAGE_KEYS.theme) ?? d.theme,
-      fontSize: readInteger(storage, STORAGE_KEYS.fontSize, d.fontSize),
-      previewVisible: readBoolean(storage, STORAGE_KEYS.previewVisible, d.previewVisible),
-      tocVisible: readBoolean(storage, STORAGE_KEYS.tocVisible, d.tocVisible),
-      statusBarVisible: readBoolean(storage, STORAGE_KEYS.statusBarVisible, d.statusBarVisible),
-      autoSaveEnabled: readBoolean(storage, STORAGE_KEYS.autoSaveEnabled, d.autoSaveEnabled),
-      // Below one second the timer would write on every tick of typing.
-      autoSaveInterval: interval >= 1 ? interval : d.autoSaveInterval,
-      showLineNumbers: readBoolean(storage, STORAGE_KEYS.showLineNumbers, d.showLineNumbers),
-      showWelcomeOnStartup: readBoolean(storage, STORAGE_KEYS.showWelcomeOnStartup, d.showWelcomeOnStartup),
-      loadRemoteImages: readBoolean(storage, STORAGE_KEYS.loadRemoteImages, d.loadRemoteImages),
-      continueLists: readBoolean(storage, STORAGE_KEYS.continueLists, d.continueLists),
-      wrapLongLines: readBoolean(storage, STORAGE_KEYS.wrapLongLines, d.wrapLongLines),
-      syntaxHighlighting: readBoolean(storage, STORAGE_KEYS.syntaxHighlighting, d.syntaxHighlighting),
-      spellCheck: readBoolean(storage, STORAGE_KEYS.spellCheck, d.spellCheck),
-      spellingLanguages: readStrings(storage, STORAGE_KEYS.spellingLanguages),
-      keybindings: readKeybindings(storage),
-      tocWidth: readInteger(storage, STORAGE_KEYS.tocWidth, d.tocWidth),
-      editorWidthPct: readDecimal(storage, STORAGE_KEYS.editorWidthPct, d.editorWidthPct),
-      recentFiles: readRecentFiles(storage),
-    },
+    preferences: readStoredPreferences(storage),
     openFiles,
     activeFileIndex: activeFileIndex >= 0 && activeFileIndex < openFiles.length ? activeFileIndex : 0,
     currentFile: storage.getItem(STORAGE_KEYS.currentFile),
@@ -206,10 +135,10 @@ export interface StateWriter {
 }
 
 /**
- * A writer over `storage`. The tab list holds no texts, but a storage filled
- * by other keys can still refuse it; the interface then keeps running on its
- * in-memory state, the last list that fitted stays stored, and
- * `onTabsNotKept` is called once so the user can be told.
+ * A writer over `storage`. The tab list carries the full text of every open
+ * document and can outgrow the storage; when that write is refused the
+ * interface keeps running on its in-memory state, the last list that fitted
+ * stays stored, and `onTabsNotKept` is called once so the user can be told.
  */
 export function createStateWriter(storage: Pick<Storage, "setItem" | "removeItem">, onTabsNotKept: () => void): StateWriter {
   let told = false;

@@ -6,6 +6,8 @@ import {
   isStoredBinding,
   keyNameFromCode,
   matchesBinding,
+  mergeKeyBindings,
+  migrateToggleToc,
   pressedKey,
   recordBinding,
   type KeyPress,
@@ -213,5 +215,29 @@ describe("pressedKey", () => {
     ["ä", "Quote", "ä"],
   ])("key %j with code %j reads %j", (key, code, expected) => {
     expect(pressedKey({ key, code })).toBe(expected);
+  });
+});
+
+const plainCtrlL = { key: "l", mod: true };
+
+describe("mergeKeyBindings", () => {
+  it("keeps the base order, replaces known ids and appends unknown ones", () => {
+    const merged = mergeKeyBindings(
+      { a: { key: "a", mod: true }, b: { key: "b", mod: true } },
+      { extra: { key: "x", mod: false }, b: { key: "c", mod: true, shift: true }, broken: { key: 1 } },
+    );
+    expect(Object.keys(merged)).toEqual(["a", "b", "extra"]);
+    expect(merged.b).toEqual({ key: "c", mod: true, shift: true });
+  });
+});
+
+describe("migrateToggleToc", () => {
+  it.each([
+    ["plain Mod+L is replaced", plainCtrlL, DEFAULT_KEYBINDINGS.toggleToc],
+    ["an upper-case L counts too", { key: "L", mod: true }, DEFAULT_KEYBINDINGS.toggleToc],
+    ["Mod+Shift+L stays", { key: "l", mod: true, shift: true }, { key: "l", mod: true, shift: true }],
+    ["another chord stays", { key: "k", mod: true }, { key: "k", mod: true }],
+  ])("%s", (_, stored, expected) => {
+    expect(migrateToggleToc({ toggleToc: stored }).toggleToc).toEqual(expected);
   });
 });

@@ -124,6 +124,33 @@ export function isStoredBinding(value: unknown): value is StoredBinding {
   return value === null || isKeyBinding(value);
 }
 
+/** Action id to chord (null: no key); ids unknown to this version are kept as they came. */
+export type KeyBindingMap = Record<string, StoredBinding>;
+
+/**
+ * `stored` laid over `base`: every entry of `base` in its order, each
+ * replaced by the stored entry of the same id, then the stored ids `base`
+ * lacks. A stored null leaves the command without a key; other stored
+ * entries that are not chords are left out.
+ */
+export function mergeKeyBindings(base: KeyBindingMap, stored: Record<string, unknown>): KeyBindingMap {
+  const merged: KeyBindingMap = { ...base };
+  for (const [id, entry] of Object.entries(stored)) {
+    if (isStoredBinding(entry)) merged[id] = entry;
+  }
+  return merged;
+}
+
+/**
+ * Earlier versions bound the outline to plain Mod+L; that chord is replaced
+ * by the current default wherever it is still stored.
+ */
+export function migrateToggleToc(stored: Record<string, unknown>): Record<string, unknown> {
+  const toc = stored.toggleToc;
+  if (!isKeyBinding(toc) || toc.key.toLowerCase() !== "l" || toc.shift) return stored;
+  return { ...stored, toggleToc: DEFAULT_KEYBINDINGS.toggleToc };
+}
+
 declare global {
   interface Window {
     /** True while the settings page records a chord; the dispatcher then stands aside. */

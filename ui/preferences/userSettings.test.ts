@@ -1,175 +1,58 @@
-import { DEFAULT_KEYBINDINGS } from "./keybindings";
+import { applySettingsFile, parseSettingsFile } from "./settingsFile";
+import { readStoredPreferences } from "./storedPreferences";
 import {
   DEFAULT_USER_SETTINGS,
-  applySettingsFile,
-  mergeKeyBindings,
-  migrateToggleToc,
-  parseSettingsFile,
-  serializeSettings,
+  PREFERENCE_STORAGE_KEYS,
+  SETTINGS_PAGE_GROUPS,
+  pageRows,
+  type StoredPreferences,
   type UserSettings,
 } from "./userSettings";
 
+function storageOf(entries: Record<string, string>): Pick<Storage, "getItem"> {
+  return { getItem: (key) => (Object.hasOwn(entries, key) ? entries[key] : null) };
+}
+
 /** The settings file's text read over `current`, as at start-up. */
-function readSettingsFile(current: UserSettings, text: string) {
+function readFile(text: string, current: UserSettings = DEFAULT_USER_SETTINGS) {
   const parsed = parseSettingsFile(text);
-  if (!parsed.ok) return parsed;
-  return { ok: true as const, rejected: parsed.rejected, ...applySettingsFile(current, parsed.values) };
+  if (!parsed.ok) throw parsed.reason;
+  return { rejected: parsed.rejected, ...applySettingsFile(current, parsed.values) };
 }
 
-function restored(overrides: Partial<UserSettings> = {}): UserSettings {
-  return { ...DEFAULT_USER_SETTINGS, keybindings: { ...DEFAULT_KEYBINDINGS }, ...overrides };
-}
+describe("the table", () => {
+  it("gives every stored preference a key of its own", () => {
+    const keys = Object.values(PREFERENCE_STORAGE_KEYS);
+    expect(new Set(keys).size).toBe(keys.length);
+    expect(keys.every((key) => /^quillory-[a-z]+(-[a-z]+)*$/.test(key))).toBe(true);
+  });
 
-const plainCtrlL = { key: "l", mod: true };
-
-describe("mergeKeyBindings", () => {
-  it("keeps the base order, replaces known ids and appends unknown ones", () => {
-    const merged = mergeKeyBindings(
-      { a: { key: "a", mod: true }, b: { key: "b", mod: true } },
-      { extra: { key: "x", mod: false }, b: { key: "c", mod: true, shift: true }, broken: { key: 1 } },
-    );
-    expect(Object.keys(merged)).toEqual(["a", "b", "extra"]);
-    expect(merged.b).toEqual({ key: "c", mod: true, shift: true });
+  it("places every page row once in its group", () => {
+    for (const group of SETTINGS_PAGE_GROUPS) {
+      const places = pageRows(group.id).map(({ row }) => row.place);
+      expect(new Set(places).size).toBe(places.length);
+    }
   });
 });
 
-describe("migrateToggleToc", () => {
-  it.each([
-    ["plain Mod+L is replaced", plainCtrlL, DEFAULT_KEYBINDINGS.toggleToc],
-    ["an upper-case L counts too", { key: "L", mod: true }, DEFAULT_KEYBINDINGS.toggleToc],
-    ["Mod+Shift+L stays", { key: "l", mod: true, shift: true }, { key: "l", mod: true, shift: true }],
-    ["another chord stays", { key: "k", mod: true }, { key: "k", mod: true }],
-  ])("%s", (_, stored, expected) => {
-    expect(migrateToggleToc({ toggleToc: stored }).toggleToc).toEqual(expected);
-  });
-});
-
-describe("readSettingsFile", () => {
-  const current = restored({ fontSize: 18, theme: "dracula", recentFiles: ["/a.md"] });
-
-  it.each<[string, string, Partial<UserSettings>, boolean]>([
-    ["an empty object changes nothing", "{}", {}, false],
-    ["only fontSize replaces just the font size", '{"fontSize": 20}', { fontSize: 20 }, true],
-    ["a value equal to the current one is no change", '{"fontSize": 18, "theme": "dracula"}', {}, false],
-    ["an unknown theme id is taken as it is", '{"theme": "solarized"}', { theme: "solarized" }, true],
-    ["zen mode comes only from the file", '{"zenMode": true}', { zenMode: true }, true],
-    [
-      "spell checking and its languages, kept as stored (the page drops what is not installed)",
-      '{"spellCheck": false, "spellingLanguages": ["de_DE", "xx_YY"]}',
-      { spellCheck: false, spellingLanguages: ["de_DE", "xx_YY"] },
-      true,
-    ],
-    [
-      "every field of a full record",
-      serializeSettings(restored({ theme: "light", autoSaveInterval: 3, tocWidth: 300, editorWidthPct: 62.5 })),
-      { theme: "light", fontSize: 16, autoSaveInterval: 3, tocWidth: 300, editorWidthPct: 62.5, recentFiles: [] },
-      true,
-    ],
-    ["keys this version does not know are ignored", '{"spellcheck": true}', {}, false],
-  ])("%s", (_, text, expected, changed) => {
-    const outcome = readSettingsFile(current, text);
-    expect(outcome).toMatchObject({ ok: true, changed, rejected: [] });
-    if (outcome.ok) expect(outcome.settings).toEqual({ ...current, ...expected });
+describe("numbers out of range", () => {
+  it.each<[keyof StoredPreferences, number, number]>([
+    ["tocWidth", 1e9, 600],
+    ["tocWidth", -1, 150],
+    ["tocWidth", 300.7, 300],
+    ["editorWidthPct", 95, 90],
+    ["editorWidthPct", 0, 10],
+    ["fontSize", 100, 32],
+    ["fontSize", 2, 12],
+    ["fontSize", 17.5, 17],
+    ["autoSaveInterval", -5, 1],
+    ["autoSaveInterval", 0, 1],
+    ["autoSaveInterval", 1e12, 86400],
+  ])("%s %s is read as %s from the settings file and from local storage", (key, value, expected) => {
+    const fromFile = readFile(JSON.stringify({ [key]: value }));
+    expect(fromFile.settings[key]).toBe(expected);
+    expect(fromFile.rejected).toEqual([]);
+    expect(readStoredPreferences(storageOf({ [PREFERENCE_STORAGE_KEYS[key]]: String(value) }))[key]).toBe(expected);
   });
 
-  it.each([
-    ["fontSize", '"20"'],
-    ["fontSize", "17.5"],
-    ["fontSize", "100"],
-    ["autoSaveInterval", "-5"],
-    ["autoSaveInterval", "0"],
-    ["previewVisible", '"false"'],
-    ["theme", "3"],
-    ["keybindings", "[]"],
-    ["keybindings", '"ctrl+s"'],
-    ["keybindings", "null"],
-    ["recentFiles", '"/a.md"'],
-    ["recentFiles", '["/b.md", 4]'],
-    ["tocWidth", "-1"],
-    ["editorWidthPct", '"50"'],
-    ["spellCheck", '"yes"'],
-    ["spellingLanguages", '"en_US"'],
-    ["spellingLanguages", '["en_US", 3]'],
-  ])("a wrong %s (%s) keeps the current value and is reported", (key, json) => {
-    const outcome = readSettingsFile(current, `{"${key}": ${json}, "statusBarVisible": false}`);
-    expect(outcome.ok).toBe(true);
-    if (!outcome.ok) return;
-    expect(outcome.settings).toEqual({ ...current, statusBarVisible: false });
-    expect(outcome.rejected).toEqual([{ key, value: JSON.parse(json) }]);
-  });
-
-  it("migrates a stale toggleToc, merges over the held bindings and always counts as a change", () => {
-    const held = { ...DEFAULT_KEYBINDINGS, saveFile: { key: "k", mod: true } };
-    const text = JSON.stringify({ keybindings: { toggleToc: plainCtrlL, custom: { key: "u", mod: true } } });
-    const outcome = readSettingsFile(restored({ keybindings: held }), text);
-    expect(outcome).toMatchObject({ ok: true, changed: true, rejected: [] });
-    if (!outcome.ok) return;
-    expect(outcome.settings.keybindings.toggleToc).toEqual(DEFAULT_KEYBINDINGS.toggleToc);
-    expect(outcome.settings.keybindings.saveFile).toEqual({ key: "k", mod: true });
-    expect(Object.keys(outcome.settings.keybindings)).toEqual([...Object.keys(DEFAULT_KEYBINDINGS), "custom"]);
-  });
-
-  it("takes null as a command left without a key, over a default chord as over none", () => {
-    const held = { ...DEFAULT_KEYBINDINGS, exportPdf: { key: "e", mod: true, alt: true } };
-    const text = JSON.stringify({ keybindings: { saveFile: null, exportHtml: { key: "h", mod: true, alt: true }, exportPdf: null } });
-    const outcome = readSettingsFile(restored({ keybindings: held }), text);
-    expect(outcome).toMatchObject({ ok: true, rejected: [] });
-    if (!outcome.ok) return;
-    expect(outcome.settings.keybindings).toEqual({
-      ...DEFAULT_KEYBINDINGS,
-      saveFile: null,
-      exportHtml: { key: "h", mod: true, alt: true },
-      exportPdf: null,
-    });
-    expect(Object.keys(outcome.settings.keybindings)).toEqual(Object.keys(DEFAULT_KEYBINDINGS));
-  });
-
-  it("drops a binding entry that is not a chord and keeps the rest", () => {
-    const empty = { key: "", mod: true };
-    const text = JSON.stringify({ keybindings: { newFile: "ctrl+n", openFile: { key: "y", mod: true }, print: empty } });
-    const outcome = readSettingsFile(current, text);
-    expect(outcome.ok).toBe(true);
-    if (!outcome.ok) return;
-    expect(outcome.settings.keybindings.newFile).toEqual(DEFAULT_KEYBINDINGS.newFile);
-    expect(outcome.settings.keybindings.openFile).toEqual({ key: "y", mod: true });
-    expect(outcome.settings.keybindings.print).toBeNull();
-    expect(outcome.rejected).toEqual([
-      { key: "keybindings.newFile", value: "ctrl+n" },
-      { key: "keybindings.print", value: empty },
-    ]);
-  });
-
-  it.each([["not json"], [""], ["[1, 2]"], ["null"], ["42"]])("%j is a failure", (text) => {
-    expect(readSettingsFile(current, text).ok).toBe(false);
-  });
-});
-
-describe("serializeSettings", () => {
-  it("writes the keys in table order with a two-space indent", () => {
-    const shuffled = Object.fromEntries(Object.entries(restored()).reverse()) as unknown as UserSettings;
-    const text = serializeSettings(shuffled);
-    expect(Object.keys(JSON.parse(text))).toEqual([
-      "theme",
-      "fontSize",
-      "previewVisible",
-      "tocVisible",
-      "statusBarVisible",
-      "zenMode",
-      "autoSaveEnabled",
-      "autoSaveInterval",
-      "showLineNumbers",
-      "showWelcomeOnStartup",
-      "loadRemoteImages",
-      "continueLists",
-      "wrapLongLines",
-      "syntaxHighlighting",
-      "spellCheck",
-      "spellingLanguages",
-      "keybindings",
-      "tocWidth",
-      "editorWidthPct",
-      "recentFiles",
-    ]);
-    expect(text.split("\n")[1]).toBe('  "theme": "quill",');
-  });
 });

@@ -1,18 +1,20 @@
 // Limits of the workspace layout: panel sizes through the resizers and the
 // editor's font size through the zoom actions and zen mode.
 
-import { FONT_SIZE_DEFAULT, FONT_SIZE_MAX, FONT_SIZE_MIN, FONT_SIZE_STEP } from "../preferences/userSettings";
+import {
+  EDITOR_WIDTH_PCT_MAX,
+  EDITOR_WIDTH_PCT_MIN,
+  FONT_SIZE_DEFAULT,
+  FONT_SIZE_MAX,
+  FONT_SIZE_MIN,
+  FONT_SIZE_STEP,
+  TOC_WIDTH_MAX,
+  TOC_WIDTH_MIN,
+} from "../preferences/userSettings";
+import { clamp } from "../preferences/settingKinds";
 
-export const TOC_WIDTH_MIN = 150;
-export const TOC_WIDTH_MAX = 600;
-export const EDITOR_WIDTH_PCT_MIN = 10;
-export const EDITOR_WIDTH_PCT_MAX = 90;
 /** Zen mode never shows the text smaller than this. */
 export const ZEN_MIN_FONT_SIZE = 18;
-
-function clamp(value: number, min: number, max: number): number {
-  return Math.min(max, Math.max(min, value));
-}
 
 export function resizedTocWidth(width: number, delta: number): number {
   return clamp(width + delta, TOC_WIDTH_MIN, TOC_WIDTH_MAX);

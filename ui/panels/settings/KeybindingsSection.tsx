@@ -1,13 +1,13 @@
 import { useRef } from "react";
 import { RotateCcw } from "lucide-react";
 import { commandById } from "../../commands/registry";
-import { actionLabel } from "../../preferences/keybindings";
-import type { KeyBindingMap } from "../../preferences/userSettings";
+import { actionLabel, type KeyBindingMap } from "../../preferences/keybindings";
 import type { SettingsActions } from "./settingsActions";
 import { formatBinding } from "./formatBinding";
 import { RECORDING_HINT, useBindingRecorder } from "./useBindingRecorder";
 
 interface KeybindingsSectionProps {
+  title: string;
   keybindings: KeyBindingMap;
   actions: Pick<SettingsActions, "setKeyBinding" | "resetKeyBindings">;
 }
@@ -17,7 +17,7 @@ function describe(actionId: string): string {
   return commandById(actionId)?.description ?? actionId;
 }
 
-export function KeybindingsSection({ keybindings, actions }: KeybindingsSectionProps) {
+export function KeybindingsSection({ title, keybindings, actions }: KeybindingsSectionProps) {
   const { recordingId, toggleRecording } = useBindingRecorder(actions.setKeyBinding);
   const buttons = useRef(new Map<string, HTMLButtonElement>());
 
@@ -29,7 +29,7 @@ export function KeybindingsSection({ keybindings, actions }: KeybindingsSectionP
   return (
     <section>
       <div className="mb-3 flex items-center justify-between">
-        <h3 className="text-xs font-semibold tracking-wider uppercase opacity-60">Shortcuts</h3>
+        <h3 className="text-xs font-semibold tracking-wider uppercase opacity-60">{title}</h3>
         <button
           type="button"
           onClick={actions.resetKeyBindings}

@@ -1,11 +1,19 @@
 import { useEffect, useState } from "react";
 
+interface SaveIntervalFieldProps {
+  label: string;
+  interval: number;
+  min: number;
+  max: number;
+  onChange: (seconds: number) => void;
+}
+
 /**
  * Keeps its own text while typing; the value is taken only on blur, from the
- * leading digits ("7s" gives 7, "2.5" gives 2). Anything below 1 puts the
- * current interval back.
+ * leading digits ("7s" gives 7, "2.5" gives 2). Anything below `min` puts
+ * the current interval back; anything above `max` is taken as `max`.
  */
-export function SaveIntervalField({ interval, onChange }: { interval: number; onChange: (seconds: number) => void }) {
+export function SaveIntervalField({ label, interval, min, max, onChange }: SaveIntervalFieldProps) {
   const [text, setText] = useState(String(interval));
 
   useEffect(() => {
@@ -13,8 +21,8 @@ export function SaveIntervalField({ interval, onChange }: { interval: number; on
   }, [interval]);
 
   const commit = () => {
-    const seconds = Number.parseInt(text, 10);
-    if (seconds >= 1) {
+    const seconds = Math.min(Number.parseInt(text, 10), max);
+    if (seconds >= min) {
       setText(String(seconds));
       onChange(seconds);
     } else {
@@ -26,9 +34,10 @@ export function SaveIntervalField({ interval, onChange }: { interval: number; on
     <label className="flex items-center gap-2 text-sm">
       <input
         type="number"
-        min={1}
+        min={min}
+        max={max}
         value={text}
-        aria-label="Save Interval"
+        aria-label={label}
         onChange={(e) => setText(e.target.value)}
         onBlur={commit}
         className="w-20 rounded-md border border-border bg-primary px-2 py-1 text-right focus:outline-2 focus:outline-accent"

@@ -39,22 +39,10 @@ function Harness({
     ...initial,
   });
   const set = (patch: Partial<UserSettings>) => setSettings((s) => ({ ...s, ...patch }));
-  const flip = (key: keyof UserSettings) => () => setSettings((s) => ({ ...s, [key]: !s[key] }));
   const actions: SettingsActions = {
-    setTheme: (theme) => set({ theme }),
-    setFontSize: (fontSize) => set({ fontSize }),
-    toggleToc: flip("tocVisible"),
-    togglePreview: flip("previewVisible"),
-    toggleStatusBar: flip("statusBarVisible"),
-    toggleAutoSave: flip("autoSaveEnabled"),
-    setAutoSaveInterval: (autoSaveInterval) => set({ autoSaveInterval }),
-    toggleLineNumbers: flip("showLineNumbers"),
-    toggleShowWelcome: flip("showWelcomeOnStartup"),
-    toggleRemoteImages: flip("loadRemoteImages"),
-    toggleEditorOption: (option) => setSettings((s) => ({ ...s, [option]: !s[option] })),
+    change: (key, value) => set({ [key]: value }),
     setKeyBinding: (id, binding) => setSettings((s) => ({ ...s, keybindings: { ...s.keybindings, [id]: binding } })),
     resetKeyBindings: () => set({ keybindings: { ...DEFAULT_KEYBINDINGS } }),
-    setSpellingLanguages: (tags) => set({ spellingLanguages: [...tags] }),
     ...spy,
   };
   const languages = installed ? effectiveSpellingLanguages(settings.spellingLanguages, installed) : [];
@@ -93,6 +81,23 @@ describe("version", () => {
   });
 });
 
+describe("sections", () => {
+  it.each([
+    [
+      "Editor & Auto-save",
+      ["Editor Settings", "Persistence"],
+      ["Line Numbers", "Continue Lists", "Wrap Long Lines", "Syntax Highlighting", "Spell Check", "Auto-save behavior"],
+    ],
+    ["Layout & Appearance", ["Theme & Environment", "Interface Toggles"], ["Outline", "Status Bar", "Preview", "Load Remote Images", "Home Screen"]],
+    ["Keybindings", ["Shortcuts"], []],
+  ])("%s shows its groups and switches in order", async (section, groups, switches) => {
+    const { user } = renderPage();
+    await user.click(screen.getByRole("button", { name: section }));
+    expect(screen.getAllByRole("heading", { level: 3 }).map((h) => h.textContent)).toEqual(groups);
+    expect(screen.queryAllByRole("switch").map((s) => s.getAttribute("aria-label"))).toEqual(switches);
+  });
+});
+
 describe("Editor & Auto-save", () => {
   it("moves the font size and flips the line numbers", () => {
     renderPage();
@@ -109,15 +114,16 @@ describe("Editor & Auto-save", () => {
     ["0", undefined, "10"],
     ["", undefined, "10"],
     ["-3", undefined, "10"],
+    ["100000", 86400, "86400"],
   ])("takes %j on blur as %s", async (typed, taken, shown) => {
-    const setAutoSaveInterval = vi.fn();
-    renderPage({}, { setAutoSaveInterval });
+    const change = vi.fn();
+    renderPage({}, { change });
     const field = screen.getByRole("spinbutton", { name: "Save Interval" });
     fireEvent.change(field, { target: { value: typed } });
-    expect(setAutoSaveInterval).not.toHaveBeenCalled();
+    expect(change).not.toHaveBeenCalled();
     fireEvent.blur(field);
-    if (taken === undefined) expect(setAutoSaveInterval).not.toHaveBeenCalled();
-    else expect(setAutoSaveInterval).toHaveBeenCalledWith(taken);
+    if (taken === undefined) expect(change).not.toHaveBeenCalled();
+    else expect(change).toHaveBeenCalledWith("autoSaveInterval", taken);
     expect(field).toHaveValue(Number(shown));
   });
 
@@ -150,7 +156,7 @@ describe("Editor & Auto-save", () => {
     });
 
     it("adds and removes languages, never the last one", async () => {
-      const setSpellingLanguages = vi.fn();
+      const change = vi.fn();
       const { user, unmount } = renderPage();
       expect(box(/English/)).toBeDisabled();
       await user.click(box(/German/));
@@ -160,9 +166,9 @@ describe("Editor & Auto-save", () => {
       expect(box(/German/)).toBeDisabled();
       unmount();
 
-      renderPage({ spellingLanguages: ["xx_YY"] }, { setSpellingLanguages });
+      renderPage({ spellingLanguages: ["xx_YY"] }, { change });
       await user.click(box(/German/));
-      expect(setSpellingLanguages).toHaveBeenCalledWith(["de_DE", "en_US"]);
+      expect(change).toHaveBeenCalledWith("spellingLanguages", ["de_DE", "en_US"]);
     });
 
     it.each([
@@ -210,13 +216,13 @@ describe("Layout & Appearance", () => {
   });
 
   it("reads Select Theme for an unknown id and closes the list on an outside click", async () => {
-    const setTheme = vi.fn();
-    const page = renderPage({ theme: "solarized" }, { setTheme });
+    const change = vi.fn();
+    const page = renderPage({ theme: "solarized" }, { change });
     await page.user.click(screen.getByRole("button", { name: "Layout & Appearance" }));
     await page.user.click(screen.getByRole("button", { name: "Select Theme" }));
     await page.user.click(screen.getByTestId("theme-list-backdrop"));
     expect(screen.queryByRole("listbox")).not.toBeInTheDocument();
-    expect(setTheme).not.toHaveBeenCalled();
+    expect(change).not.toHaveBeenCalled();
   });
 
   it.each(["Outline", "Status Bar", "Preview", "Home Screen"])("flips %s", async (label) => {

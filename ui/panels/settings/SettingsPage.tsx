@@ -1,17 +1,13 @@
 import { useEffect, useState } from "react";
 import { Keyboard, Monitor, PanelsTopLeft, Type, type LucideIcon } from "lucide-react";
 import { appInfo } from "../../platform/backend";
-import type { UserSettings } from "../../preferences/userSettings";
+import type { SettingsSectionId, UserSettings } from "../../preferences/userSettings";
 import type { SettingsActions } from "./settingsActions";
-import { AppearanceSection } from "./AppearanceSection";
-import { EditorSection } from "./EditorSection";
 import type { SpellChecking } from "../../window/useSpellChecking";
-import { KeybindingsSection } from "./KeybindingsSection";
+import { SettingsSection } from "./SettingsSection";
 import { FALLBACK_VERSION, VERSION_FAILED } from "./messages";
 
-type SectionId = "editor" | "appearance" | "keybindings";
-
-const SECTIONS: { id: SectionId; label: string; icon: LucideIcon }[] = [
+const SECTIONS: { id: SettingsSectionId; label: string; icon: LucideIcon }[] = [
   { id: "editor", label: "Editor & Auto-save", icon: Type },
   { id: "appearance", label: "Layout & Appearance", icon: PanelsTopLeft },
   { id: "keybindings", label: "Keybindings", icon: Keyboard },
@@ -44,7 +40,7 @@ export interface SettingsPageProps {
 
 /** The Settings tab. Every control applies at once; nothing here outlives the tab being shown. */
 export function SettingsPage({ settings, actions, spelling }: SettingsPageProps) {
-  const [section, setSection] = useState<SectionId>("editor");
+  const [section, setSection] = useState<SettingsSectionId>("editor");
   const version = useAppVersion();
 
   return (
@@ -77,9 +73,7 @@ export function SettingsPage({ settings, actions, spelling }: SettingsPageProps)
       </nav>
       <div className="min-w-0 flex-1 overflow-y-auto">
         <div className="mx-auto max-w-3xl px-8 py-10">
-          {section === "editor" && <EditorSection settings={settings} actions={actions} spelling={spelling} />}
-          {section === "appearance" && <AppearanceSection settings={settings} actions={actions} />}
-          {section === "keybindings" && <KeybindingsSection keybindings={settings.keybindings} actions={actions} />}
+          <SettingsSection section={section} settings={settings} actions={actions} spelling={spelling} />
         </div>
       </div>
     </div>

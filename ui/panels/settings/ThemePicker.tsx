@@ -5,7 +5,14 @@ import { findTheme, THEMES } from "../../styles/themes";
 const collator = new Intl.Collator();
 const THEMES_BY_NAME = [...THEMES].sort((a, b) => collator.compare(a.name, b.name));
 
-export function ThemePicker({ themeId, onSelect }: { themeId: string; onSelect: (id: string) => void }) {
+interface ThemePickerProps {
+  /** The list's accessible name. */
+  label: string;
+  themeId: string;
+  onSelect: (id: string) => void;
+}
+
+export function ThemePicker({ label, themeId, onSelect }: ThemePickerProps) {
   const [open, setOpen] = useState(false);
   const current = findTheme(themeId);
 
@@ -26,7 +33,7 @@ export function ThemePicker({ themeId, onSelect }: { themeId: string; onSelect: 
           <div data-testid="theme-list-backdrop" className="fixed inset-0 z-10" onClick={() => setOpen(false)} />
           <ul
             role="listbox"
-            aria-label="Visual Theme"
+            aria-label={label}
             className="absolute right-0 z-20 mt-2 w-56 overflow-hidden rounded-lg border border-border bg-secondary py-1 shadow-xl"
           >
             {THEMES_BY_NAME.map((theme) => {

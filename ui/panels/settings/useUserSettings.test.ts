@@ -1,8 +1,8 @@
 import { act, renderHook } from "@testing-library/react";
 import { invoke } from "../../platform/bridge";
 import { DEFAULT_KEYBINDINGS } from "../../preferences/keybindings";
-import { STORAGE_KEYS, type StateWriter, type StoredPreferences } from "../../documents/persistence";
-import { DEFAULT_USER_SETTINGS, USER_SETTINGS_KEYS } from "../../preferences/userSettings";
+import { STORAGE_KEYS, type StateWriter } from "../../documents/persistence";
+import { DEFAULT_USER_SETTINGS, USER_SETTINGS_KEYS, type StoredPreferences } from "../../preferences/userSettings";
 import { SETTINGS_SAVE_DELAY_MS, useUserSettings } from "./useUserSettings";
 import { LOAD_FAILED, PARSE_FAILED, SAVE_FAILED, VALUE_IGNORED } from "./messages";
 
@@ -72,7 +72,7 @@ describe("restoring", () => {
     expect(hook.result.current.loaded).toBe(true);
     expect(saves).toEqual([]);
 
-    act(() => hook.result.current.actions.setFontSize(20));
+    act(() => hook.result.current.actions.change("fontSize", 20));
     await advance(SETTINGS_SAVE_DELAY_MS);
     expect(saves).toHaveLength(1);
     expect(Object.keys(JSON.parse(saves[0]))).toEqual(USER_SETTINGS_KEYS);
@@ -118,7 +118,7 @@ describe("restoring", () => {
     expect(hook.result.current.settings.fontSize).toBe(18);
     expect(saves).toEqual([]);
 
-    act(() => hook.result.current.actions.togglePreview());
+    act(() => hook.result.current.actions.change("previewVisible", false));
     await advance(SETTINGS_SAVE_DELAY_MS);
     expect(JSON.parse(saves[0])).toMatchObject({ fontSize: 18, previewVisible: false });
   });
@@ -129,9 +129,9 @@ describe("saving", () => {
     const saves = backend("{}");
     const { hook } = start();
     await advance(0);
-    act(() => hook.result.current.actions.setFontSize(18));
+    act(() => hook.result.current.actions.change("fontSize", 18));
     await advance(600);
-    act(() => hook.result.current.actions.setTheme("dracula"));
+    act(() => hook.result.current.actions.change("theme", "dracula"));
     await advance(SETTINGS_SAVE_DELAY_MS - 1);
     expect(saves).toEqual([]);
     await advance(1);
@@ -143,7 +143,7 @@ describe("saving", () => {
     let answer!: (text: string) => void;
     const saves = backend(new Promise<string>((resolve) => (answer = resolve)));
     const { hook } = start();
-    act(() => hook.result.current.actions.setFontSize(28));
+    act(() => hook.result.current.actions.change("fontSize", 28));
     await advance(SETTINGS_SAVE_DELAY_MS * 3);
     expect(saves).toEqual([]);
 
@@ -160,7 +160,7 @@ describe("saving", () => {
     });
     const { hook } = start();
     await advance(0);
-    act(() => hook.result.current.actions.toggleAutoSave());
+    act(() => hook.result.current.actions.change("autoSaveEnabled", false));
     await advance(SETTINGS_SAVE_DELAY_MS);
     expect(error).toHaveBeenCalledWith(SAVE_FAILED, expect.any(Error));
   });
@@ -169,7 +169,7 @@ describe("saving", () => {
     const saves = backend("{}");
     const { hook } = start();
     await advance(0);
-    act(() => hook.result.current.actions.setFontSize(16));
+    act(() => hook.result.current.actions.change("fontSize", 16));
     await advance(SETTINGS_SAVE_DELAY_MS);
     expect(saves).toEqual([]);
   });
@@ -183,7 +183,7 @@ describe("theme and local storage", () => {
     expect(document.documentElement.dataset.theme).toBe("dark");
     expect(stored.get(STORAGE_KEYS.theme)).toBe("solarized");
 
-    act(() => hook.result.current.actions.setTheme("light"));
+    act(() => hook.result.current.actions.change("theme", "light"));
     expect(document.documentElement.dataset.theme).toBe("light");
     expect(document.documentElement.style.getPropertyValue("--color-bg")).toBe("#ffffff");
     expect(stored.get(STORAGE_KEYS.theme)).toBe("light");
@@ -198,8 +198,8 @@ describe("theme and local storage", () => {
     expect(stored.has(STORAGE_KEYS.showLineNumbers)).toBe(false);
     expect([...stored.values()]).not.toContain("zenMode");
 
-    act(() => hook.result.current.actions.toggleLineNumbers());
-    act(() => hook.result.current.actions.toggleStatusBar());
+    act(() => hook.result.current.actions.change("showLineNumbers", false));
+    act(() => hook.result.current.actions.change("statusBarVisible", false));
     expect(stored.get(STORAGE_KEYS.showLineNumbers)).toBe("false");
     expect(stored.get(STORAGE_KEYS.statusBarVisible)).toBe("false");
   });

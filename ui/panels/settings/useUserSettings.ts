@@ -8,39 +8,30 @@
 
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { settingsFile } from "../../platform/backend";
-import { STORAGE_KEYS, type StateWriter, type StoredPreferences } from "../../documents/persistence";
+import type { StateWriter } from "../../documents/persistence";
 import { DEFAULT_KEYBINDINGS } from "../../preferences/keybindings";
 import { applyTheme, themeById } from "../../styles/themes";
-import { applySettingsFile, parseSettingsFile, serializeSettings, type UserSettings } from "../../preferences/userSettings";
+import {
+  DEFAULT_USER_SETTINGS,
+  PREFERENCE_STORAGE_KEYS,
+  STORED_SETTINGS_KEYS,
+  settingDefinition,
+  type SettingKey,
+  type StoredPreferences,
+  type StoredSettingKey,
+  type UserSettings,
+} from "../../preferences/userSettings";
+import { applySettingsFile, parseSettingsFile, serializeSettings } from "../../preferences/settingsFile";
+import { storedText } from "../../preferences/storedPreferences";
 import type { SettingsActions } from "./settingsActions";
 import { LOAD_FAILED, PARSE_FAILED, SAVE_FAILED, VALUE_IGNORED } from "./messages";
 
 export const SETTINGS_SAVE_DELAY_MS = 1000;
 
-/** Preferences mirrored in local storage on every change (see the exceptions below). */
-const MIRRORED_KEYS = [
-  "fontSize",
-  "previewVisible",
-  "tocVisible",
-  "statusBarVisible",
-  "autoSaveEnabled",
-  "autoSaveInterval",
-  "showWelcomeOnStartup",
-  "loadRemoteImages",
-  "continueLists",
-  "wrapLongLines",
-  "syntaxHighlighting",
-  "spellCheck",
-  "spellingLanguages",
-  "keybindings",
-  "tocWidth",
-  "editorWidthPct",
-  "recentFiles",
-] as const satisfies readonly (keyof StoredPreferences)[];
+const storedOnlyFromPage = (key: SettingKey): key is StoredSettingKey => settingDefinition(key).stored?.when === "page";
 
-function storedText(value: unknown): string {
-  return typeof value === "string" ? value : JSON.stringify(value);
-}
+/** Preferences stored on every change; the others only from their control on the page. */
+const MIRRORED_KEYS = STORED_SETTINGS_KEYS.filter((key) => !storedOnlyFromPage(key));
 
 type Updater<T> = T | ((previous: T) => T);
 
@@ -64,14 +55,10 @@ export interface UserSettingsHandle {
 
 export function useUserSettings(initial: StoredPreferences, writer: StateWriter): UserSettingsHandle {
   const [state, setState] = useState<State>(() => ({
-    settings: { ...initial, zenMode: false },
+    settings: { ...DEFAULT_USER_SETTINGS, ...initial },
     loaded: false,
     dirty: false,
   }));
-  const settingsRef = useRef(state.settings);
-  useEffect(() => {
-    settingsRef.current = state.settings;
-  }, [state.settings]);
 
   useEffect(() => {
     let live = true;
@@ -114,23 +101,23 @@ export function useUserSettings(initial: StoredPreferences, writer: StateWriter)
     return () => clearTimeout(timer);
   }, [state]);
 
+  // Before the mirror below, so the theme is stored once it has been applied.
   const theme = state.settings.theme;
-  useEffect(() => {
-    applyTheme(themeById(theme));
-    writer.write(STORAGE_KEYS.theme, theme);
-  }, [theme, writer]);
+  useEffect(() => applyTheme(themeById(theme)), [theme]);
 
   const mirrored = useRef(new Map<string, string>());
   useEffect(() => {
     for (const key of MIRRORED_KEYS) {
-      const text = storedText(state.settings[key]);
+      const text = storedText(key, state.settings[key]);
+      const value: unknown = state.settings[key];
       const previous = mirrored.current.get(key);
       if (previous === text) continue;
-      if (key === "recentFiles" && previous !== undefined && state.settings.recentFiles.length === 0) {
-        // A cleared list is forgotten rather than stored empty.
-        writer.remove(STORAGE_KEYS.recentFiles);
+      const storageKey = PREFERENCE_STORAGE_KEYS[key];
+      const emptied = Array.isArray(value) && value.length === 0 && previous !== undefined;
+      if (emptied && settingDefinition(key).stored?.removedWhenEmpty) {
+        writer.remove(storageKey);
         mirrored.current.set(key, text);
-      } else if (writer.write(STORAGE_KEYS[key], text)) {
+      } else if (writer.write(storageKey, text)) {
         mirrored.current.set(key, text);
       }
     }
@@ -145,32 +132,17 @@ export function useUserSettings(initial: StoredPreferences, writer: StateWriter)
     });
   }, []);
 
-  const actions = useMemo<SettingsActions>(() => {
-    const toggle = (key: "tocVisible" | "previewVisible" | "statusBarVisible" | "autoSaveEnabled" | "showWelcomeOnStartup" | "loadRemoteImages") =>
-      () => setSetting(key, (on) => !on);
-    return {
-      setTheme: (id) => setSetting("theme", id),
-      setFontSize: (px) => setSetting("fontSize", px),
-      toggleToc: toggle("tocVisible"),
-      togglePreview: toggle("previewVisible"),
-      toggleStatusBar: toggle("statusBarVisible"),
-      toggleAutoSave: toggle("autoSaveEnabled"),
-      setAutoSaveInterval: (seconds) => setSetting("autoSaveInterval", seconds),
-      toggleShowWelcome: toggle("showWelcomeOnStartup"),
-      toggleRemoteImages: toggle("loadRemoteImages"),
-      toggleEditorOption: (option) => setSetting(option, (on) => !on),
-      setSpellingLanguages: (tags) => setSetting("spellingLanguages", [...tags]),
-      // Local storage learns the line-number choice only from this switch;
-      // otherwise the settings file alone carries it.
-      toggleLineNumbers: () => {
-        const on = !settingsRef.current.showLineNumbers;
-        writer.write(STORAGE_KEYS.showLineNumbers, String(on));
-        setSetting("showLineNumbers", on);
+  const actions = useMemo<SettingsActions>(
+    () => ({
+      change: (key, value) => {
+        if (storedOnlyFromPage(key)) writer.write(PREFERENCE_STORAGE_KEYS[key], storedText(key, value));
+        setSetting(key, value);
       },
       setKeyBinding: (actionId, binding) => setSetting("keybindings", (all) => ({ ...all, [actionId]: binding })),
       resetKeyBindings: () => setSetting("keybindings", { ...DEFAULT_KEYBINDINGS }),
-    };
-  }, [setSetting, writer]);
+    }),
+    [setSetting, writer],
+  );
 
   return { settings: state.settings, loaded: state.loaded, setSetting, actions };
 }
