@@ -46,7 +46,11 @@ Result<VersionedText> read_document_bytes(const std::string& path) {
 
 Result<VersionedText> read_document(const std::string& path) {
   Result<VersionedText> read = read_document_bytes(path);
-  if (read && !is_valid_utf8(read.value().content)) return Error{std::string(kInvalidUtf8Text)};
+  // NUL bytes are valid UTF-8 but no document's text: they are UTF-16
+  // without a byte order mark (ASCII text in it is valid UTF-8 too) or
+  // binary data, both for open_encoded_file to tell apart.
+  if (read && (!is_valid_utf8(read.value().content) || read.value().content.find('\0') != std::string::npos))
+    return Error{std::string(kInvalidUtf8Text)};
   return read;
 }
 

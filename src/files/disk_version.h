@@ -31,7 +31,9 @@ struct VersionedText {
   DiskVersion version;
 };
 
-// The file's whole text and the version of exactly those bytes.
+// The file's whole text and the version of exactly those bytes. Bytes that
+// are not UTF-8, or hold a NUL, fail with kInvalidUtf8Text: such a file is
+// for open_encoded_file.
 Result<VersionedText> read_document(const std::string& path);
 
 // The same for a file in any encoding: its bytes as they are, unchecked.
