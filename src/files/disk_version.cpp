@@ -30,7 +30,9 @@ DiskVersion version_of(const std::string& path, std::string_view bytes) {
   return DiskVersion{bytes.size(), modified_ms_of(path), sha256_hex(bytes)};
 }
 
-bool is_gone(int error_number) { return error_number == ENOENT || error_number == ENOTDIR; }
+// A folder where the file was (another program replaced it by one) leaves
+// no document there either.
+bool is_gone(int error_number) { return error_number == ENOENT || error_number == ENOTDIR || error_number == EISDIR; }
 
 }  // namespace
 
