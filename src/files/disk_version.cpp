@@ -30,7 +30,9 @@ DiskVersion version_of(const std::string& path, std::string_view bytes) {
   return DiskVersion{bytes.size(), modified_ms_of(path), sha256_hex(bytes)};
 }
 
-bool is_gone(int error_number) { return error_number == ENOENT || error_number == ENOTDIR; }
+// A folder where the file was (another program replaced it by one) leaves
+// no document there either.
+bool is_gone(int error_number) { return error_number == ENOENT || error_number == ENOTDIR || error_number == EISDIR; }
 
 }  // namespace
 
@@ -46,7 +48,11 @@ Result<VersionedText> read_document_bytes(const std::string& path) {
 
 Result<VersionedText> read_document(const std::string& path) {
   Result<VersionedText> read = read_document_bytes(path);
-  if (read && !is_valid_utf8(read.value().content)) return Error{std::string(kInvalidUtf8Text)};
+  // NUL bytes are valid UTF-8 but no document's text: they are UTF-16
+  // without a byte order mark (ASCII text in it is valid UTF-8 too) or
+  // binary data, both for open_encoded_file to tell apart.
+  if (read && (!is_valid_utf8(read.value().content) || read.value().content.find('\0') != std::string::npos))
+    return Error{std::string(kInvalidUtf8Text)};
   return read;
 }
 

@@ -31,14 +31,17 @@ struct VersionedText {
   DiskVersion version;
 };
 
-// The file's whole text and the version of exactly those bytes.
+// The file's whole text and the version of exactly those bytes. Bytes that
+// are not UTF-8, or hold a NUL, fail with kInvalidUtf8Text: such a file is
+// for open_encoded_file.
 Result<VersionedText> read_document(const std::string& path);
 
 // The same for a file in any encoding: its bytes as they are, unchecked.
 Result<VersionedText> read_document_bytes(const std::string& path);
 
-// The version of the file now; nullopt when nothing is at `path` any more
-// (the file or its folder was deleted or moved away).
+// The version of the file now; nullopt when no file is at `path` any more
+// (the file or its folder was deleted or moved away, or a folder stands in
+// its place).
 Result<std::optional<DiskVersion>> file_version(const std::string& path);
 
 // Replaces the file's contents as write_file_atomically does. With

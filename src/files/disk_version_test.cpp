@@ -7,7 +7,6 @@ namespace quillory {
 namespace {
 
 using nlohmann::json;
-using testing::error_text_for;
 using testing::invoke;
 using testing::read_bytes;
 using testing::TempFolder;
@@ -39,9 +38,14 @@ TEST(DiskVersion, AGoneFileHasNoVersionAndAnUnreadableOneFails) {
   TempFolder folder;
   EXPECT_EQ(invoke("file_version", {{"path", folder / "gone.md"}}).value, json(nullptr));
   EXPECT_EQ(invoke("file_version", {{"path", folder / "no-folder/gone.md"}}).value, json(nullptr));
-  const Answer folder_version = invoke("file_version", {{"path", folder.path()}});
-  EXPECT_FALSE(folder_version.ok);
-  EXPECT_EQ(folder_version.value, json(error_text_for(EISDIR)));
+  // Another program put a folder where the file was.
+  std::filesystem::create_directory(folder / "now-a-folder.md");
+  EXPECT_EQ(invoke("file_version", {{"path", folder / "now-a-folder.md"}}).value, json(nullptr));
+  const std::string pipe = folder / "pipe.md";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const Answer pipe_version = invoke("file_version", {{"path", pipe}});
+  EXPECT_FALSE(pipe_version.ok);
+  EXPECT_EQ(pipe_version.value, json("Not a regular file: " + pipe));
 }
 
 struct WriteCase {

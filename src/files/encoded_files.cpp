@@ -29,6 +29,11 @@ constexpr std::array<std::string_view, 20> kPlausible = {
     "windows-1250", "windows-1251", "windows-1252", "windows-1253", "windows-1254", "windows-1255",
     "windows-1256", "KOI8-R", "Shift_JIS", "EUC-JP", "EUC-KR", "GB18030", "Big5"};
 
+// The single-byte encoding a short text is read in when the detector
+// cannot tell (a few accented letters are too little to go on) and the
+// user's locale has no single-byte encoding that reads it.
+constexpr const char* kSingleByteFallback = "windows-1252";
+
 struct ConverterClose {
   void operator()(UConverter* c) const { ucnv_close(c); }
 };
@@ -98,6 +103,7 @@ bool looks_like_text(std::string_view text) {
   return controls * 100 <= text.size();
 }
 
+// The likeliest of the plausible encodings for `bytes`, if any is likely enough.
 std::optional<std::string> detect(std::string_view bytes) {
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<UCharsetDetector, DetectorClose> detector(ucsdet_open(&status));
@@ -116,6 +122,44 @@ std::optional<std::string> detect(std::string_view bytes) {
   return std::nullopt;
 }
 
+// The byte order of UTF-16 text without a byte order mark, as far as it
+// can be told: text mostly of characters below U+0100 has NUL as the high
+// byte of most pairs and almost never as the low one (U+0100, U+3000…).
+// ICU's detector looks at the first 15 pairs only, and rates any bytes
+// without NUL as UTF-16 about as high as its floor.
+std::optional<std::string> utf16_order(std::string_view bytes) {
+  if (bytes.size() < 2 || bytes.size() % 2 != 0) return std::nullopt;
+  std::array<std::size_t, 2> nuls{};  // at even offsets, at odd ones
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    if (bytes[i] == '\0') ++nuls[i % 2];
+  const std::size_t pairs = bytes.size() / 2;
+  for (const auto& [high, name] : {std::pair{1, "UTF-16LE"}, std::pair{0, "UTF-16BE"}}) {
+    const std::size_t in_high = nuls[static_cast<std::size_t>(high)];
+    const std::size_t in_low = nuls[static_cast<std::size_t>(1 - high)];
+    if (in_high * 2 >= pairs && in_low * 10 <= in_high) return std::string(name);
+  }
+  return std::nullopt;
+}
+
+// The encoding of the user's locale when it is a single-byte one (ICU reads
+// it from the locale the process set). A UTF-8 or multi-byte locale says
+// nothing about a file that is not valid in it.
+std::optional<std::string> locale_single_byte_encoding() {
+  const char* locale = ucnv_getDefaultName();
+  Converter converter = open_strict(locale);
+  if (!converter || ucnv_getMaxCharSize(converter.get()) != 1) return std::nullopt;
+  UErrorCode status = U_ZERO_ERROR;
+  const char* standard = ucnv_getStandardName(locale, "IANA", &status);
+  return std::string(U_SUCCESS(status) && standard ? standard : locale);
+}
+
+// Decodes `bytes` in `encoding` when they make plausible text in it.
+std::optional<std::string> decode_text(std::string_view bytes, const std::string& encoding) {
+  std::optional<std::string> text = decode(bytes, encoding.c_str());
+  if (!text || !looks_like_text(*text)) return std::nullopt;
+  return text;
+}
+
 }  // namespace
 
 Result<DecodedFile> open_encoded_file(const std::string& path) {
@@ -123,22 +167,39 @@ Result<DecodedFile> open_encoded_file(const std::string& path) {
   if (!read) return Error{read.error()};
   VersionedText file = std::move(read).value();
   const std::string& bytes = file.content;
+  // The byte order mark stays in the text as U+FEFF, as in a UTF-8 file, so
+  // that a save writes it back exactly when the file had one.
   for (const auto& [bom, name] : {std::pair{kBomUtf16Le, "UTF-16LE"}, std::pair{kBomUtf16Be, "UTF-16BE"}}) {
     if (!bytes.starts_with(bom)) continue;
-    std::optional<std::string> text = decode(std::string_view(bytes).substr(bom.size()), name);
-    if (!text || !looks_like_text(*text)) return Error{not_text(path)};
+    std::optional<std::string> text = decode_text(bytes, name);
+    if (!text) return Error{not_text(path)};
     return DecodedFile{std::move(*text), name, std::move(file.version)};
+  }
+  const bool has_nul = bytes.find('\0') != std::string::npos;
+  // UTF-16 text without a byte order mark is looked for first: ASCII text
+  // in it is valid UTF-8 as well.
+  if (const std::optional<std::string> encoding = has_nul ? utf16_order(bytes) : std::nullopt) {
+    if (std::optional<std::string> text = decode_text(bytes, *encoding))
+      return DecodedFile{std::move(*text), *encoding, std::move(file.version)};
   }
   if (is_valid_utf8(bytes)) {
     if (!looks_like_text(bytes)) return Error{not_text(path)};
     return DecodedFile{std::move(file.content), std::string(kUtf8Name), std::move(file.version)};
   }
-  if (bytes.find('\0') != std::string::npos) return Error{not_text(path)};
-  const std::optional<std::string> encoding = detect(bytes);
-  if (!encoding) return Error{not_text(path)};
-  std::optional<std::string> text = decode(bytes, encoding->c_str());
-  if (!text || !looks_like_text(*text)) return Error{not_text(path)};
-  return DecodedFile{std::move(*text), *encoding, std::move(file.version)};
+  if (has_nul) return Error{not_text(path)};
+  if (const std::optional<std::string> encoding = detect(bytes)) {
+    if (std::optional<std::string> text = decode_text(bytes, *encoding))
+      return DecodedFile{std::move(*text), *encoding, std::move(file.version)};
+  }
+  // Bytes without NUL that a single-byte encoding reads as text are text,
+  // however little of it there is to detect an encoding from.
+  const std::optional<std::string> fallback(kSingleByteFallback);
+  for (const std::optional<std::string>& encoding : {locale_single_byte_encoding(), fallback}) {
+    if (!encoding) continue;
+    if (std::optional<std::string> text = decode_text(bytes, *encoding))
+      return DecodedFile{std::move(*text), *encoding, std::move(file.version)};
+  }
+  return Error{not_text(path)};
 }
 
 Result<EncodedSave> save_encoded_file(const std::string& path, const std::string& content,
@@ -147,14 +208,9 @@ Result<EncodedSave> save_encoded_file(const std::string& path, const std::string
   if (!converter) return Error{"Unknown encoding " + encoding};
   const std::optional<std::u16string> text = to_utf16(to_utf8_lossy(content));
   if (!text) return Error{"Unknown encoding " + encoding};
-  std::string bytes;
-  if (encoding == "UTF-16LE") bytes = kBomUtf16Le;
-  if (encoding == "UTF-16BE") bytes = kBomUtf16Be;
-  const std::size_t prefix = bytes.size();
-  bytes.resize(prefix + text->size() * static_cast<std::size_t>(ucnv_getMaxCharSize(converter.get())) + 1);
+  std::string bytes(text->size() * static_cast<std::size_t>(ucnv_getMaxCharSize(converter.get())) + 1, '\0');
   UErrorCode status = U_ZERO_ERROR;
-  const int32_t length = ucnv_fromUChars(converter.get(), bytes.data() + prefix,
-                                         static_cast<int32_t>(bytes.size() - prefix),
+  const int32_t length = ucnv_fromUChars(converter.get(), bytes.data(), static_cast<int32_t>(bytes.size()),
                                          reinterpret_cast<const UChar*>(text->data()),
                                          static_cast<int32_t>(text->size()), &status);
   if (status == U_INVALID_CHAR_FOUND || status == U_ILLEGAL_CHAR_FOUND) {
@@ -180,7 +236,7 @@ Result<EncodedSave> save_encoded_file(const std::string& path, const std::string
     return refused;
   }
   if (U_FAILURE(status)) return Error{"Unknown encoding " + encoding};
-  bytes.resize(prefix + static_cast<std::size_t>(length));
+  bytes.resize(static_cast<std::size_t>(length));
   Result<DiskVersion> written = write_document(path, bytes, expected);
   if (!written) return Error{written.error()};
   return EncodedSave{true, {}, std::move(written).value()};

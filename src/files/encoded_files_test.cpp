@@ -36,6 +36,8 @@ TEST_P(EncodedFiles, OpenDecodesAndSaveWritesTheSameBytesBack) {
   ASSERT_TRUE(opened.ok) << opened.value;
   EXPECT_EQ(opened.value["encoding"], GetParam().encoding);
   EXPECT_EQ(opened.value["content"], GetParam().text);
+  // The interface reads a file as UTF-8 first, and in its encoding only when that fails.
+  EXPECT_EQ(invoke("read_document", {{"path", path}}).ok, GetParam().encoding == std::string(kUtf8Name));
 
   write_bytes(path, "");
   const Answer saved = invoke("save_encoded_file", {{"path", path}, {"content", GetParam().text},
@@ -61,8 +63,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "\xE0 l'\xE9" "cole; \xE0 c\xF4t\xE9 du ch\xE2teau co\xFBte 5 \x80.\n",
                     "windows-1252",
                     "“Déjà l'été”, dit-il – les élèves préfèrent la forêt à l'école; à côté du château coûte 5 €.\n"},
-        EncodedCase{"utf16le", std::string("\xFF\xFE" "#\0 \0" "\xAC\x20" "\n\0", 10), "UTF-16LE", "# €\n"},
-        EncodedCase{"utf16be", std::string("\xFE\xFF\0#\0 " "\x20\xAC\0\n", 10), "UTF-16BE", "# €\n"}),
+        EncodedCase{"short_latin1", "caf\xE9", "windows-1252", "café"},
+        EncodedCase{"short_latin1_accents_only", "\xE9t\xE9", "windows-1252", "été"},
+        EncodedCase{"utf16le", std::string("\xFF\xFE" "#\0 \0" "\xAC\x20" "\n\0", 10), "UTF-16LE", "\uFEFF# €\n"},
+        EncodedCase{"utf16be", std::string("\xFE\xFF\0#\0 " "\x20\xAC\0\n", 10), "UTF-16BE", "\uFEFF# €\n"},
+        EncodedCase{"utf16le_without_bom", std::string("#\0 \0" "C\0a\0f\0\xE9\0\n\0", 14), "UTF-16LE", "# Café\n"},
+        EncodedCase{"utf16be_without_bom", std::string("\0#\0 \0C\0a\0f\0\xE9\0\n", 14), "UTF-16BE", "# Café\n"},
+        EncodedCase{"utf16le_ascii_without_bom", std::string("#\0 \0N\0o\0t\0e\0s\0\n\0", 16), "UTF-16LE",
+                    "# Notes\n"}),
     [](const auto& test) { return std::string(test.param.description); });
 
 TEST(FileCommands, BinaryFilesAreRefusedAsNotText) {

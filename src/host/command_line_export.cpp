@@ -1,23 +1,34 @@
 #include "host/command_line_export.h"
 
+#include <fcntl.h>
 #include <gtk/gtk.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 
+#include "files/os_error.h"
 #include "host/service_args.h"
 
 namespace quillory {
 
-std::optional<std::string> unreadable_input(const std::string& path) {
+std::optional<std::string> export_refusal(const ExportRequest& request) {
+  const std::string& input = request.input;
+  // Looking before opening, as the app's own reads do: opening a pipe for
+  // reading waits for a writer, and opening some devices has effects.
   struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return path + ": " + std::strerror(errno);
-  if (S_ISDIR(info.st_mode)) return path + ": " + std::strerror(EISDIR);
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return path + ": " + std::strerror(errno ? errno : EACCES);
+  if (::stat(input.c_str(), &info) != 0) return input + ": " + std::strerror(errno);
+  if (S_ISDIR(info.st_mode)) return input + ": " + std::strerror(EISDIR);
+  if (!S_ISREG(info.st_mode)) return not_regular_file_text(input);
+  const int fd = ::open(input.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return input + ": " + std::strerror(errno);
+  ::close(fd);
+  // Writing the output would destroy the input before it is read whole.
+  struct stat output {};
+  if (::stat(request.output.c_str(), &output) == 0 && output.st_dev == info.st_dev && output.st_ino == info.st_ino)
+    return request.output + ": is the input file";
   return std::nullopt;
 }
 

@@ -17,8 +17,13 @@ namespace quillory {
 // The interface's address in its export mode.
 inline constexpr std::string_view kExportPage = "index.html#export";
 
-// Why `path` cannot be read as a document ("{path}: {system's reason}"), or nothing.
-std::optional<std::string> unreadable_input(const std::string& path);
+// Why the export cannot start, as the reason of its one line on standard
+// error, or nothing: an input that cannot be read as a document ("{input}:
+// {system's reason}"; a device, pipe or socket as opening it in the app
+// says, "Not a regular file: {input}"), or an output that is the input
+// itself, by another name or through a link ("{output}: is the input
+// file"). Never waits on the input.
+std::optional<std::string> export_refusal(const ExportRequest& request);
 
 class CommandLineExport {
  public:

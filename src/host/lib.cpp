@@ -95,7 +95,7 @@ constexpr const char* kMenuCommandEvent = "quillory://menu-command";
 // `quillory --export OUTPUT INPUT`: the interface renders INPUT off screen,
 // with no window and without reaching a running instance.
 int export_document(const ExportRequest& request, int argc, char** argv) {
-  if (const std::optional<std::string> problem = unreadable_input(request.input)) {
+  if (const std::optional<std::string> problem = export_refusal(request)) {
     std::cerr << "quillory: " << *problem << "\n";
     return 1;
   }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gio/gio.h>
 #include <gio/gunixsocketaddress.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -10,7 +11,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <functional>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -26,8 +30,11 @@ namespace {
 // What a later start sends over the socket: one line of JSON, answered by
 // one line "ok" once the running instance has taken the files.
 constexpr const char* kAccepted = "ok";
-// A running instance that does not answer within this time is taken as hung.
+// A running instance that has not answered within this time is busy or
+// stopped; the files wait for it in its socket.
 constexpr int kHandOverTimeoutSeconds = 5;
+// How often a start waiting for the answer looks whether the instance still lives.
+constexpr int kLivenessCheckMs = 100;
 
 struct Fd {
   int fd = -1;
@@ -54,26 +61,41 @@ bool peer_is_us(int fd) {
   return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();
 }
 
-// Hands `paths` to the instance listening at `socket_path`; false when
-// none listens there (or it is not ours, or it does not answer).
-bool hand_over_by_socket(const std::string& socket_path, const std::vector<std::string>& paths) {
+// Hands `paths` to the instance listening at `socket_path`, whose lock
+// `alive` tells whether it still lives. True when it took them, or when,
+// alive at the deadline but busy or stopped, it will once it runs again:
+// they wait in its socket. An instance that ends meanwhile (it was on its
+// way out) took nothing.
+bool hand_over_by_socket(const std::string& socket_path, const std::vector<std::string>& paths,
+                         const std::function<bool()>& alive) {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   if (socket_path.size() >= sizeof address.sun_path) return false;
   std::memcpy(address.sun_path, socket_path.c_str(), socket_path.size() + 1);
   Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (fd.fd < 0) return false;
-  if (::connect(fd.fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return false;
-  if (!peer_is_us(fd.fd)) return false;
+  // Set before connecting: a stopped instance's full queue of connections
+  // would otherwise hold the connect for ever.
   timeval timeout{kHandOverTimeoutSeconds, 0};
   ::setsockopt(fd.fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
   ::setsockopt(fd.fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+  if (::connect(fd.fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return false;
+  if (!peer_is_us(fd.fd)) return false;
 
   const std::string request = json{{"paths", paths}}.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
   for (std::size_t sent = 0; sent < request.size();) {
     const ssize_t n = ::send(fd.fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
     if (n <= 0) return false;
     sent += static_cast<std::size_t>(n);
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kHandOverTimeoutSeconds);
+  pollfd answered{fd.fd, POLLIN, 0};
+  for (;;) {
+    const int ready = ::poll(&answered, 1, kLivenessCheckMs);
+    if (ready > 0) break;
+    if (ready < 0 && errno != EINTR) return false;
+    if (!alive()) return false;
+    if (std::chrono::steady_clock::now() >= deadline) return true;
   }
   std::string answer;
   char c;
@@ -97,6 +119,8 @@ struct SingleInstance::State {
   GObjectPtr<GApplication> app;
   GObjectPtr<GSocketService> service;
   std::string socket_path;
+  // Held while this process is the running instance (see claim).
+  int running_lock = -1;
 
   ~State() {
     if (service) {
@@ -105,6 +129,7 @@ struct SingleInstance::State {
       g_socket_listener_close(G_SOCKET_LISTENER(service.get()));
       ::unlink(socket_path.c_str());
     }
+    if (running_lock >= 0) ::close(running_lock);
     if (app) g_signal_handlers_disconnect_by_data(app.get(), this);
   }
 
@@ -218,9 +243,23 @@ SingleInstance::Claim SingleInstance::claim(const std::string& key, const std::f
   if (lock.fd >= 0) ::flock(lock.fd, LOCK_EX);
 
   if (use_bus && state.claim_bus(key, paths)) return Claim{true, nullptr};
+  if (!have_folder) return Claim{false, std::move(instance)};
+  // The running instance holds this lock for as long as it lives, and the
+  // system drops it however the process ends: a held lock is an instance
+  // alive, however busy or stopped, and a free one makes any socket left
+  // there a dead instance's, which is replaced.
   const std::string socket_path = (folder / (key + ".socket")).string();
-  if (have_folder && hand_over_by_socket(socket_path, paths)) return Claim{true, nullptr};
-  if (have_folder) state.listen(socket_path);
+  Fd running(::open((folder / (key + ".running")).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+  if (running.fd < 0) return Claim{false, std::move(instance)};
+  // Whether another process holds the lock; when none does, this one takes it.
+  const auto alive = [&running] { return ::flock(running.fd, LOCK_EX | LOCK_NB) != 0; };
+  if (alive()) {
+    if (hand_over_by_socket(socket_path, paths, alive)) return Claim{true, nullptr};
+    // Alive but out of reach: this start runs on its own, leaving it the socket.
+    if (alive()) return Claim{false, std::move(instance)};
+  }
+  state.running_lock = std::exchange(running.fd, -1);
+  state.listen(socket_path);
   return Claim{false, std::move(instance)};
 }
 

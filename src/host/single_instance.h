@@ -3,8 +3,11 @@
 // The session bus carries the hand-over where there is one (GApplication's
 // uniqueness). A Unix socket in a private folder of the user's runtime
 // folder carries it as well, for sessions without a bus and for starts
-// that do not share the bus of the running instance. The running instance
-// serves both from the main thread's event loop.
+// that do not share the bus of the running instance; a lock beside it,
+// held by the running instance while it lives, tells a busy or stopped
+// instance (its socket keeps the files until it reads them) from a dead
+// one (its socket is taken over). The running instance serves both from
+// the main thread's event loop.
 #pragma once
 
 #include <filesystem>

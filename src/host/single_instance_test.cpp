@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -62,6 +63,43 @@ TEST(SingleInstance, ALaterStartHandsItsFilesToTheRunningOne) {
   EXPECT_EQ(opened, (std::vector<std::vector<std::string>>{{"/home/u/b.md", "/home/u/ß c.md"}, {}}));
 }
 
+TEST(SingleInstance, ABusyInstanceTakesTheFilesOnceItServesAgainAndNoSecondOneStarts) {
+  TempRuntime runtime;
+  std::vector<std::vector<std::string>> opened;
+  SingleInstance::Claim first = SingleInstance::claim("app.quillory.test_unit", runtime.path, "app.quillory", {},
+                                                      [&](const auto& paths) { opened.push_back(paths); }, false);
+  ASSERT_TRUE(first.instance);
+  // The running instance serves nothing while the later start runs.
+  SingleInstance::Claim later;
+  std::thread([&] {
+    later = SingleInstance::claim("app.quillory.test_unit", runtime.path, "app.quillory", {"/home/u/b.md"},
+                                  [](const auto&) {}, false);
+  }).join();
+  EXPECT_TRUE(later.handed_over);
+  EXPECT_FALSE(later.instance);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (opened.empty() && std::chrono::steady_clock::now() < deadline) g_main_context_iteration(nullptr, FALSE);
+  EXPECT_EQ(opened, (std::vector<std::vector<std::string>>{{"/home/u/b.md"}}));
+}
+
+TEST(SingleInstance, AnInstanceThatEndsWithoutAnsweringLeavesTheLaterStartToRunItself) {
+  TempRuntime runtime;
+  SingleInstance::Claim first =
+      SingleInstance::claim("app.quillory.test_unit", runtime.path, "app.quillory", {}, [](const auto&) {}, false);
+  SingleInstance::Claim later;
+  std::thread starting([&] {
+    later = SingleInstance::claim("app.quillory.test_unit", runtime.path, "app.quillory", {"/home/u/b.md"},
+                                  [](const auto&) {}, false);
+  });
+  // The running instance is on its way out: it serves nothing more and ends.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  first.instance.reset();
+  starting.join();
+  EXPECT_FALSE(later.handed_over);
+  EXPECT_TRUE(later.instance);
+  EXPECT_TRUE(start_again(runtime.path, {"/c.md"}).handed_over);
+}
+
 TEST(SingleInstance, ASocketLeftByAnEndedInstanceIsTakenOver) {
   TempRuntime runtime;
   fs::create_directory(runtime.path / "app.quillory");
@@ -75,6 +113,8 @@ TEST(SingleInstance, ASocketLeftByAnEndedInstanceIsTakenOver) {
     std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
     ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     ::close(fd);
+    // And the lock file it held while it lived.
+    std::ofstream(runtime.path / "app.quillory" / "app.quillory.test_unit.running").put('x');
   }
   SingleInstance::Claim first =
       SingleInstance::claim("app.quillory.test_unit", runtime.path, "app.quillory", {"/a.md"}, [](const auto&) {}, false);

@@ -202,6 +202,22 @@ test("a deleted file keeps its text, unsaved, and Ctrl+S writes it again", async
   }
 });
 
+test("a file replaced by a folder is shown as gone, its text kept unsaved", async () => {
+  const home = makeHome();
+  const path = documentIn(home, "turned.md", "still here\n");
+  const app = await launch({ home, args: [path] });
+  try {
+    await app.waitForEditorText("still here\n");
+    rmSync(path);
+    mkdirSync(path);
+    await waitForNotice(app, '"turned.md" was deleted or moved.');
+    await app.waitFor(`() => document.querySelector('[data-testid="unsaved-dot"]')`, { message: "the unsaved mark" });
+    assert.equal(await app.editorText(), "still here\n");
+  } finally {
+    await app.quit();
+  }
+});
+
 /** Waits until the backend keeps a draft holding `text` in the user's state folder. */
 async function waitForDraft(home, text, timeout = 10000) {
   const end = Date.now() + timeout;

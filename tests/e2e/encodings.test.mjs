@@ -1,6 +1,7 @@
-// Files in encodings other than UTF-8: a Latin-1 file opens decoded, the
-// status bar names its encoding, a save writes Latin-1 again, and a
-// character Latin-1 cannot hold brings up the question offering UTF-8.
+// Files in encodings other than UTF-8: a Latin-1 file (however short) or a
+// UTF-16 one without a byte order mark opens decoded, the status bar names
+// its encoding, a save writes that encoding again, and a character Latin-1
+// cannot hold brings up the question offering UTF-8.
 
 import { test } from "node:test";
 import assert from "node:assert/strict";
@@ -31,23 +32,34 @@ async function waitForBytes(path, expected) {
 
 const encodingShown = (app) => app.exec(`() => document.querySelector('[data-testid="encoding"]')?.textContent ?? null`);
 
-test("a Latin-1 file opens decoded, shows its encoding and is saved in Latin-1 again", async () => {
-  const home = makeHome();
-  const path = latin1Document(home, "latin1.md");
-  const app = await launch({ home, args: [path] });
-  try {
-    await app.waitForEditorText(FRENCH);
-    await app.waitFor(`() => document.querySelector('[data-testid="encoding"]')?.textContent === "ISO-8859-1"`, {
-      message: "the encoding in the status bar",
-    });
-    await caretToEnd(app);
-    await app.type("fin");
-    await app.chord([CTRL, "s"]);
-    await waitForBytes(path, Buffer.from(FRENCH + "fin", "latin1"));
-  } finally {
-    await app.quit();
-  }
-});
+/** UTF-16 little-endian without a byte order mark. */
+const utf16le = (text) => Buffer.from(text, "utf16le");
+
+for (const { name, text, encoding, encode } of [
+  { name: "a Latin-1 file", text: FRENCH, encoding: "ISO-8859-1", encode: (t) => Buffer.from(t, "latin1") },
+  { name: "a short Latin-1 file", text: "café", encoding: "windows-1252", encode: (t) => Buffer.from(t, "latin1") },
+  { name: "a UTF-16 file without a byte order mark", text: "# Café\n", encoding: "UTF-16LE", encode: utf16le },
+]) {
+  test(`${name} opens decoded, shows its encoding and is saved in it again`, async () => {
+    const home = makeHome();
+    const path = join(home.work, "encoded.md");
+    writeFileSync(path, encode(text));
+    const app = await launch({ home, args: [path] });
+    try {
+      await app.waitForEditorText(text);
+      await app.waitFor(`(encoding) => document.querySelector('[data-testid="encoding"]')?.textContent === encoding`, {
+        args: [encoding],
+        message: "the encoding in the status bar",
+      });
+      await caretToEnd(app);
+      await app.type("fin");
+      await app.chord([CTRL, "s"]);
+      await waitForBytes(path, encode(text + "fin"));
+    } finally {
+      await app.quit();
+    }
+  });
+}
 
 test("a character Latin-1 cannot hold asks, and yes saves the file as UTF-8", async () => {
   const home = makeHome();

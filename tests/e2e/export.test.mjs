@@ -6,7 +6,7 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync, spawnSync } from "node:child_process";
-import { copyFileSync, existsSync, mkdirSync, readdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
+import { copyFileSync, existsSync, mkdirSync, readdirSync, readFileSync, statSync, symlinkSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { BINARY, launch, makeHome, sleep } from "./harness.mjs";
 import { CTRL, SHIFT, windowNamed, xdotool } from "./documents.mjs";
@@ -88,6 +88,12 @@ function checkPdf(path) {
 
 test("the command line exports HTML and PDF, and names what stops it in one line", async (t) => {
   const { home, input } = homeWithDocument();
+  // An input whose name asks for HTML, and a link to it.
+  const named = join(home.work, "in.html");
+  writeFileSync(named, "# Mine\n");
+  symlinkSync("in.html", join(home.work, "link.html"));
+  const unchanged = () => assert.equal(readFileSync(named, "utf8"), "# Mine\n", "the input is left as it was");
+  execFileSync("mkfifo", [join(home.work, "pipe.md")]);
   const cases = [
     { name: "HTML", args: ["--export", "out/../review.html", "review.md"], status: 0, check: () => checkHtml(join(home.work, "review.html")) },
     { name: "PDF", args: ["--export", join(home.work, "review.pdf"), input], status: 0, check: () => checkPdf(join(home.work, "review.pdf")) },
@@ -95,6 +101,9 @@ test("the command line exports HTML and PDF, and names what stops it in one line
     { name: "a missing input", args: ["--export", "x.html", "missing.md"], status: 1, error: /^quillory: .*missing\.md: No such file or directory$/ },
     { name: "an unwritable HTML output", args: ["--export", "/nonexistent/x.html", "review.md"], status: 1, error: /^quillory: \/nonexistent\/x\.html: / },
     { name: "an unwritable PDF output", args: ["--export", "/nonexistent/x.pdf", "review.md"], status: 1, error: /^quillory: \/nonexistent\/x\.pdf: / },
+    { name: "the input as its own output", args: ["--export", "in.html", "in.html"], status: 1, error: /^quillory: \/.*\/in\.html: is the input file$/, check: unchanged },
+    { name: "an output that links to the input", args: ["--export", "link.html", "in.html"], status: 1, error: /^quillory: \/.*\/link\.html: is the input file$/, check: unchanged },
+    { name: "a pipe as input", args: ["--export", "x.html", "pipe.md"], status: 1, error: /^quillory: Not a regular file: \/.*\/pipe\.md$/ },
   ];
   for (const c of cases) {
     await t.test(c.name, () => {
@@ -105,6 +114,7 @@ test("the command line exports HTML and PDF, and names what stops it in one line
       if (c.error) {
         assert.equal(lines.length, 1, stderr);
         assert.match(lines[0], c.error);
+        c.check?.();
       } else {
         assert.deepEqual(lines, [], stderr);
         c.check();

@@ -81,3 +81,26 @@ test("quillory with several files opens them all in the order given, and a secon
     await app.quit();
   }
 });
+
+test("without a session bus, a second start next to a stopped window hands it the file and ends; the window opens it once it runs again", async () => {
+  const home = makeHome();
+  const env = { ...sharedEnv(home), DBUS_SESSION_BUS_ADDRESS: `unix:path=${join(home.root, "no-bus")}` };
+  documentIn(home, "b.md", "# B\n");
+  const app = await launch({ home, env });
+  try {
+    await waitForTabs(app, ["*Welcome"]);
+    const pid = app.appPid();
+    process.kill(pid, "SIGSTOP");
+    let second;
+    try {
+      second = startAgain(home, env, ["b.md"]);
+    } finally {
+      process.kill(pid, "SIGCONT");
+    }
+    assert.equal(second.status, 0, `the second start ended with ${second.status} ${second.signal ?? ""}\n${second.stderr}`);
+    await waitForTabs(app, ["Welcome", "*b.md"]);
+    await app.waitForEditorText("# B\n");
+  } finally {
+    await app.quit();
+  }
+});

@@ -88,6 +88,16 @@ describe("exportHtml", () => {
     expect(doc.querySelector(".blocked-image")?.textContent).toBe("red");
   });
 
+  it.each([
+    ["a code span", "<p><code>echo $HOME and $PATH &lt;b&gt;x&lt;/b&gt;</code></p>"],
+    ["a fenced block", '<pre><code class="language-sh">echo $HOME and $PATH &lt;b&gt;x&lt;/b&gt;</code></pre>'],
+    ["an indented block", "<pre><code>echo $HOME and $PATH &lt;b&gt;x&lt;/b&gt;</code></pre>"],
+  ])("writes %s as written: no formula and no markup inside", async (_, rendered) => {
+    const doc = parse(await exportHtml("", "/a.md", services(rendered)));
+    expect(doc.querySelector("code")?.textContent).toBe("echo $HOME and $PATH <b>x</b>");
+    expect(doc.querySelector("code b, .katex")).toBeNull();
+  });
+
   it("typesets math, gives headings ids and uses the light palette with the given styles", async () => {
     const html = await exportHtml("", "/a.md", services("<h2>Sums</h2><p>$x^2$</p><h2>Sums</h2>"));
     const doc = parse(html);

@@ -96,6 +96,9 @@ describe("PreviewPane", () => {
     ["a sibling note", "other.md", { kind: "document", path: "/notes/other.md", anchor: null }],
     ["a note's heading", "../docs/guide.markdown#setup", { kind: "document", path: "/docs/guide.markdown", anchor: "setup" }],
     ["another file", "data/report.pdf", { kind: "file", path: "/notes/data/report.pdf" }],
+    ["a note by its file: address", "file:///docs/guide.md#setup", { kind: "document", path: "/docs/guide.md", anchor: "setup" }],
+    ["a note by its file: address with a host", "file://localhost/docs/My%20note.md", { kind: "document", path: "/docs/My note.md", anchor: null }],
+    ["another file by its file: address", "file:///notes/data/report.pdf", { kind: "file", path: "/notes/data/report.pdf" }],
   ])("hands on a link to %s", async (_, href, link) => {
     const onFollowLink = vi.fn();
     render(pane({ htmlContent: `<p><a href="${href}">go</a></p>`, documentPath: "/notes/today.md", onFollowLink }));

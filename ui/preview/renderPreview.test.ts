@@ -78,9 +78,16 @@ describe("math", () => {
     expect(page.querySelector(".katex-html")).not.toBeNull();
   });
 
-  it("typesets inside code too", async () => {
-    const page = await show("<p><code>$a$</code></p>");
-    expect(page.querySelector("code .katex")).not.toBeNull();
+  // The renderer's HTML for `echo $HOME and $PATH <b>x</b>` in each form of code.
+  it.each([
+    ["a code span", "<p><code>echo $HOME and $PATH &lt;b&gt;x&lt;/b&gt;</code> costs $y$</p>", 1],
+    ["a fenced block", '<pre><code class="language-sh">echo $HOME and $PATH &lt;b&gt;x&lt;/b&gt;</code></pre>', 0],
+    ["an indented block", "<pre><code>echo $HOME and $PATH &lt;b&gt;x&lt;/b&gt;</code></pre>", 0],
+  ])("leaves %s as written: no formula and no markup inside", async (_, html, formulasOutside) => {
+    const page = await show(html);
+    expect(page.querySelector("code")?.textContent).toBe("echo $HOME and $PATH <b>x</b>");
+    expect(page.querySelector("code b, code .katex")).toBeNull();
+    expect(page.querySelectorAll(".katex")).toHaveLength(formulasOutside);
   });
 });
 
@@ -101,6 +108,11 @@ describe("diagrams", () => {
     const wrapper = drawing.lastElementChild!;
     expect(wrapper.className).toBe(CONTENT_CLASSES);
     expect(wrapper.getAttribute("style")).toBe(ENCLOSURE_STYLE);
+  });
+
+  it("hands the diagram its source as written, dollar signs included", async () => {
+    await show('<pre><code class="language-mermaid">graph TD; A[$x$] --&gt; B[$y$]</code></pre>');
+    expect(mermaidRender).toHaveBeenCalledWith(expect.any(String), "graph TD; A[$x$] --> B[$y$]");
   });
 
   it("cleans a drawing before it is enclosed, where cleaning cannot reach", async () => {

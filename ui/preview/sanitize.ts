@@ -25,6 +25,13 @@ const CONFIG: Config & { IN_PLACE: true } = {
 // than cleaning a small block.
 purify.setConfig(CONFIG);
 
+// A link to a local file by its file: address is followed by the preview
+// itself (a note opens in a tab, another file is shown in its folder),
+// never by the page, so its address is kept like a relative one.
+purify.addHook("uponSanitizeAttribute", (node, data) => {
+  if (node.localName === "a" && data.attrName === "href" && /^file:/i.test(data.attrValue)) data.forceKeepAttr = true;
+});
+
 /**
  * Cleans the detached tree under `root` in place. Style sheets survive only
  * inside SVG (Mermaid scopes its own to the diagram's id); one in the

@@ -1,5 +1,7 @@
 // TeX formulas in the rendered document, typeset with KaTeX. Formulas are
-// found in text nodes only: "$$…$$" is a display formula, "$…$" (one line, no
+// found in text nodes only, never inside code (spans, blocks, diagram
+// sources), whose dollar signs and angle brackets are the code's own:
+// "$$…$$" is a display formula, "$…$" (one line, no
 // neighbouring dollar sign) an inline one. A text node that held a formula is
 // replaced by a span whose HTML is the node's text with the formulas
 // rendered; the text around them is read as HTML too, so this runs on a
@@ -44,13 +46,21 @@ export function typesetText(katex: Katex, text: string): string {
   return display.replace(INLINE, (_, tex: string) => formulaMarkup(katex, tex.trim(), false));
 }
 
-/** The text nodes of `root` holding a dollar sign, in document order (code included). */
+/** Code spans and code blocks (fenced, indented, raw HTML), shown as written. */
+const CODE = new Set(["code", "pre"]);
+
+const isCode = (node: Node) => node.nodeType === Node.ELEMENT_NODE && CODE.has((node as Element).localName);
+
+/** The text nodes of `root` holding a dollar sign, in document order, outside code. */
 export function textNodesWithDollar(root: Node): Text[] {
+  if (isCode(root)) return [];
   const doc = root.ownerDocument ?? (root as Document);
-  const walker = doc.createTreeWalker(root, NodeFilter.SHOW_TEXT);
+  const walker = doc.createTreeWalker(root, NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_TEXT, (node) =>
+    isCode(node) ? NodeFilter.FILTER_REJECT : NodeFilter.FILTER_ACCEPT,
+  );
   const nodes: Text[] = [];
   for (let node = walker.nextNode(); node; node = walker.nextNode()) {
-    if ((node as Text).data.includes("$")) nodes.push(node as Text);
+    if (node.nodeType === Node.TEXT_NODE && (node as Text).data.includes("$")) nodes.push(node as Text);
   }
   return nodes;
 }
