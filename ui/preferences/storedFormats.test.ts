@@ -9,8 +9,11 @@ import { applySettingsFile, parseSettingsFile, serializeSettings } from "./setti
 import { readStoredPreferences, storedText } from "./storedPreferences";
 import { DEFAULT_USER_SETTINGS, PREFERENCE_STORAGE_KEYS, STORED_SETTINGS_KEYS, type UserSettings } from "./userSettings";
 
-/** A record with every preference away from its default, as the fixtures hold it. */
-const WRITTEN: Omit<UserSettings, "keybindings"> = {
+/**
+ * A record with every preference of that version away from its default, as
+ * the fixtures hold it (preferences added since are not in them).
+ */
+const WRITTEN = {
   theme: "dracula",
   fontSize: 20,
   previewVisible: false,
@@ -30,7 +33,7 @@ const WRITTEN: Omit<UserSettings, "keybindings"> = {
   tocWidth: 320,
   editorWidthPct: 62.5,
   recentFiles: ["/home/ada/notes/b.md", "/home/ada/a.md"],
-};
+} satisfies Partial<UserSettings>;
 
 function expectBindings(read: UserSettings["keybindings"]) {
   expect(read).toMatchObject({ newFile: null, help: { key: "f5", mod: false }, myMacro: { key: "m", mod: true, alt: true } });

@@ -103,7 +103,9 @@ export function useUserSettings(initial: StoredPreferences, writer: StateWriter)
 
   // Before the mirror below, so the theme is stored once it has been applied.
   const theme = state.settings.theme;
-  useEffect(() => applyTheme(themeById(theme)), [theme]);
+  useEffect(() => {
+    applyTheme(themeById(theme));
+  }, [theme]);
 
   const mirrored = useRef(new Map<string, string>());
   useEffect(() => {
