@@ -1,4 +1,4 @@
-#include "lib.h"
+#include "host/lib.h"
 
 #include <gtk/gtk.h>
 #include <pthread.h>
@@ -12,21 +12,21 @@
 #include <optional>
 
 #include "glib_ptr.h"
-#include "host/app_context.h"
+#include "host/startup/app_context.h"
 #include "host/callback_guard.h"
-#include "host/cli.h"
-#include "host/command_line_export.h"
-#include "host/core_services.h"
-#include "host/export_service.h"
+#include "host/startup/cli.h"
+#include "host/export/command_line_export.h"
+#include "host/services/core_services.h"
+#include "host/export/export_service.h"
 #include "identity.h"
-#include "host/menu_bar.h"
-#include "host/native_services.h"
-#include "host/off_main.h"
-#include "host/process_service.h"
-#include "host/route_table.h"
-#include "host/single_instance.h"
-#include "host/updater_service.h"
-#include "host/webview_host.h"
+#include "host/window/menu_bar.h"
+#include "host/services/native_services.h"
+#include "host/bridge/off_main.h"
+#include "host/services/process_service.h"
+#include "host/bridge/route_table.h"
+#include "host/startup/single_instance.h"
+#include "host/services/updater_service.h"
+#include "host/window/webview_host.h"
 
 namespace quillory {
 namespace {
