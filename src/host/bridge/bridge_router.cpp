@@ -3,7 +3,7 @@
 #include <memory>
 #include <optional>
 
-#include "bridge/error_texts.h"
+#include "commands/error_texts.h"
 #include "host/bridge/bridge_protocol.h"
 #include "host/callback_guard.h"
 

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "bridge/error_texts.h"
+#include "commands/error_texts.h"
 #include "host/bridge/capability.h"
 
 namespace quillory {

@@ -14,7 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "bridge/commands.h"
+#include "commands/commands.h"
 
 namespace quillory {
 

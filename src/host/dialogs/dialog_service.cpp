@@ -3,7 +3,7 @@
 #include <cctype>
 #include <stdexcept>
 
-#include "bridge/error_texts.h"
+#include "commands/error_texts.h"
 #include "host/bridge/service_args.h"
 
 namespace quillory {

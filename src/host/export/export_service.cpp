@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "bridge/error_texts.h"
+#include "commands/error_texts.h"
 #include "host/export/paged_output.h"
 #include "host/export/print_dialog.h"
 #include "host/bridge/service_args.h"

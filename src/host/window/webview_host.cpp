@@ -8,7 +8,7 @@
 #include <iostream>
 #include <optional>
 
-#include "bridge/error_texts.h"
+#include "commands/error_texts.h"
 #include "files/image_files.h"
 #include "files/user_dirs.h"
 #include "host/bridge/bridge_protocol.h"

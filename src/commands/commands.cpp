@@ -1,10 +1,10 @@
-#include "bridge/commands.h"
+#include "commands/commands.h"
 
 #include <array>
 #include <optional>
 #include <vector>
 
-#include "bridge/error_texts.h"
+#include "commands/error_texts.h"
 #include "files/directory_listing.h"
 #include "files/disk_version.h"
 #include "files/encoded_files.h"

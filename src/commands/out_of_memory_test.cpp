@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "bridge/commands.h"
+#include "commands/commands.h"
 
 namespace {
 
