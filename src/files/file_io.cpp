@@ -41,18 +41,6 @@ class Fd {
   int fd_;
 };
 
-int write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return 0;
-}
-
 Error os_error(int error_number) { return Error{os_error_text(error_number)}; }
 
 constexpr std::size_t kLargeBuffer = std::size_t{8} << 20;
@@ -148,6 +136,18 @@ std::optional<Result<std::monostate>> create_whole(const std::string& path, std:
 }
 
 }  // namespace
+
+int write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return 0;
+}
 
 Result<std::monostate> read_regular_file(const std::string& path, std::string& buffer, int* error_number) {
   buffer.clear();

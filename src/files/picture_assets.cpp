@@ -8,6 +8,7 @@
 
 #include <cerrno>
 
+#include "files/file_io.h"
 #include "files/image_files.h"
 #include "files/os_error.h"
 
@@ -32,18 +33,6 @@ std::string numbered(const std::string& name, int number) {
   const std::string suffix = "-" + std::to_string(number);
   if (dot == std::string::npos || dot == 0) return name + suffix;
   return name.substr(0, dot) + suffix + name.substr(dot);
-}
-
-int write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return 0;
 }
 
 }  // namespace
