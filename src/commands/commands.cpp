@@ -1,7 +1,9 @@
 #include "commands/commands.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include "commands/error_texts.h"
@@ -22,6 +24,17 @@ namespace {
 
 using nlohmann::json;
 
+// The words of a list separated by single spaces.
+std::vector<std::string_view> words(std::string_view list) {
+  std::vector<std::string_view> out;
+  while (!list.empty()) {
+    const std::size_t space = list.find(' ');
+    out.push_back(list.substr(0, space));
+    list.remove_prefix(space == std::string_view::npos ? list.size() : space + 1);
+  }
+  return out;
+}
+
 // Describes a JSON value the way a type mismatch is reported: its kind and,
 // for scalars, the value itself.
 std::string describe(const json& v) {
@@ -39,10 +52,12 @@ std::string describe(const json& v) {
 }
 
 // One decoding step. Decoding stops at the first failure, which becomes the
-// call's answer; the command is not run.
+// call's answer; the command is not run. A command reads only the keys its
+// table entry declares, the keys the interface is checked against.
 class Decoder {
  public:
-  Decoder(std::string_view command, const json& args) : command_(command), args_(args) {}
+  Decoder(std::string_view command, std::string_view declared_keys, const json& args)
+      : command_(command), unread_keys_(words(declared_keys)), args_(args) {}
 
   std::optional<std::string> string(std::string_view key) {
     const json* v = find(key);
@@ -104,10 +119,23 @@ class Decoder {
     return *v;
   }
 
-  const std::optional<std::string>& failure() const { return failure_; }
+  const std::optional<Error>& failure() const { return failure_; }
+
+  // Called once the command ran: a declared key it never read is as wrong
+  // as a key it did not declare.
+  void check_every_key_read() const {
+    if (!unread_keys_.empty())
+      throw std::logic_error("command " + std::string(command_) + " never reads its key " +
+                             std::string(unread_keys_[0]));
+  }
 
  private:
   const json* find(std::string_view key) {
+    const auto declared = std::find(unread_keys_.begin(), unread_keys_.end(), key);
+    if (declared == unread_keys_.end())
+      throw std::logic_error("command " + std::string(command_) + " reads " + std::string(key) +
+                             " again or without declaring it");
+    unread_keys_.erase(declared);
     if (failure_) return nullptr;
     if (args_.is_object()) {
       auto it = args_.find(key);
@@ -118,20 +146,21 @@ class Decoder {
   }
 
   void fail(std::string message) {
-    if (!failure_) failure_ = std::move(message);
+    if (!failure_) failure_ = Error{std::move(message), ErrorCode::kInvalidArgs};
   }
 
   std::string_view command_;
+  std::vector<std::string_view> unread_keys_;
   const json& args_;
-  std::optional<std::string> failure_;
+  std::optional<Error> failure_;
 };
 
 using ordered_json = nlohmann::ordered_json;
 
 Answer success(ordered_json value) { return {true, std::move(value)}; }
-Answer failure(std::string message) { return {false, ordered_json(std::move(message))}; }
+Answer failure(const Error& error) { return {false, ordered_json(error.message), error.code}; }
 
-Answer from(Result<std::string>&& r) { return r ? success(std::move(r).value()) : failure(r.error()); }
+Answer from(Result<std::string>&& r) { return r ? success(std::move(r).value()) : failure(r.failure()); }
 
 ordered_json to_json(const FileInfo& f) {
   ordered_json o = ordered_json::object();
@@ -165,79 +194,81 @@ ordered_json array_of(const std::vector<T>& items) {
   return a;
 }
 
-// A backend command: its name and how it decodes its arguments and runs.
+// A backend command: its name, the keys of its arguments (separated by
+// spaces) and how it decodes them and runs.
 struct Command {
   std::string_view name;
+  std::string_view keys;
   Answer (*run)(const AppHandle& app, Decoder& d);
 };
 
 constexpr std::array kCommandTable = {
-    Command{"open_file", [](const AppHandle&, Decoder& d) -> Answer {
+    Command{"open_file", "path", [](const AppHandle&, Decoder& d) -> Answer {
       auto path = d.string("path");
       if (!path) return failure(*d.failure());
       return from(open_file(*path));
     }},
-    Command{"save_file", [](const AppHandle&, Decoder& d) -> Answer {
+    Command{"save_file", "path content", [](const AppHandle&, Decoder& d) -> Answer {
       auto path = d.string("path");
       auto content = d.string("content");
       if (d.failure()) return failure(*d.failure());
       return from(save_file(*path, *content));
     }},
-    Command{"read_dir", [](const AppHandle&, Decoder& d) -> Answer {
+    Command{"read_dir", "path", [](const AppHandle&, Decoder& d) -> Answer {
       auto path = d.string("path");
       if (!path) return failure(*d.failure());
       auto r = read_dir(*path);
-      return r ? success(array_of(r.value())) : failure(r.error());
+      return r ? success(array_of(r.value())) : failure(r.failure());
     }},
-    Command{"search_workspace", [](const AppHandle&, Decoder& d) -> Answer {
+    Command{"search_workspace", "paths query", [](const AppHandle&, Decoder& d) -> Answer {
       auto paths = d.strings("paths");
       auto query = d.string("query");
       if (d.failure()) return failure(*d.failure());
       return success(array_of(search_workspace(*paths, *query)));
     }},
-    Command{"load_user_settings", [](const AppHandle& app, Decoder&) -> Answer {
+    Command{"load_user_settings", "", [](const AppHandle& app, Decoder&) -> Answer {
       return from(load_user_settings(app));
     }},
-    Command{"save_user_settings", [](const AppHandle& app, Decoder& d) -> Answer {
+    Command{"save_user_settings", "settings", [](const AppHandle& app, Decoder& d) -> Answer {
       auto settings = d.string("settings");
       if (!settings) return failure(*d.failure());
       return from(save_user_settings(app, *settings));
     }},
-    Command{"parse_markdown", [](const AppHandle&, Decoder& d) -> Answer {
+    Command{"parse_markdown", "content", [](const AppHandle&, Decoder& d) -> Answer {
       auto content = d.string("content");
       if (!content) return failure(*d.failure());
       return success(parse_markdown(*content));
     }},
-    Command{"read_document", [](const AppHandle&, Decoder& d) -> Answer {
+    Command{"read_document", "path", [](const AppHandle&, Decoder& d) -> Answer {
       auto path = d.string("path");
       if (!path) return failure(*d.failure());
       auto r = read_document(*path);
-      if (!r) return failure(r.error());
+      if (!r) return failure(r.failure());
       ordered_json o = ordered_json::object();
       o["content"] = r.value().content;
       o["version"] = to_json(r.value().version);
       return success(std::move(o));
     }},
-    Command{"write_document", [](const AppHandle&, Decoder& d) -> Answer {
+    Command{"write_document", "path content expected_version", [](const AppHandle&, Decoder& d) -> Answer {
       auto path = d.string("path");
       auto content = d.string("content");
       auto expected = d.version("expected_version");
       if (d.failure()) return failure(*d.failure());
       auto r = write_document(*path, *content, *expected);
-      return r ? success(to_json(r.value())) : failure(r.error());
+      return r ? success(to_json(r.value())) : failure(r.failure());
     }},
-    Command{"file_version", [](const AppHandle&, Decoder& d) -> Answer {
+    Command{"file_version", "path", [](const AppHandle&, Decoder& d) -> Answer {
       auto path = d.string("path");
       if (!path) return failure(*d.failure());
       auto r = file_version(*path);
-      if (!r) return failure(r.error());
+      if (!r) return failure(r.failure());
       return success(r.value() ? to_json(*r.value()) : ordered_json(nullptr));
     }},
-    Command{"open_encoded_file", [](const AppHandle&, Decoder& d) -> Answer {
+    Command{"open_encoded_file", "path", [](const AppHandle&, Decoder& d) -> Answer {
       auto path = d.string("path");
       if (!path) return failure(*d.failure());
       auto r = open_encoded_file(*path);
-      if (!r) return failure(r.error());
+      if (!r) return failure(r.failure());
       DecodedFile file = std::move(r).value();
       ordered_json o = ordered_json::object();
       o["content"] = std::move(file.content);
@@ -245,14 +276,14 @@ constexpr std::array kCommandTable = {
       o["version"] = to_json(file.version);
       return success(std::move(o));
     }},
-    Command{"save_encoded_file", [](const AppHandle&, Decoder& d) -> Answer {
+    Command{"save_encoded_file", "path content encoding expected_version", [](const AppHandle&, Decoder& d) -> Answer {
       auto path = d.string("path");
       auto content = d.string("content");
       auto encoding = d.string("encoding");
       auto expected = d.version("expected_version");
       if (d.failure()) return failure(*d.failure());
       auto r = save_encoded_file(*path, *content, *encoding, *expected);
-      if (!r) return failure(r.error());
+      if (!r) return failure(r.failure());
       ordered_json o = ordered_json::object();
       o["saved"] = r.value().saved;
       if (r.value().saved) {
@@ -262,35 +293,35 @@ constexpr std::array kCommandTable = {
       }
       return success(std::move(o));
     }},
-    Command{"store_draft", [](const AppHandle& app, Decoder& d) -> Answer {
+    Command{"store_draft", "name draft", [](const AppHandle& app, Decoder& d) -> Answer {
       auto draft_name = d.string("name");
       auto draft = d.object_or_null("draft");
       if (d.failure()) return failure(*d.failure());
       return from(store_draft(app, *draft_name, *draft));
     }},
-    Command{"load_drafts", [](const AppHandle& app, Decoder&) -> Answer {
+    Command{"load_drafts", "", [](const AppHandle& app, Decoder&) -> Answer {
       auto r = load_drafts(app);
-      return r ? success(ordered_json(r.value())) : failure(r.error());
+      return r ? success(ordered_json(r.value())) : failure(r.failure());
     }},
-    Command{"add_picture", [](const AppHandle&, Decoder& d) -> Answer {
+    Command{"add_picture", "document_path name data", [](const AppHandle&, Decoder& d) -> Answer {
       auto document_path = d.string("document_path");
       auto file_name = d.string("name");
       auto data = d.string("data");
       if (d.failure()) return failure(*d.failure());
       return from(add_picture_base64(*document_path, *file_name, *data));
     }},
-    Command{"add_picture_file", [](const AppHandle&, Decoder& d) -> Answer {
+    Command{"add_picture_file", "document_path source", [](const AppHandle&, Decoder& d) -> Answer {
       auto document_path = d.string("document_path");
       auto source = d.string("source");
       if (d.failure()) return failure(*d.failure());
       return from(add_picture_file(*document_path, *source));
     }},
-    Command{"read_picture", [](const AppHandle&, Decoder& d) -> Answer {
+    Command{"read_picture", "path", [](const AppHandle&, Decoder& d) -> Answer {
       auto path = d.string("path");
       if (d.failure()) return failure(*d.failure());
       return from(picture_data_address(*path));
     }},
-    Command{"list_spelling_dictionaries", [](const AppHandle&, Decoder&) -> Answer {
+    Command{"list_spelling_dictionaries", "", [](const AppHandle&, Decoder&) -> Answer {
       const std::vector<SpellingDictionary> dictionaries = installed_spelling_dictionaries();
       std::vector<std::string> tags;
       ordered_json list = ordered_json::array();
@@ -315,15 +346,23 @@ constexpr auto kCommands = [] {
 Answer run(const AppHandle& app, std::string_view name, const json& args) {
   for (const Command& command : kCommandTable) {
     if (command.name != name) continue;
-    Decoder d(name, args);
-    return command.run(app, d);
+    Decoder d(name, command.keys, args);
+    Answer answer = command.run(app, d);
+    d.check_every_key_read();
+    return answer;
   }
-  return failure(error_text::command_not_found(name));
+  return failure(Error{error_text::command_not_found(name), ErrorCode::kUnknownCommand});
 }
 
 }  // namespace
 
 std::span<const std::string_view> backend_command_names() { return kCommands; }
+
+std::vector<std::string_view> backend_command_keys(std::string_view name) {
+  for (const Command& command : kCommandTable)
+    if (command.name == name) return words(command.keys);
+  return {};
+}
 
 bool is_backend_command(std::string_view name) {
   for (std::string_view c : kCommands)
@@ -335,21 +374,21 @@ Answer dispatch_command(const AppHandle& app, std::string_view name, const json&
   try {
     return run(app, name, args);
   } catch (const std::bad_alloc&) {
-    return failure(error_text::out_of_memory(name));
+    return failure(Error{error_text::out_of_memory(name), ErrorCode::kOutOfMemory});
   } catch (const std::exception& e) {
-    return failure(e.what());
+    return failure(Error{e.what()});
   } catch (...) {
-    return failure("internal error");
+    return failure(Error{"internal error"});
   }
 }
 
 EncodedAnswer answer_command(const AppHandle& app, std::string_view name, const json& args) noexcept {
   try {
     Answer answer = dispatch_command(app, name, args);
-    if (!answer.ok && answer.value.is_string()) return {false, std::move(answer.value).get<std::string>()};
-    return {answer.ok, answer.value.dump(-1, ' ', false, json::error_handler_t::replace)};
+    if (!answer.ok && answer.value.is_string()) return {false, std::move(answer.value).get<std::string>(), answer.code};
+    return {answer.ok, answer.value.dump(-1, ' ', false, json::error_handler_t::replace), answer.code};
   } catch (const std::bad_alloc&) {
-    return {false, error_text::out_of_memory(name)};
+    return {false, error_text::out_of_memory(name), ErrorCode::kOutOfMemory};
   } catch (const std::exception& e) {
     return {false, e.what()};
   }
@@ -359,14 +398,15 @@ EncodedAnswer answer_request(const AppHandle& app, std::string_view request) noe
   try {
     json parsed = json::parse(request, nullptr, false);
     if (!parsed.is_object() || !parsed.contains("cmd") || !parsed["cmd"].is_string())
-      return {false, std::string(error_text::kMalformedRequest)};
+      return {false, std::string(error_text::kMalformedRequest), ErrorCode::kMalformedRequest};
     const std::string name = parsed["cmd"].get<std::string>();
-    if (!is_backend_command(name)) return {false, std::string(error_text::kMalformedRequest)};
+    if (!is_backend_command(name))
+      return {false, std::string(error_text::kMalformedRequest), ErrorCode::kMalformedRequest};
     const json args = parsed.contains("args") ? std::move(parsed["args"]) : json::object();
     parsed = nullptr;
     return answer_command(app, name, args);
   } catch (const std::bad_alloc&) {
-    return {false, error_text::out_of_memory("the request")};
+    return {false, error_text::out_of_memory("the request"), ErrorCode::kOutOfMemory};
   } catch (const std::exception& e) {
     return {false, e.what()};
   }

@@ -7,10 +7,12 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "app_handle.h"
+#include "error_code.h"
 
 namespace quillory {
 
@@ -19,10 +21,17 @@ struct Answer {
   // The result, or on failure the error text as a JSON string. Ordered, so
   // records keep their fields in the order the interface documents.
   nlohmann::ordered_json value;
+  // On failure, its kind.
+  ErrorCode code = ErrorCode::kFailed;
 };
 
 // The names of the backend commands.
 std::span<const std::string_view> backend_command_names();
+
+// The keys of the arguments of the backend command `name`, all of which it
+// reads and no other; empty for a command without arguments or a name
+// outside the table.
+std::vector<std::string_view> backend_command_keys(std::string_view name);
 
 // True when `name` is one of the backend commands (exact, case-sensitive).
 bool is_backend_command(std::string_view name);
@@ -37,6 +46,7 @@ Answer dispatch_command(const AppHandle& app, std::string_view name, const nlohm
 struct EncodedAnswer {
   bool ok = false;
   std::string text;
+  ErrorCode code = ErrorCode::kFailed;  // on failure, its kind
 };
 
 // Runs one call and writes its answer. Writing can take more memory than

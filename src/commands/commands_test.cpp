@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
+#include <tuple>
+#include <vector>
 
 namespace quillory {
 namespace {
@@ -17,15 +20,17 @@ struct RejectionCase {
   const char* name;
   const char* args;
   const char* expected;
+  ErrorCode code = ErrorCode::kInvalidArgs;
 };
 
 class Rejections : public ::testing::TestWithParam<RejectionCase> {};
 
-TEST_P(Rejections, AnswerTheExactText) {
+TEST_P(Rejections, AnswerTheExactTextAndItsKind) {
   const RejectionCase& c = GetParam();
   Answer a = dispatch_command(kApp, c.name, json::parse(c.args));
   EXPECT_FALSE(a.ok);
   EXPECT_EQ(a.value, json(c.expected));
+  EXPECT_EQ(a.code, c.code);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -53,8 +58,51 @@ INSTANTIATE_TEST_SUITE_P(
         RejectionCase{"write_document", R"({"path":"a","content":"b","expected_version":{"size":1}})",
                       "invalid args `expected_version` for command `write_document`: invalid type: map, expected a disk "
                       "version or null"},
-        RejectionCase{"Open_file", R"({"path":"x"})", "Command Open_file not found"},
-        RejectionCase{"plugin:dialog|open", "{}", "Command plugin:dialog|open not found"}));
+        RejectionCase{"Open_file", R"({"path":"x"})", "Command Open_file not found", ErrorCode::kUnknownCommand},
+        RejectionCase{"plugin:dialog|open", "{}", "Command plugin:dialog|open not found", ErrorCode::kUnknownCommand}));
+
+TEST(Dispatcher, EachCommandReadsExactlyTheKeysItDeclares) {
+  // Every key given a value no command accepts: the first key read fails
+  // the call, and the command still asks for the others. Reading a key it
+  // does not declare, or leaving one unread, would fail with another text.
+  for (std::string_view name : backend_command_names()) {
+    const std::vector<std::string_view> keys = backend_command_keys(name);
+    if (keys.empty()) continue;
+    json args = json::object();
+    for (std::string_view key : keys) args[std::string(key)] = json::array({json::array()});
+    const Answer a = dispatch_command(kApp, name, args);
+    EXPECT_FALSE(a.ok) << name;
+    EXPECT_EQ(a.code, ErrorCode::kInvalidArgs) << name << ": " << a.value;
+    EXPECT_EQ(a.value.get<std::string>().rfind("invalid args `" + std::string(keys[0]) + "`", 0), 0u) << a.value;
+  }
+}
+
+TEST(Dispatcher, FailuresOfTheFileCommandsCarryTheirKind) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("quillory-kinds-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "latin1.md") << "caf\xE9";
+  std::ofstream(dir / "a.md") << "a";
+  const json stale = {{"size", 9u}, {"modified", 0}, {"hash", "0"}};
+  const std::string missing = (dir / "missing.md").string();
+  const std::tuple<const char*, json, ErrorCode> cases[] = {
+      {"read_document", {{"path", missing}}, ErrorCode::kNotFound},
+      {"open_encoded_file", {{"path", missing}}, ErrorCode::kNotFound},
+      {"read_dir", {{"path", (dir / "missing").string()}}, ErrorCode::kNotFound},
+      {"read_document", {{"path", (dir / "latin1.md").string()}}, ErrorCode::kInvalidUtf8},
+      {"read_document", {{"path", dir.string()}}, ErrorCode::kFailed},
+      {"write_document", {{"path", (dir / "a.md").string()}, {"content", "b"}, {"expected_version", stale}},
+       ErrorCode::kChangedOnDisk},
+      {"write_document", {{"path", (dir / "no" / "b.md").string()}, {"content", "b"}, {"expected_version", nullptr}},
+       ErrorCode::kNotFound},
+  };
+  for (const auto& [name, args, code] : cases) {
+    const Answer a = dispatch_command(kApp, name, args);
+    EXPECT_FALSE(a.ok) << name << " " << args;
+    EXPECT_EQ(a.code, code) << name << " " << args << ": " << a.value;
+  }
+  fs::remove_all(dir);
+}
 
 TEST(Dispatcher, KnowsExactlyItsCommands) {
   for (const char* name : {"open_file", "save_file", "read_dir", "search_workspace", "load_user_settings",

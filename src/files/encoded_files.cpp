@@ -120,7 +120,7 @@ std::optional<std::string> detect(std::string_view bytes) {
 
 Result<DecodedFile> open_encoded_file(const std::string& path) {
   Result<VersionedText> read = read_document_bytes(path);
-  if (!read) return Error{read.error()};
+  if (!read) return read.failure();
   VersionedText file = std::move(read).value();
   const std::string& bytes = file.content;
   for (const auto& [bom, name] : {std::pair{kBomUtf16Le, "UTF-16LE"}, std::pair{kBomUtf16Be, "UTF-16BE"}}) {
@@ -182,7 +182,7 @@ Result<EncodedSave> save_encoded_file(const std::string& path, const std::string
   if (U_FAILURE(status)) return Error{"Unknown encoding " + encoding};
   bytes.resize(prefix + static_cast<std::size_t>(length));
   Result<DiskVersion> written = write_document(path, bytes, expected);
-  if (!written) return Error{written.error()};
+  if (!written) return written.failure();
   return EncodedSave{true, {}, std::move(written).value()};
 }
 

@@ -40,9 +40,9 @@ Result<std::string> save_user_settings(const AppHandle& app, const std::string& 
   if (!folder) return unknown_path();
   std::error_code error;
   std::filesystem::create_directories(*folder, error);
-  if (error) return Error{os_error_text(error.value())};
+  if (error) return os_error(error.value());
   Result<std::monostate> written = write_file_atomically(join_path(*folder, kSettingsFileName), settings);
-  if (!written) return Error{written.error()};
+  if (!written) return written.failure();
   return std::string("ok");
 }
 

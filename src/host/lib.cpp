@@ -12,8 +12,9 @@
 #include <optional>
 
 #include "glib_ptr.h"
-#include "host/startup/app_context.h"
+#include "host/bridge/bridge_protocol.h"
 #include "host/callback_guard.h"
+#include "host/startup/app_context.h"
 #include "host/startup/cli.h"
 #include "host/export/command_line_export.h"
 #include "host/services/core_services.h"
@@ -89,9 +90,6 @@ std::string absolute(const std::string& path) {
   return absolute.get();
 }
 
-// The event that hands the menu bar's choice to the interface: the command's id.
-constexpr const char* kMenuCommandEvent = "quillory://menu-command";
-
 // `quillory --export OUTPUT INPUT`: the interface renders INPUT off screen,
 // with no window and without reaching a running instance.
 int export_document(const ExportRequest& request, int argc, char** argv) {
@@ -145,7 +143,8 @@ int run(int argc, char** argv) {
         *id, folder, folder_name, files,
         [&running_host](const std::vector<std::string>& paths) {
           if (!running_host) return;
-          for (const std::string& path : paths) running_host->events().emit_when_listened("cli-open", path);
+          for (const std::string& path : paths)
+            running_host->events().emit_when_listened(std::string(host_event::kCliOpen), path);
           if (running_host->window()) gtk_window_present(running_host->window());
         },
         true);
@@ -174,11 +173,12 @@ int run(int argc, char** argv) {
   // The setup step: runs once, right after the main window exists.
   host.start([&]() -> std::string {
     if (command_line.error) std::cerr << *command_line.error << "\n";
-    for (const std::string& path : command_line.cli_open) host.events().emit_when_listened("cli-open", path);
+    for (const std::string& path : command_line.cli_open)
+      host.events().emit_when_listened(std::string(host_event::kCliOpen), path);
     native.attach_to_window();
     GtkWidget* box = gtk_bin_get_child(GTK_BIN(host.window()));
     return install_menu_bar(host.window(), GTK_BOX(box), host.view(), std::string(context.product_name),
-                            [&host](const std::string& id) { host.events().emit(kMenuCommandEvent, id); });
+                            [&host](const std::string& id) { host.events().emit(host_event::kMenuCommand, id); });
   });
 
   gtk_main();

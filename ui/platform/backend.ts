@@ -1,10 +1,13 @@
 // The page's typed client of the native side. `BridgeCalls` is the closed
 // list of every backend command and host service the interface may call,
 // each with the types of its arguments and of its answer; `call` accepts
-// only those names. This module is the only place the names are written:
-// the rest of the interface uses the typed functions below.
+// only those names. This module is the only place of the interface that
+// writes them, and the compiler holds them to the host's own tables
+// (bridgeContract.test.ts); the rest of the interface uses the typed
+// functions below. A call that fails rejects with a BridgeError.
 
 import { invoke, onHostEvent } from "./bridge";
+import { HOST_EVENTS } from "./bridgeContract.generated";
 
 /** A file's version on disk: its size, change time (ms since the epoch) and SHA-256 of its bytes. */
 export interface DiskVersion {
@@ -290,7 +293,7 @@ export const spelling = {
     call("plugin:spelling|configure", { enabled, languages }),
 };
 
-export const UPDATE_DOWNLOAD_EVENT = "quillory://update-download";
+export const UPDATE_DOWNLOAD_EVENT = HOST_EVENTS.updateDownload;
 
 export const updater = {
   /** The newer release, or null when the running version is current. Rejects with the host's error text. */
@@ -313,8 +316,8 @@ export const updater = {
 };
 
 /** Host event: something happened to a watched file; the payload names its path. */
-export const FILE_CHANGED_EVENT = "quillory://file-changed";
-export const DRAG_DROP_EVENT = "quillory://drag-drop";
-export const CLI_OPEN_EVENT = "cli-open";
+export const FILE_CHANGED_EVENT = HOST_EVENTS.fileChanged;
+export const DRAG_DROP_EVENT = HOST_EVENTS.dragDrop;
+export const CLI_OPEN_EVENT = HOST_EVENTS.cliOpen;
 /** The menu bar's choice: the id of the command to run. */
-export const MENU_COMMAND_EVENT = "quillory://menu-command";
+export const MENU_COMMAND_EVENT = HOST_EVENTS.menuCommand;

@@ -1,5 +1,7 @@
 #include "host/bridge/bridge_protocol.h"
 
+#include "error_code.h"
+
 namespace quillory {
 
 std::string js_string_literal(std::string_view text) {
@@ -91,6 +93,8 @@ std::string relay_script() {
          R"JS(;
   const REPLY = )JS" + js_string_literal(kReplyName) +
          R"JS(;
+  const FAILED = )JS" + js_string_literal(error_code_name(ErrorCode::kFailed)) +
+         R"JS(;
   const reply = (detail) => document.dispatchEvent(new CustomEvent(REPLY, { detail }));
   document.addEventListener(REQUEST, (event) => {
     const text = event.detail;
@@ -108,9 +112,16 @@ std::string relay_script() {
         return;
       }
     }
+    // The host answers with the value's JSON text, or a failure {code, message};
+    // a rejection is the engine's own, which has no code.
     handler.postMessage(text).then(
-      (value) => reply('{"id":' + JSON.stringify(id) + ',"ok":true,"value":' + value + "}"),
-      (error) => reply(JSON.stringify({ id, ok: false, value: String(error && error.message !== undefined ? error.message : error) })),
+      (answer) =>
+        reply(typeof answer === "string"
+          ? '{"id":' + JSON.stringify(id) + ',"ok":true,"value":' + answer + "}"
+          : JSON.stringify({ id, ok: false, value: answer.message, code: answer.code })),
+      (error) => reply(JSON.stringify({
+        id, ok: false, value: String(error && error.message !== undefined ? error.message : error), code: FAILED,
+      })),
     );
   });
 

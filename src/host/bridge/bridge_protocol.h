@@ -1,9 +1,12 @@
 // The wire between the page and the host. The page sends JSON requests
 // {id, cmd, args} through a relay in an isolated script world and receives
-// replies {id, ok, value} and events {event, payload} as DOM custom events
-// carrying JSON strings. The names match ui/platform/bridgeEvents.ts.
+// replies {id, ok, value, code} (the code of a failure, error_code.h) and
+// events {event, payload} as DOM custom events carrying JSON strings. The
+// interface takes these names from bridgeContract.generated.ts, which
+// bridge_contract.h writes from here.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -23,6 +26,29 @@ inline constexpr const char* kHandler = "quillory";
 inline constexpr std::string_view kOrigin = "app://localhost";
 inline constexpr const char* kScheme = "app";
 }  // namespace bridge_protocol
+
+// The events the host sends the page.
+namespace host_event {
+// A file named on the command line, held until the page listens: its path.
+inline constexpr std::string_view kCliOpen = "cli-open";
+// Files dropped on the window: {paths} (file_drop.h).
+inline constexpr std::string_view kDragDrop = "quillory://drag-drop";
+// Something happened to a watched file: {path} (file_watch_service.h).
+inline constexpr std::string_view kFileChanged = "quillory://file-changed";
+// A command chosen in the menu bar: its id.
+inline constexpr std::string_view kMenuCommand = "quillory://menu-command";
+// The progress of an update's download (updater_service.h).
+inline constexpr std::string_view kUpdateDownload = "quillory://update-download";
+
+// Each event under the name the interface knows it by.
+inline constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kAll = {{
+    {"cliOpen", kCliOpen},
+    {"dragDrop", kDragDrop},
+    {"fileChanged", kFileChanged},
+    {"menuCommand", kMenuCommand},
+    {"updateDownload", kUpdateDownload},
+}};
+}  // namespace host_event
 
 // A JavaScript string literal holding `text`, escaped so that no input can
 // end the literal or the script element around it.

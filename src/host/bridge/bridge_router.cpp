@@ -26,11 +26,19 @@ std::optional<Request> read_request(std::string_view text) {
 }
 
 // Settles the page's promise unless that was done already.
-void settle_once(const std::shared_ptr<BridgeRouter::Settle>& settle, bool ok, const std::string& text) {
+void settle_once(const std::shared_ptr<BridgeRouter::Settle>& settle, const EncodedAnswer& answer) {
   if (!*settle) return;
   auto call = std::move(*settle);
   *settle = nullptr;
-  call(ok, text);
+  call(answer);
+}
+
+EncodedAnswer malformed() {
+  return {false, std::string(error_text::kMalformedRequest), ErrorCode::kMalformedRequest};
+}
+
+EncodedAnswer out_of_memory() {
+  return {false, error_text::out_of_memory("the request"), ErrorCode::kOutOfMemory};
 }
 
 }  // namespace
@@ -47,7 +55,7 @@ void BridgeRouter::answer(std::string request, Settle settle_fn) noexcept {
     settle = std::make_shared<Settle>(std::move(settle_fn));
   } catch (...) {
     try {
-      settle_fn(false, error_text::out_of_memory("the request"));
+      settle_fn(out_of_memory());
     } catch (...) {
     }
     return;
@@ -58,24 +66,26 @@ void BridgeRouter::answer(std::string request, Settle settle_fn) noexcept {
     const auto resolved = routes_.resolve(request_command_name(request));
     if (const auto* route = std::get_if<const Route*>(&resolved); route && (*route)->thread == RouteThread::kWorker) {
       // Stays as it is if the work never finishes.
-      auto answer = std::make_shared<EncodedAnswer>(EncodedAnswer{false, std::string(error_text::kDroppedCall)});
+      auto answer = std::make_shared<EncodedAnswer>(
+          EncodedAnswer{false, std::string(error_text::kDroppedCall), ErrorCode::kDroppedCall});
       off_main_.run(
           [answerer = std::get<RequestAnswerer>((*route)->decode_and_run), text = std::move(request), answer] {
             *answer = answerer(text);
           },
-          [settle, answer] { settle_once(settle, answer->ok, answer->text); }, AtExit::kFinish);
+          [settle, answer] { settle_once(settle, *answer); }, AtExit::kFinish);
       return;
     }
     std::optional<Request> call = read_request(request);
     request.clear();
-    if (!call) return settle_once(settle, false, std::string(error_text::kMalformedRequest));
-    routes_.dispatch(call->name, call->args, std::make_shared<Reply>([settle](bool ok, const nlohmann::ordered_json& value) {
-                       settle_once(settle, ok, reply_text(ok, value));
+    if (!call) return settle_once(settle, malformed());
+    routes_.dispatch(call->name, call->args,
+                     std::make_shared<Reply>([settle](bool ok, const nlohmann::ordered_json& value, ErrorCode code) {
+                       settle_once(settle, EncodedAnswer{ok, reply_text(ok, value), code});
                      }));
   } catch (const std::bad_alloc&) {
-    guarded("answering the bridge", [&] { settle_once(settle, false, error_text::out_of_memory("the request")); });
+    guarded("answering the bridge", [&] { settle_once(settle, out_of_memory()); });
   } catch (const std::exception& e) {
-    guarded("answering the bridge", [&] { settle_once(settle, false, e.what()); });
+    guarded("answering the bridge", [&] { settle_once(settle, EncodedAnswer{false, e.what()}); });
   }
 }
 

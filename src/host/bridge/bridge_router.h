@@ -1,7 +1,8 @@
 // The host's side of the bridge, apart from WebKit: takes the text of one
 // request from the page, finds its route, runs it on the route's thread and
 // settles the page's promise once, on the main thread. Requests are
-// {id, cmd, args}; the answer is the value as JSON text, or the error text.
+// {id, cmd, args}; the answer is the value as JSON text, or the error text
+// and its kind.
 #pragma once
 
 #include <functional>
@@ -14,9 +15,10 @@ namespace quillory {
 
 class BridgeRouter {
  public:
-  // Settles the page's promise: resolved with `text` as JSON, or rejected
-  // with `text` as the message. Called once per request, on the main thread.
-  using Settle = std::function<void(bool ok, const std::string& text)>;
+  // Settles the page's promise: resolved with the answer's text as JSON, or
+  // rejected with its text as the message and its code. Called once per
+  // request, on the main thread.
+  using Settle = std::function<void(const EncodedAnswer& answer)>;
 
   // `routes` and `off_main` must outlive the router.
   BridgeRouter(const RouteTable& routes, OffMain& off_main) : routes_(routes), off_main_(off_main) {}

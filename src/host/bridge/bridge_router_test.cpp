@@ -46,6 +46,7 @@ class QueuedOffMain : public OffMain {
 struct Settled {
   bool ok = false;
   std::string text;
+  ErrorCode code = ErrorCode::kFailed;
   int count = 0;
 };
 
@@ -54,10 +55,11 @@ class BridgeRouterTest : public ::testing::Test {
   BridgeRouterTest() {
     add_backend_commands(routes_, kApp);
     routes_.add_service("plugin:app|name", [](const json&, const ReplyPtr& r) { r->resolve("Quillory"); });
-    routes_.add_service("plugin:window|set_size", [this](const json&, const ReplyPtr& r) {
-      ran_refused_ = true;
-      r->resolve();
-    });
+    routes_.add(Route{"plugin:window|set_size", ServiceHandler([this](const json&, const ReplyPtr& r) {
+                        ran_refused_ = true;
+                        r->resolve();
+                      }),
+                      RouteThread::kMain, Capability::kWindowGrant});
     routes_.add_service("plugin:process|exit", [](const json&, const ReplyPtr&) {
       throw std::runtime_error("cannot leave now");
     });
@@ -75,9 +77,10 @@ class BridgeRouterTest : public ::testing::Test {
   // whether it came only once the work off the main thread ran.
   std::pair<Settled, bool> answer(std::string request) {
     Settled settled;
-    router_.answer(std::move(request), [&settled](bool ok, const std::string& text) {
-      settled.ok = ok;
-      settled.text = text;
+    router_.answer(std::move(request), [&settled](const EncodedAnswer& answer) {
+      settled.ok = answer.ok;
+      settled.text = answer.text;
+      settled.code = answer.code;
       ++settled.count;
     });
     const bool waited = settled.count == 0 && !off_main_.jobs.empty();
@@ -97,6 +100,7 @@ struct RouteCase {
   bool ok;
   const char* text;
   RouteThread thread;
+  ErrorCode code = ErrorCode::kFailed;  // of a failure
 };
 
 class Routing : public BridgeRouterTest, public ::testing::WithParamInterface<RouteCase> {};
@@ -107,6 +111,9 @@ TEST_P(Routing, AnswersEachRequestOnceOnItsRoutesThread) {
   EXPECT_EQ(settled.count, 1);
   EXPECT_EQ(settled.ok, c.ok);
   EXPECT_EQ(settled.text, c.text);
+  if (!c.ok) {
+    EXPECT_EQ(settled.code, c.code);
+  }
   EXPECT_EQ(waited, c.thread == RouteThread::kWorker);
   EXPECT_FALSE(ran_refused_);
 }
@@ -118,39 +125,45 @@ INSTANTIATE_TEST_SUITE_P(
         RouteCase{R"({"id":1,"cmd":"parse_markdown","args":{"content":"*a*"}})", true, R"("<p><em>a</em></p>\n")",
                   RouteThread::kWorker},
         RouteCase{R"({"id":1,"cmd":"open_file","args":{}})", false, "command open_file missing required key path",
-                  RouteThread::kWorker},
+                  RouteThread::kWorker, ErrorCode::kInvalidArgs},
         RouteCase{R"({"id":1,"cmd":"search_workspace"})", false, "command search_workspace missing required key paths",
-                  RouteThread::kWorker},
+                  RouteThread::kWorker, ErrorCode::kInvalidArgs},
         // Services run on the main thread.
         RouteCase{R"({"id":1,"cmd":"plugin:app|name"})", true, R"("Quillory")", RouteThread::kMain},
-        RouteCase{R"({"id":1,"cmd":"plugin:dialog|confirm","args":{"a":[1]}})", true, R"({"a":[1]})",
-                  RouteThread::kMain},
+        RouteCase{R"({"id":1,"cmd":"plugin:dialog|confirm","args":{"message":[1],"a":2}})", true,
+                  R"({"message":[1]})", RouteThread::kMain},
         // Names nothing answers, and operations outside the window's grant.
         RouteCase{R"({"id":1,"cmd":"Open_file","args":{"path":"x"}})", false, "Command Open_file not found",
-                  RouteThread::kMain},
-        RouteCase{R"({"id":1,"cmd":"plugin:tray|new"})", false, "Command plugin:tray|new not found", RouteThread::kMain},
+                  RouteThread::kMain, ErrorCode::kUnknownCommand},
+        RouteCase{R"({"id":1,"cmd":"plugin:tray|new"})", false, "Command plugin:tray|new not found", RouteThread::kMain,
+                  ErrorCode::kUnknownCommand},
         RouteCase{R"({"id":1,"cmd":"plugin:window|set_size"})", false,
-                  "Command plugin:window|set_size not allowed by ACL", RouteThread::kMain},
+                  "Command plugin:window|set_size not allowed by ACL", RouteThread::kMain,
+                  ErrorCode::kNotAllowed},
         RouteCase{R"({"id":1,"cmd":"plugin:fs|read_file"})", false, "Command plugin:fs|read_file not allowed by ACL",
-                  RouteThread::kMain},
+                  RouteThread::kMain, ErrorCode::kNotAllowed},
         // Malformed requests.
-        RouteCase{"not json", false, "malformed bridge request", RouteThread::kMain},
-        RouteCase{"", false, "malformed bridge request", RouteThread::kMain},
-        RouteCase{R"({"id":1,"cmd":7})", false, "malformed bridge request", RouteThread::kMain},
-        RouteCase{R"({"id":1,"args":{"cmd":"open_file"}})", false, "malformed bridge request", RouteThread::kMain},
-        RouteCase{R"([{"cmd":"open_file"}])", false, "malformed bridge request", RouteThread::kMain},
+        RouteCase{"not json", false, "malformed bridge request", RouteThread::kMain, ErrorCode::kMalformedRequest},
+        RouteCase{"", false, "malformed bridge request", RouteThread::kMain, ErrorCode::kMalformedRequest},
+        RouteCase{R"({"id":1,"cmd":7})", false, "malformed bridge request", RouteThread::kMain,
+                  ErrorCode::kMalformedRequest},
+        RouteCase{R"({"id":1,"args":{"cmd":"open_file"}})", false, "malformed bridge request", RouteThread::kMain,
+                  ErrorCode::kMalformedRequest},
+        RouteCase{R"([{"cmd":"open_file"}])", false, "malformed bridge request", RouteThread::kMain,
+                  ErrorCode::kMalformedRequest},
         // The name is read from the head; the worker checks the whole request.
         RouteCase{R"({"id":1,"cmd":"open_file","args":{"path":)", false, "malformed bridge request",
-                  RouteThread::kWorker},
+                  RouteThread::kWorker, ErrorCode::kMalformedRequest},
         RouteCase{R"({"id":1,"cmd":"open_file","cmd":"plugin:process|exit"})", false, "malformed bridge request",
-                  RouteThread::kWorker},
+                  RouteThread::kWorker, ErrorCode::kMalformedRequest},
         // A service that throws, or runs out of memory, fails its call only.
         RouteCase{R"({"id":1,"cmd":"plugin:process|exit"})", false, "cannot leave now", RouteThread::kMain},
         RouteCase{R"({"id":1,"cmd":"plugin:process|restart"})", false,
-                  "Not enough memory to answer plugin:process|restart", RouteThread::kMain},
+                  "Not enough memory to answer plugin:process|restart", RouteThread::kMain,
+                  ErrorCode::kOutOfMemory},
         // A service that lets its reply go unanswered still settles the call.
         RouteCase{R"({"id":1,"cmd":"plugin:dialog|message"})", false, "the host dropped the call without an answer",
-                  RouteThread::kMain}));
+                  RouteThread::kMain, ErrorCode::kDroppedCall}));
 
 TEST_F(BridgeRouterTest, BackendCommandsRunOnTheWorkerAndMustFinishBeforeExit) {
   bool ran_on_worker = false;
@@ -161,7 +174,7 @@ TEST_F(BridgeRouterTest, BackendCommandsRunOnTheWorkerAndMustFinishBeforeExit) {
                     RouteThread::kWorker, Capability::kBackendCommand});
   Settled settled;
   router_.answer(R"({"id":1,"cmd":"read_dir","args":{"path":"/"}})",
-                 [&](bool ok, const std::string& text) { settled = {ok, text, settled.count + 1}; });
+                 [&](const EncodedAnswer& a) { settled = {a.ok, a.text, a.code, settled.count + 1}; });
   ASSERT_EQ(off_main_.jobs.size(), 1u);
   EXPECT_EQ(off_main_.jobs.front().at_exit, AtExit::kFinish);
   EXPECT_EQ(settled.count, 0);
@@ -173,7 +186,7 @@ TEST_F(BridgeRouterTest, BackendCommandsRunOnTheWorkerAndMustFinishBeforeExit) {
 TEST_F(BridgeRouterTest, AServiceMayAnswerLaterAndOnlyOnce) {
   Settled settled;
   router_.answer(R"({"id":1,"cmd":"plugin:dialog|ask"})",
-                 [&](bool ok, const std::string& text) { settled = {ok, text, settled.count + 1}; });
+                 [&](const EncodedAnswer& a) { settled = {a.ok, a.text, a.code, settled.count + 1}; });
   EXPECT_EQ(settled.count, 0);
   ASSERT_TRUE(held_);
   held_->resolve(true);

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "commands/commands.h"
+#include "result.h"
 
 namespace quillory {
 
@@ -22,14 +23,16 @@ namespace quillory {
 // dropped unanswered rejects the call, so no promise in the page waits forever.
 class Reply {
  public:
-  using Sender = std::function<void(bool ok, const nlohmann::ordered_json& value)>;
+  // On failure `value` is the error text and `code` its kind.
+  using Sender = std::function<void(bool ok, const nlohmann::ordered_json& value, ErrorCode code)>;
   explicit Reply(Sender sender) : sender_(std::move(sender)) {}
   ~Reply();
   Reply(const Reply&) = delete;
   Reply& operator=(const Reply&) = delete;
 
   void resolve(const nlohmann::ordered_json& value = nullptr);
-  void reject(const std::string& message);
+  void reject(const std::string& message, ErrorCode code = ErrorCode::kFailed);
+  void reject(const Error& error) { reject(error.message, error.code); }
 
  private:
   Sender sender_;
@@ -38,7 +41,8 @@ class Reply {
 using ReplyPtr = std::shared_ptr<Reply>;
 
 // Runs on the main thread with the call's decoded arguments; answers through
-// the reply, at once or later. What it throws rejects the call.
+// the reply, at once or later. What it throws rejects the call: an
+// std::invalid_argument as invalid_args, anything else as failed.
 using ServiceHandler = std::function<void(const nlohmann::json& args, const ReplyPtr& reply)>;
 // Runs on a worker with the request's whole text, which it decodes itself
 // (a document's text is long), and returns the answer. Never throws.
@@ -67,13 +71,17 @@ class RouteTable {
   // Adds a route, replacing one of the same name. A worker route must be a
   // RequestAnswerer and a main one a ServiceHandler.
   void add(Route route);
-  // A service operation on the main thread, within the window's grant.
+  // A service operation on the main thread, within the window's grant. Its
+  // name must be in the service catalog (service_catalog.h), else this
+  // throws std::logic_error; the handler is given only the argument keys
+  // the catalog lists for it.
   void add_service(std::string name, ServiceHandler handler);
 
-  // The route a call by `name` takes, or the text it is refused with:
-  // "Command {name} not allowed by ACL" for a service operation outside the
-  // window's grant, "Command {name} not found" for a name nothing answers.
-  std::variant<const Route*, std::string> resolve(std::string_view name) const;
+  // The route a call by `name` takes, or the error it is refused with:
+  // "Command {name} not allowed by ACL" (not_allowed) for a service
+  // operation outside the window's grant, "Command {name} not found"
+  // (unknown_command) for a name nothing answers.
+  std::variant<const Route*, Error> resolve(std::string_view name) const;
 
   // Runs a main-thread call from the host itself (a link the user
   // followed), with the same refusals; a worker route is not found here.

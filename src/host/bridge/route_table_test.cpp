@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "host/bridge/capability.h"
 #include "host/bridge/event_hub.h"
 #include "host/bridge/route_table.h"
+#include "host/bridge/service_catalog.h"
 
 namespace quillory {
 namespace {
@@ -16,13 +18,15 @@ using nlohmann::json;
 struct Answered {
   bool ok = false;
   json value;
+  ErrorCode code = ErrorCode::kFailed;
   int count = 0;
 };
 
 ReplyPtr recording(Answered& a) {
-  return std::make_shared<Reply>([&a](bool ok, const json& v) {
+  return std::make_shared<Reply>([&a](bool ok, const json& v, ErrorCode code) {
     a.ok = ok;
     a.value = v;
+    a.code = code;
     ++a.count;
   });
 }
@@ -40,32 +44,65 @@ TEST(Capability, GrantsTheWindowsOperationsAndNothingElse) {
 TEST(RouteTable, RefusesOperationsOutsideTheCapabilityWithoutRunningThem) {
   RouteTable registry;
   bool ran = false;
-  registry.add_service("plugin:window|set_size", [&](const json&, const ReplyPtr& r) {
-    ran = true;
-    r->resolve();
-  });
+  registry.add(Route{"plugin:window|set_size", ServiceHandler([&](const json&, const ReplyPtr& r) {
+                       ran = true;
+                       r->resolve();
+                     }),
+                     RouteThread::kMain, Capability::kWindowGrant});
   Answered a;
   registry.dispatch("plugin:window|set_size", json::object(), recording(a));
   EXPECT_FALSE(ran);
   EXPECT_FALSE(a.ok);
   EXPECT_EQ(a.value, "Command plugin:window|set_size not allowed by ACL");
+  EXPECT_EQ(a.code, ErrorCode::kNotAllowed);
 
   Answered b;
   registry.dispatch("plugin:window|title", json::object(), recording(b));
   EXPECT_EQ(b.value, "Command plugin:window|title not found");
+  EXPECT_EQ(b.code, ErrorCode::kUnknownCommand);
 
   Answered c;
   registry.dispatch("no_such_command", json::object(), recording(c));
   EXPECT_EQ(c.value, "Command no_such_command not found");
+  EXPECT_EQ(c.code, ErrorCode::kUnknownCommand);
 }
 
 TEST(RouteTable, ServiceExceptionsBecomeRejections) {
   RouteTable registry;
   registry.add_service("plugin:event|listen", [](const json&, const ReplyPtr&) { throw std::invalid_argument("bad"); });
+  registry.add_service("plugin:event|unlisten", [](const json&, const ReplyPtr&) { throw std::runtime_error("lost"); });
   Answered a;
   registry.dispatch("plugin:event|listen", json::object(), recording(a));
   EXPECT_FALSE(a.ok);
   EXPECT_EQ(a.value, "bad");
+  EXPECT_EQ(a.code, ErrorCode::kInvalidArgs);
+  Answered b;
+  registry.dispatch("plugin:event|unlisten", json::object(), recording(b));
+  EXPECT_EQ(b.value, "lost");
+  EXPECT_EQ(b.code, ErrorCode::kFailed);
+}
+
+TEST(RouteTable, AServiceIsRegisteredOnlyUnderACatalogNameAndGetsOnlyItsKeys) {
+  RouteTable registry;
+  EXPECT_THROW(registry.add_service("plugin:window|set_size", [](const json&, const ReplyPtr&) {}), std::logic_error);
+  registry.add_service("plugin:files|watch", [](const json& args, const ReplyPtr& r) { r->resolve(args); });
+  const std::pair<json, json> cases[] = {
+      {{{"path", "/a.md"}, {"paths", {"/b.md"}}, {"extra", 1}}, {{"path", "/a.md"}}},
+      {json::object(), json::object()},
+      {json::array({1}), json::array({1})},  // not an object: the handler refuses it itself
+  };
+  for (const auto& [given, handed_on] : cases) {
+    Answered a;
+    registry.dispatch("plugin:files|watch", given, recording(a));
+    EXPECT_EQ(a.value, handed_on) << given;
+  }
+}
+
+TEST(ServiceCatalog, EveryServiceIsOneTheWindowIsGranted) {
+  for (const ServiceSpec& spec : service_catalog()) {
+    EXPECT_TRUE(is_allowed_by_capability(spec.name)) << spec.name;
+    EXPECT_EQ(find_service(spec.name), &spec) << spec.name << " is listed twice";
+  }
 }
 
 TEST(Reply, AnswersOnceAndRejectsWhenDropped) {

@@ -19,8 +19,6 @@
 
 namespace quillory {
 
-inline constexpr std::string_view kFileChangedEvent = "quillory://file-changed";
-
 class FileWatchService {
  public:
   using Notify = std::function<void(const std::string& path)>;

@@ -1,5 +1,6 @@
 #include "host/services/native_services.h"
 
+#include "host/bridge/bridge_protocol.h"
 #include "host/services/clipboard_service.h"
 #include "host/dialogs/dialog_service.h"
 #include "host/window/file_drop.h"
@@ -15,7 +16,7 @@ NativeServices::NativeServices(RouteTable& services, WebviewHost& host, ProcessC
     : host_(host),
       gtk_dialogs_([&host] { return host.window(); }),
       opener_([&host] { return host.window(); }),
-      file_watch_([&host](const std::string& path) { host.events().emit(kFileChangedEvent, {{"path", path}}); }) {
+      file_watch_([&host](const std::string& path) { host.events().emit(host_event::kFileChanged, {{"path", path}}); }) {
   register_process_service(services, process, [&host] {
     if (host.window()) {
       close_window_after_page(host.window(), host.view());
@@ -54,7 +55,7 @@ NativeServices::NativeServices(RouteTable& services, WebviewHost& host, ProcessC
 void NativeServices::attach_to_window() {
   attach_text_field_menu(host_.view(), signals_);
   drop_target_ = std::make_unique<FileDropTarget>(host_.view(), [this](std::vector<std::string> paths) {
-    host_.events().emit(kDragDropEvent, drag_drop_payload(paths));
+    host_.events().emit(host_event::kDragDrop, drag_drop_payload(paths));
   });
 }
 

@@ -48,7 +48,7 @@ void register_opener_service(RouteTable& services, SystemOpener& opener) {
     std::error_code error;
     const std::filesystem::path target = std::filesystem::canonical(path, error);
     if (error) {
-      reply->reject(os_error_text(error.value()));
+      reply->reject(os_error(error.value()));
       return;
     }
     opener.reveal(target, answer(reply));

@@ -89,6 +89,7 @@ TEST_F(OpenerServiceTest, RevealsAnExistingFileByItsCanonicalPath) {
   const Answered missing = call(registry, "plugin:opener|reveal_item_in_dir", {{"path", file.string()}});
   EXPECT_FALSE(missing.ok);
   EXPECT_EQ(missing.value, "No such file or directory (os error 2)");
+  EXPECT_EQ(missing.code, ErrorCode::kNotFound);
   EXPECT_EQ(opener.revealed.size(), 1u);
 }
 

@@ -11,13 +11,15 @@ namespace quillory::testing_support {
 struct Answered {
   bool ok = false;
   nlohmann::json value;
+  ErrorCode code = ErrorCode::kFailed;
   int count = 0;
 };
 
 inline ReplyPtr recording(Answered& a) {
-  return std::make_shared<Reply>([&a](bool ok, const nlohmann::json& v) {
+  return std::make_shared<Reply>([&a](bool ok, const nlohmann::json& v, ErrorCode code) {
     a.ok = ok;
     a.value = v;
+    a.code = code;
     ++a.count;
   });
 }

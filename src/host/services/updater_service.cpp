@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "host/bridge/bridge_protocol.h"
 #include "update_settings.h"
 
 namespace quillory {
@@ -86,7 +87,7 @@ void register_updater_service(RouteTable& routes, EventHub& events, OffMain& off
           return updater::download_and_install(
               *config, *update,
               [&events, &off_main](const DownloadEvent& event) {
-                off_main.to_main([&events, payload = payload_of(event)] { events.emit(kUpdateDownloadEvent, payload); });
+                off_main.to_main([&events, payload = payload_of(event)] { events.emit(host_event::kUpdateDownload, payload); });
               },
               runner);
         },

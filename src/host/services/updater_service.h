@@ -1,7 +1,7 @@
 // The updater as a host service the page reaches as "plugin:updater|...":
 // `check` answers the newer release (with a handle id) or null;
 // `download_and_install` takes that handle id and reports the download as
-// events named kUpdateDownloadEvent; `contact_url` answers the maker's
+// host_event::kUpdateDownload events; `contact_url` answers the maker's
 // contact page. The blocking work runs off the main thread; answers and
 // events are delivered on the GTK main thread. The host owns this service:
 // the updater itself knows nothing of the page.
@@ -16,8 +16,6 @@
 #include "updater/updater.h"
 
 namespace quillory {
-
-inline constexpr std::string_view kUpdateDownloadEvent = "quillory://update-download";
 
 // The built-in configuration. Under automation (end-to-end tests) the
 // environment's QUILLORY_TEST_UPDATE_ENDPOINT and QUILLORY_TEST_UPDATE_PUBKEY

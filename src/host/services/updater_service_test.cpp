@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "host/bridge/bridge_protocol.h"
 #include "updater/test_support.h"
 
 namespace quillory {
@@ -47,7 +48,7 @@ class UpdaterServiceTest : public testing::Test {
   Answer call(std::string_view name, const json& args) {
     std::optional<Answer> answer;
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
-    routes_.dispatch(name, args, std::make_shared<Reply>([&](bool ok, const json& value) {
+    routes_.dispatch(name, args, std::make_shared<Reply>([&](bool ok, const json& value, ErrorCode) {
                          answer = Answer{ok, value};
                          g_main_loop_quit(loop);
                        }));
@@ -84,7 +85,7 @@ TEST_F(UpdaterServiceTest, ChecksThenInstallsByHandleWithEvents) {
   ASSERT_TRUE(installed.ok) << installed.value;
   EXPECT_EQ(read_file(appimage_), "new image");
   ASSERT_GE(scripts_.size(), 3u);
-  for (const std::string& script : scripts_) EXPECT_NE(script.find(kUpdateDownloadEvent), std::string::npos);
+  for (const std::string& script : scripts_) EXPECT_NE(script.find(host_event::kUpdateDownload), std::string::npos);
   EXPECT_NE(scripts_.front().find("Started"), std::string::npos);
   EXPECT_NE(scripts_.back().find("Finished"), std::string::npos);
 

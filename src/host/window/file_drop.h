@@ -9,10 +9,6 @@
 
 namespace quillory {
 
-// The event the page listens to for dropped files; its payload is
-// {"paths": [...]}. Matches DRAG_DROP_EVENT in ui/platform/services.ts.
-inline constexpr std::string_view kDragDropEvent = "quillory://drag-drop";
-
 // The local paths named by `uris` (file: URIs, percent-escapes decoded), in
 // order; other URIs are skipped. Bytes that are not UTF-8 become U+FFFD.
 std::vector<std::string> dropped_paths(const std::vector<std::string>& uris);

@@ -65,17 +65,22 @@ void finish(WebKitURISchemeRequest* request, SchemeAnswer answer) {
 
 using MessageReplyPtr = GPtr<WebKitScriptMessageReply, webkit_script_message_reply_unref>;
 
-// The page's pending promise for one message, held until it is settled.
+// The page's pending promise for one message, held until it is settled. The
+// relay receives an answer as its JSON text, a string, and a failure as an
+// object {code, message}: a reply's error path carries a message only.
 struct PendingMessage {
   MessageReplyPtr reply;
   GObjectPtr<JSCContext> context;
 
-  void settle(bool ok, const std::string& text) {
-    if (ok) {
-      const GObjectPtr<JSCValue> result(jsc_value_new_string(context.get(), text.c_str()));
+  void settle(const EncodedAnswer& answer) {
+    if (answer.ok) {
+      const GObjectPtr<JSCValue> result(jsc_value_new_string(context.get(), answer.text.c_str()));
       webkit_script_message_reply_return_value(reply.get(), result.get());
     } else {
-      webkit_script_message_reply_return_error_message(reply.get(), text.c_str());
+      const json failure = {{"code", error_code_name(answer.code)}, {"message", answer.text}};
+      const std::string text = failure.dump(-1, ' ', false, json::error_handler_t::replace);
+      const GObjectPtr<JSCValue> result(jsc_value_new_from_json(context.get(), text.c_str()));
+      webkit_script_message_reply_return_value(reply.get(), result.get());
     }
   }
 };
@@ -271,7 +276,7 @@ void WebviewHost::on_script_message(JSCValue* value, WebKitScriptMessageReply* m
   raw.reset();
   auto message = std::make_shared<PendingMessage>(PendingMessage{
       MessageReplyPtr(webkit_script_message_reply_ref(message_reply)), ref_object(jsc_value_get_context(value))});
-  router_.answer(std::move(text), [message](bool ok, const std::string& answer) { message->settle(ok, answer); });
+  router_.answer(std::move(text), [message](const EncodedAnswer& answer) { message->settle(answer); });
 }
 
 gboolean WebviewHost::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
@@ -305,7 +310,8 @@ gboolean WebviewHost::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* dec
     if (uri && webkit_navigation_action_is_user_gesture(action) && !left_alone) {
       json args = json::object();
       args["url"] = uri;
-      self->routes_.dispatch("plugin:opener|open_url", args, std::make_shared<Reply>([](bool, const json&) {}));
+      self->routes_.dispatch("plugin:opener|open_url", args,
+                             std::make_shared<Reply>([](bool, const json&, ErrorCode) {}));
     }
     return TRUE;
   });

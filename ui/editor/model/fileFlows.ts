@@ -5,9 +5,9 @@
 // state and the editor; these functions only decide.
 
 import type { DialogFilter, DiskVersion, VersionedText } from "../../platform/backend";
-import { isFileChangedOnDisk } from "../../platform/diskFiles";
+import { isFileChangedOnDisk, isNotFound } from "../../platform/diskFiles";
 import { displayFileName } from "./fileName";
-import { CANNOT_OPEN_FILE_TITLE, SAVE_FAILED_TITLE, cannotOpenFileMessage, errorText, saveFailedMessage } from "./fileMessages";
+import { CANNOT_OPEN_FILE_TITLE, SAVE_FAILED_TITLE, cannotOpenFileMessage, saveFailedMessage } from "./fileMessages";
 import { encodeText, type TextFormat } from "./lineEndings";
 import { createFileDocument, formatOf, isEditableDocument, isSpecialTab, type DiskNotice, type OpenFile } from "./openFile";
 import { headingLine } from "./outline";
@@ -40,9 +40,6 @@ export const OPEN_FAILED = "Failed to open files:";
 export const SAVE_FAILED = "Failed to save file:";
 export const ASK_FAILED = "Failed to ask about unsaved changes:";
 export const MESSAGE_FAILED = "Failed to show a message:";
-
-/** The error text of a file that does not exist ("No such file or directory (os error 2)"). */
-const NOT_FOUND = /\(os error 2\)$/;
 
 export function isSupportedDocument(path: string): boolean {
   const lower = path.toLowerCase();
@@ -152,7 +149,7 @@ export async function openDocuments(host: FlowHost, path?: string, options: Open
     try {
       read.set(p, await host.readFile(p));
     } catch (error) {
-      if (options.missingIsNew && NOT_FOUND.test(errorText(error))) {
+      if (options.missingIsNew && isNotFound(error)) {
         if (await host.folderExists(parentFolder(p))) {
           read.set(p, null);
           continue;
