@@ -169,6 +169,8 @@ int run(int argc, char** argv) {
                            updater_service_config(std::string(context.version), automation));
   NativeServices native(routes, host, process, automation);
   register_export_service(routes, workers, [&host] { return host.window(); });
+  MenuBar menu_bar([&host](const std::string& id) { host.events().emit(host_event::kMenuCommand, id); });
+  register_menu_service(routes, [&menu_bar](MenuSections sections) { menu_bar.set_file_menu(std::move(sections)); });
 
   // The setup step: runs once, right after the main window exists.
   host.start([&]() -> std::string {
@@ -177,8 +179,7 @@ int run(int argc, char** argv) {
       host.events().emit_when_listened(std::string(host_event::kCliOpen), path);
     native.attach_to_window();
     GtkWidget* box = gtk_bin_get_child(GTK_BIN(host.window()));
-    return install_menu_bar(host.window(), GTK_BOX(box), host.view(), std::string(context.product_name),
-                            [&host](const std::string& id) { host.events().emit(host_event::kMenuCommand, id); });
+    return menu_bar.install(host.window(), GTK_BOX(box), host.view(), std::string(context.product_name));
   });
 
   gtk_main();

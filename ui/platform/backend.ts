@@ -95,6 +95,12 @@ export type DownloadEvent =
 /** The arguments of a call that takes none. */
 type NoArgs = undefined;
 
+/** One command of the menu bar's File menu: its id, and its label with "_" before its mnemonic. */
+export interface MenuItem {
+  id: string;
+  label: string;
+}
+
 /** One installed spelling dictionary: its tag ("en_US") and its name in English. */
 export interface SpellingDictionary {
   tag: string;
@@ -150,6 +156,7 @@ export interface BridgeCalls {
   "plugin:spelling|configure": { args: { enabled: boolean; languages: readonly string[] }; answer: null };
   "plugin:files|watch": { args: { path: string }; answer: null };
   "plugin:files|unwatch": { args: { path: string }; answer: null };
+  "plugin:menu|set_file_menu": { args: { sections: MenuItem[][] }; answer: null };
   "plugin:export|pdf": { args: { html: string; path: string; links: { printed: string; target: string }[] }; answer: null };
   "plugin:export|print": { args: { html: string; links: { printed: string; target: string }[] }; answer: boolean };
   "plugin:export|job": { args: NoArgs; answer: { input: string; output: string; format: "html" | "pdf" } };
@@ -313,6 +320,11 @@ export const updater = {
   },
   /** The maker's page for reporting problems. */
   contactUrl: () => call("plugin:updater|contact_url"),
+};
+
+/** The menu bar's File menu: its commands, a separator between sections. */
+export const fileMenu = {
+  show: (sections: MenuItem[][]) => call("plugin:menu|set_file_menu", { sections }),
 };
 
 /** Host event: something happened to a watched file; the payload names its path. */

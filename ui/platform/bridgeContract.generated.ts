@@ -76,6 +76,7 @@ export interface HostServices {
   "plugin:clipboard|read_image": never;
   "plugin:files|watch": "path";
   "plugin:files|unwatch": "path";
+  "plugin:menu|set_file_menu": "sections";
   "plugin:opener|open_url": "url";
   "plugin:opener|reveal_item_in_dir": "path";
   "plugin:path|document_dir": never;

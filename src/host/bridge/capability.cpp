@@ -8,9 +8,9 @@ namespace {
 
 // Granted to the main window: the core default set (application info and
 // listeners, events, images, menus, paths, resources, tray, webview and
-// window queries), setting the window's title, and the default sets of the
-// dialog, opener, process and updater services, the watch on the open
-// documents' files, and spell checking. Reading the command line is
+// window queries), setting the window's title and the File menu's commands,
+// and the default sets of the dialog, opener, process and updater services,
+// the watch on the open documents' files, and spell checking. Reading the command line is
 // deliberately absent: the host reads it itself.
 constexpr auto kAllowed = std::to_array<std::string_view>({
     "plugin:app|name",
@@ -35,6 +35,7 @@ constexpr auto kAllowed = std::to_array<std::string_view>({
     "plugin:menu|popup",
     "plugin:menu|popup_edit",
     "plugin:menu|set_as_app_menu",
+    "plugin:menu|set_file_menu",
     "plugin:path|resolve_directory",
     "plugin:path|document_dir",
     "plugin:path|home_dir",

@@ -29,6 +29,7 @@ const std::vector<ServiceSpec>& service_catalog() {
       {"plugin:clipboard|read_image", {}},
       {"plugin:files|watch", {"path"}},
       {"plugin:files|unwatch", {"path"}},
+      {"plugin:menu|set_file_menu", {"sections"}},
       {"plugin:opener|open_url", {"url"}},
       {"plugin:opener|reveal_item_in_dir", {"path"}},
       {"plugin:path|document_dir", {}},

@@ -53,9 +53,9 @@ struct MenuCommand {
   std::string id;
 };
 
-void add_command_item(GtkWidget* menu, const char* label, const RunCommand& run, const char* id) {
+void add_command_item(GtkWidget* menu, const MenuItem& entry, const RunCommand& run) {
   GtkWidget* item = add_item(
-      menu, label,
+      menu, entry.label.c_str(),
       G_CALLBACK(+[](GtkMenuItem* chosen, gpointer) noexcept {
         guarded("running a menu command", [&] {
           const auto* command = static_cast<MenuCommand*>(g_object_get_data(G_OBJECT(chosen), "command"));
@@ -63,14 +63,13 @@ void add_command_item(GtkWidget* menu, const char* label, const RunCommand& run,
         });
       }),
       nullptr);
-  g_object_set_data_full(G_OBJECT(item), "command", new MenuCommand{run, id},
+  g_object_set_data_full(G_OBJECT(item), "command", new MenuCommand{run, entry.id},
                          [](gpointer p) noexcept { delete static_cast<MenuCommand*>(p); });
 }
 
 }  // namespace
 
-std::string install_menu_bar(GtkWindow* window, GtkBox* box, WebKitWebView* view, const std::string& product_name,
-                             RunCommand run_command) {
+std::string MenuBar::install(GtkWindow* window, GtkBox* box, WebKitWebView* view, const std::string& product_name) {
   GtkWidget* bar = gtk_menu_bar_new();
   if (!bar) return "failed to create the menu bar";
 
@@ -83,11 +82,8 @@ std::string install_menu_bar(GtkWindow* window, GtkBox* box, WebKitWebView* view
   add_separator(app);
   add_item(app, "_Quit", G_CALLBACK(+[](GtkMenuItem*, gpointer w) noexcept { gtk_window_close(GTK_WINDOW(w)); }), window);
 
-  GtkWidget* file = add_submenu(bar, "file", "File");
-  add_command_item(file, "Export as _HTML...", run_command, "exportHtml");
-  add_command_item(file, "Export as P_DF...", run_command, "exportPdf");
-  add_separator(file);
-  add_command_item(file, "_Print...", run_command, "print");
+  file_menu_ = ref_object(add_submenu(bar, "file", "File"));
+  fill_file_menu();
 
   GtkWidget* edit = add_submenu(bar, "edit", "Edit");
   add_item(edit, "_Undo", G_CALLBACK(run_editing_command<kUndo>), view);
@@ -101,6 +97,25 @@ std::string install_menu_bar(GtkWindow* window, GtkBox* box, WebKitWebView* view
   gtk_box_pack_start(box, bar, FALSE, FALSE, 0);
   gtk_widget_show_all(bar);
   return {};
+}
+
+void MenuBar::set_file_menu(MenuSections sections) {
+  file_sections_ = std::move(sections);
+  if (file_menu_) fill_file_menu();
+}
+
+void MenuBar::fill_file_menu() {
+  GtkWidget* menu = file_menu_.get();
+  gtk_container_foreach(GTK_CONTAINER(menu), [](GtkWidget* item, gpointer) noexcept { gtk_widget_destroy(item); },
+                        nullptr);
+  bool first = true;
+  for (const std::vector<MenuItem>& section : file_sections_) {
+    if (section.empty()) continue;
+    if (!first) add_separator(menu);
+    first = false;
+    for (const MenuItem& item : section) add_command_item(menu, item, run_command_);
+  }
+  gtk_widget_show_all(menu);
 }
 
 }  // namespace quillory
