@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "bridge/commands.h"
+#include "commands/commands.h"
 #include "identity.h"
 
 namespace {

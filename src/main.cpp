@@ -1,3 +1,3 @@
-#include "lib.h"
+#include "host/lib.h"
 
 int main(int argc, char** argv) { return quillory::run(argc, argv); }

@@ -1,16 +1,20 @@
 // Result<T>: the value of an operation that can fail in an expected way, or
-// the error text that describes the failure. Error texts are the exact
-// strings the interface receives, so they are built once where they arise.
+// the error that describes the failure: its text and its kind. Error texts
+// are the exact strings the interface receives, so they are built once where
+// they arise; a failure passed on keeps its kind (pass `failure()` on).
 #pragma once
 
 #include <string>
 #include <utility>
 #include <variant>
 
+#include "error_code.h"
+
 namespace quillory {
 
 struct Error {
   std::string message;
+  ErrorCode code = ErrorCode::kFailed;
 };
 
 template <class T>
@@ -25,6 +29,7 @@ class Result {
   const T& value() const& { return std::get<T>(state_); }
   T&& value() && { return std::get<T>(std::move(state_)); }
   const std::string& error() const { return std::get<Error>(state_).message; }
+  const Error& failure() const { return std::get<Error>(state_); }
 
  private:
   std::variant<T, Error> state_;

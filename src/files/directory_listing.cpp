@@ -23,7 +23,7 @@ bool is_document_name(std::string_view name) {
 
 Result<std::vector<FileInfo>> read_dir(const std::string& path) {
   FolderHandle dir(::opendir(path.c_str()));
-  if (!dir) return Error{os_error_text(errno)};
+  if (!dir) return os_error(errno);
   std::vector<FileInfo> entries;
   // A read error ends the listing: the entries it hides are skipped.
   while (const dirent* entry = ::readdir(dir.get())) {
@@ -33,7 +33,7 @@ Result<std::vector<FileInfo>> read_dir(const std::string& path) {
     bool is_dir = entry->d_type == DT_DIR;
     if (entry->d_type == DT_UNKNOWN) {
       struct stat status {};
-      if (::lstat(raw_path.c_str(), &status) != 0) return Error{os_error_text(errno)};
+      if (::lstat(raw_path.c_str(), &status) != 0) return os_error(errno);
       is_dir = S_ISDIR(status.st_mode);
     }
     std::string name = to_utf8_lossy(raw_name);

@@ -41,7 +41,7 @@ Result<VersionedText> read_document_bytes(const std::string& path) {
   // as a newer time later, never as an older one.
   const std::int64_t modified = modified_ms_of(path);
   std::string bytes;
-  if (Result<std::monostate> read = read_regular_file(path, bytes); !read) return Error{read.error()};
+  if (Result<std::monostate> read = read_regular_file(path, bytes); !read) return read.failure();
   DiskVersion version{bytes.size(), modified, sha256_hex(bytes)};
   return VersionedText{std::move(bytes), std::move(version)};
 }
@@ -52,7 +52,7 @@ Result<VersionedText> read_document(const std::string& path) {
   // without a byte order mark (ASCII text in it is valid UTF-8 too) or
   // binary data, both for open_encoded_file to tell apart.
   if (read && (!is_valid_utf8(read.value().content) || read.value().content.find('\0') != std::string::npos))
-    return Error{std::string(kInvalidUtf8Text)};
+    return Error{std::string(kInvalidUtf8Text), ErrorCode::kInvalidUtf8};
   return read;
 }
 
@@ -61,7 +61,7 @@ Result<std::optional<DiskVersion>> file_version(const std::string& path) {
   int error_number = 0;
   if (Result<std::monostate> read = read_regular_file(path, bytes, &error_number); !read) {
     if (is_gone(error_number)) return std::optional<DiskVersion>();
-    return Error{read.error()};
+    return read.failure();
   }
   return std::optional<DiskVersion>(version_of(path, bytes));
 }
@@ -70,11 +70,12 @@ Result<DiskVersion> write_document(const std::string& path, const std::string& c
                                    const std::optional<DiskVersion>& expected) {
   if (expected) {
     Result<std::optional<DiskVersion>> now = file_version(path);
-    if (!now) return Error{now.error()};
-    if (!now.value() || !now.value()->same_content(*expected)) return Error{std::string(kFileChangedOnDiskText)};
+    if (!now) return now.failure();
+    if (!now.value() || !now.value()->same_content(*expected))
+      return Error{std::string(kFileChangedOnDiskText), ErrorCode::kChangedOnDisk};
   }
   Result<std::monostate> written = write_file_atomically(path, content);
-  if (!written) return Error{written.error()};
+  if (!written) return written.failure();
   return version_of(path, content);
 }
 

@@ -43,15 +43,15 @@ Result<std::string> store_draft(const AppHandle& app, const std::string& name, c
   if (!folder) return Error{std::string(kUnknownPathText)};
   const std::string file = join_path(*folder, file_name_of(name));
   if (draft.is_null()) {
-    if (::unlink(file.c_str()) != 0 && errno != ENOENT) return Error{os_error_text(errno)};
+    if (::unlink(file.c_str()) != 0 && errno != ENOENT) return os_error(errno);
     return std::string("ok");
   }
   std::error_code error;
   std::filesystem::create_directories(*folder, error);
-  if (error) return Error{os_error_text(error.value())};
+  if (error) return os_error(error.value());
   const json entry = {{"name", name}, {"draft", draft}};
   Result<std::monostate> written = write_file_atomically(file, entry.dump());
-  if (!written) return Error{written.error()};
+  if (!written) return written.failure();
   return std::string("ok");
 }
 

@@ -164,7 +164,7 @@ std::optional<std::string> decode_text(std::string_view bytes, const std::string
 
 Result<DecodedFile> open_encoded_file(const std::string& path) {
   Result<VersionedText> read = read_document_bytes(path);
-  if (!read) return Error{read.error()};
+  if (!read) return read.failure();
   VersionedText file = std::move(read).value();
   const std::string& bytes = file.content;
   // The byte order mark stays in the text as U+FEFF, as in a UTF-8 file, so
@@ -238,7 +238,7 @@ Result<EncodedSave> save_encoded_file(const std::string& path, const std::string
   if (U_FAILURE(status)) return Error{"Unknown encoding " + encoding};
   bytes.resize(static_cast<std::size_t>(length));
   Result<DiskVersion> written = write_document(path, bytes, expected);
-  if (!written) return Error{written.error()};
+  if (!written) return written.failure();
   return EncodedSave{true, {}, std::move(written).value()};
 }
 

@@ -8,7 +8,7 @@ Result<std::string> open_file(const std::string& path) { return read_text_file(p
 
 Result<std::string> save_file(const std::string& path, const std::string& content) {
   Result<std::monostate> written = write_file_atomically(path, content);
-  if (!written) return Error{written.error()};
+  if (!written) return written.failure();
   return std::string("File saved successfully");
 }
 

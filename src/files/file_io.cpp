@@ -41,20 +41,6 @@ class Fd {
   int fd_;
 };
 
-int write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return 0;
-}
-
-Error os_error(int error_number) { return Error{os_error_text(error_number)}; }
-
 constexpr std::size_t kLargeBuffer = std::size_t{8} << 20;
 
 // Filling a fresh buffer of many megabytes costs one page fault per 4 KiB
@@ -149,6 +135,18 @@ std::optional<Result<std::monostate>> create_whole(const std::string& path, std:
 
 }  // namespace
 
+int write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return 0;
+}
+
 Result<std::monostate> read_regular_file(const std::string& path, std::string& buffer, int* error_number) {
   buffer.clear();
   const auto system_error = [&](int e) {
@@ -197,8 +195,8 @@ Result<std::monostate> read_regular_file(const std::string& path, std::string& b
 
 Result<std::string> read_text_file(const std::string& path) {
   std::string text;
-  if (Result<std::monostate> read = read_regular_file(path, text); !read) return Error{read.error()};
-  if (!is_valid_utf8(text)) return Error{std::string(kInvalidUtf8Text)};
+  if (Result<std::monostate> read = read_regular_file(path, text); !read) return read.failure();
+  if (!is_valid_utf8(text)) return Error{std::string(kInvalidUtf8Text), ErrorCode::kInvalidUtf8};
   return text;
 }
 

@@ -42,6 +42,10 @@ Result<std::monostate> read_regular_file(const std::string& path, std::string& b
 // The file's whole text; fails when it cannot be read or is not UTF-8.
 Result<std::string> read_text_file(const std::string& path);
 
+// Writes every byte of `bytes` to `fd`, going on after an interrupted or
+// partial write. Returns 0, or the errno of the write that failed.
+int write_all(int fd, std::string_view bytes);
+
 // Replaces the contents of the regular file at `path`, creating it when
 // absent (0666 before the file-creation mask); either way the path shows
 // the old contents or the new ones, never a mix or an empty file, to

@@ -141,7 +141,7 @@ Result<ImageFile> read_image_file(const std::string& path) {
 
 Result<std::string> picture_data_address(const std::string& path) {
   Result<ImageFile> image = read_image_file(path);
-  if (!image.ok()) return Error{image.error()};
+  if (!image.ok()) return image.failure();
   const ImageFile& file = image.value();
   gchar* encoded = g_base64_encode(reinterpret_cast<const guchar*>(file.bytes.data()), file.bytes.size());
   std::string address = "data:" + file.content_type + ";base64," + encoded;

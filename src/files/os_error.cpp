@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace quillory {
@@ -11,6 +12,10 @@ std::string os_error_text(int error_number) {
   // GNU strerror_r: the result may point at a static table rather than at buffer.
   const char* description = strerror_r(error_number, buffer, sizeof buffer);
   return std::string(description) + " (os error " + std::to_string(error_number) + ")";
+}
+
+Error os_error(int error_number) {
+  return Error{os_error_text(error_number), error_number == ENOENT ? ErrorCode::kNotFound : ErrorCode::kFailed};
 }
 
 std::string not_regular_file_text(const std::string& path) { return "Not a regular file: " + path; }

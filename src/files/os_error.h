@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "result.h"
+
 namespace quillory {
 
 inline constexpr std::string_view kInvalidUtf8Text = "stream did not contain valid UTF-8";
@@ -14,6 +16,10 @@ inline constexpr std::string_view kUnknownPathText = "unknown path";
 
 // For example "No such file or directory (os error 2)".
 std::string os_error_text(int error_number);
+
+// A failed system call as an error: its text, and the kind not_found for a
+// path that does not exist (ENOENT).
+Error os_error(int error_number);
 
 // A device, pipe or socket where a document was expected.
 std::string not_regular_file_text(const std::string& path);

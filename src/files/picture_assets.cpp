@@ -8,6 +8,7 @@
 
 #include <cerrno>
 
+#include "files/file_io.h"
 #include "files/image_files.h"
 #include "files/os_error.h"
 
@@ -34,18 +35,6 @@ std::string numbered(const std::string& name, int number) {
   return name.substr(0, dot) + suffix + name.substr(dot);
 }
 
-int write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return 0;
-}
-
 }  // namespace
 
 Result<std::string> add_picture(const std::string& document_path, const std::string& name, std::string_view bytes) {
@@ -56,7 +45,7 @@ Result<std::string> add_picture(const std::string& document_path, const std::str
     return Error{std::string(kBadName) + document_path};
   }
   const std::string folder = document_path.substr(0, slash + 1) + std::string(kAssetsFolder);
-  if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) return Error{os_error_text(errno)};
+  if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) return os_error(errno);
   for (int number = 0; number <= kMaxNumber; ++number) {
     const std::string chosen = numbered(name, number);
     const std::string path = folder + "/" + chosen;
@@ -65,17 +54,17 @@ Result<std::string> add_picture(const std::string& document_path, const std::str
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0) {
       if (errno == EEXIST) continue;
-      return Error{os_error_text(errno)};
+      return os_error(errno);
     }
     const int written = write_all(fd, bytes);
     const int closed = ::close(fd) == 0 ? 0 : errno;
     if (written != 0 || closed != 0) {
       ::unlink(path.c_str());
-      return Error{os_error_text(written != 0 ? written : closed)};
+      return os_error(written != 0 ? written : closed);
     }
     return chosen;
   }
-  return Error{os_error_text(EEXIST)};
+  return os_error(EEXIST);
 }
 
 Result<std::string> add_picture_base64(const std::string& document_path, const std::string& name,

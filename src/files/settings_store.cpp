@@ -84,12 +84,12 @@ Result<std::string> save_user_settings(const AppHandle& app, const std::string& 
   if (!folder) return unknown_path();
   std::error_code error;
   std::filesystem::create_directories(*folder, error);
-  if (error) return Error{os_error_text(error.value())};
+  if (error) return os_error(error.value());
   const std::string file = join_path(*folder, kSettingsFileName);
   const Result<std::string> previous = read_text_file(file);
   const std::string text = previous ? with_keys_kept(previous.value(), settings) : settings;
   Result<std::monostate> written = write_file_atomically(file, text);
-  if (!written) return Error{written.error()};
+  if (!written) return written.failure();
   return std::string("ok");
 }
 

@@ -16,7 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "bridge/commands.h"
+#include "commands/commands.h"
 
 namespace quillory::testing {
 

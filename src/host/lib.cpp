@@ -1,4 +1,4 @@
-#include "lib.h"
+#include "host/lib.h"
 
 #include <gtk/gtk.h>
 #include <pthread.h>
@@ -12,21 +12,22 @@
 #include <optional>
 
 #include "glib_ptr.h"
-#include "host/app_context.h"
+#include "host/bridge/bridge_protocol.h"
 #include "host/callback_guard.h"
-#include "host/cli.h"
-#include "host/command_line_export.h"
-#include "host/core_services.h"
-#include "host/export_service.h"
+#include "host/startup/app_context.h"
+#include "host/startup/cli.h"
+#include "host/export/command_line_export.h"
+#include "host/services/core_services.h"
+#include "host/export/export_service.h"
 #include "identity.h"
-#include "host/menu_bar.h"
-#include "host/native_services.h"
-#include "host/off_main.h"
-#include "host/process_service.h"
-#include "host/route_table.h"
-#include "host/single_instance.h"
-#include "host/updater_service.h"
-#include "host/webview_host.h"
+#include "host/window/menu_bar.h"
+#include "host/services/native_services.h"
+#include "host/bridge/off_main.h"
+#include "host/services/process_service.h"
+#include "host/bridge/route_table.h"
+#include "host/startup/single_instance.h"
+#include "host/services/updater_service.h"
+#include "host/window/webview_host.h"
 
 namespace quillory {
 namespace {
@@ -89,9 +90,6 @@ std::string absolute(const std::string& path) {
   return absolute.get();
 }
 
-// The event that hands the menu bar's choice to the interface: the command's id.
-constexpr const char* kMenuCommandEvent = "quillory://menu-command";
-
 // `quillory --export OUTPUT INPUT`: the interface renders INPUT off screen,
 // with no window and without reaching a running instance.
 int export_document(const ExportRequest& request, int argc, char** argv) {
@@ -145,7 +143,8 @@ int run(int argc, char** argv) {
         *id, folder, folder_name, files,
         [&running_host](const std::vector<std::string>& paths) {
           if (!running_host) return;
-          for (const std::string& path : paths) running_host->events().emit_when_listened("cli-open", path);
+          for (const std::string& path : paths)
+            running_host->events().emit_when_listened(std::string(host_event::kCliOpen), path);
           if (running_host->window()) gtk_window_present(running_host->window());
         },
         true);
@@ -170,15 +169,17 @@ int run(int argc, char** argv) {
                            updater_service_config(std::string(context.version), automation));
   NativeServices native(routes, host, process, automation);
   register_export_service(routes, workers, [&host] { return host.window(); });
+  MenuBar menu_bar([&host](const std::string& id) { host.events().emit(host_event::kMenuCommand, id); });
+  register_menu_service(routes, [&menu_bar](MenuSections sections) { menu_bar.set_file_menu(std::move(sections)); });
 
   // The setup step: runs once, right after the main window exists.
   host.start([&]() -> std::string {
     if (command_line.error) std::cerr << *command_line.error << "\n";
-    for (const std::string& path : command_line.cli_open) host.events().emit_when_listened("cli-open", path);
+    for (const std::string& path : command_line.cli_open)
+      host.events().emit_when_listened(std::string(host_event::kCliOpen), path);
     native.attach_to_window();
     GtkWidget* box = gtk_bin_get_child(GTK_BIN(host.window()));
-    return install_menu_bar(host.window(), GTK_BOX(box), host.view(), std::string(context.product_name),
-                            [&host](const std::string& id) { host.events().emit(kMenuCommandEvent, id); });
+    return menu_bar.install(host.window(), GTK_BOX(box), host.view(), std::string(context.product_name));
   });
 
   gtk_main();

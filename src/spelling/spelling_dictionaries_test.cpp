@@ -9,7 +9,7 @@
 #include <optional>
 #include <ostream>
 
-#include "bridge/commands.h"
+#include "commands/commands.h"
 
 namespace quillory {
 namespace {

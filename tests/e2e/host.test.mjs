@@ -35,8 +35,25 @@ test("the window is titled Quillory, 1200 x 800, and the bridge answers", async 
         detail,
       );
     for (const detail of ['{"id":77,"cmd":"parse_markdown","args":{"content":', '{"id":77,"cmd":["parse_markdown"]}']) {
-      assert.deepEqual(await raw(detail), { id: 77, ok: false, value: "malformed bridge request" }, detail);
+      assert.deepEqual(
+        await raw(detail),
+        { id: 77, ok: false, value: "malformed bridge request", code: "malformed_request" },
+        detail,
+      );
     }
+    // A failure carries its kind beside its text, from a service and from a command.
+    assert.deepEqual(await raw('{"id":77,"cmd":"plugin:window|set_size","args":{}}'), {
+      id: 77,
+      ok: false,
+      value: "Command plugin:window|set_size not allowed by ACL",
+      code: "not_allowed",
+    });
+    assert.deepEqual(await raw('{"id":77,"cmd":"read_document","args":{"path":"/nonexistent-quillory/a.md"}}'), {
+      id: 77,
+      ok: false,
+      value: "No such file or directory (os error 2)",
+      code: "not_found",
+    });
     assert.deepEqual(await raw('{"id":77,"cmd":"parse_markdown","args":{"content":"*a*"}}'), {
       id: 77,
       ok: true,

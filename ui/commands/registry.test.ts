@@ -1,4 +1,14 @@
-import { BINDABLE_COMMANDS, COMMANDS, commandById, getCommand, runCommand, shownBinding, type AppOperations } from "./registry";
+import {
+  BINDABLE_COMMANDS,
+  COMMANDS,
+  commandById,
+  fileMenuSections,
+  getCommand,
+  runCommand,
+  shownBinding,
+  type AppOperations,
+  type CommandDefinition,
+} from "./registry";
 import type { KeyBinding } from "./chord";
 import { DEFAULT_KEYBINDINGS } from "../preferences/keybindings";
 
@@ -37,6 +47,25 @@ describe("the command registry", () => {
   it("places each palette command at its own place within its group", () => {
     const places = COMMANDS.flatMap((c) => (c.palette ? [`${c.palette.group} ${c.palette.place}`] : []));
     expect(new Set(places).size).toBe(places.length);
+  });
+
+  it("lists the File menu's commands by section, each marked with a mnemonic of its own label", () => {
+    expect(fileMenuSections()).toEqual([
+      [
+        { id: "exportHtml", label: "Export as _HTML..." },
+        { id: "exportPdf", label: "Export as P_DF..." },
+      ],
+      [{ id: "print", label: "_Print..." }],
+    ]);
+    for (const command of COMMANDS.filter((c) => c.menu)) expect(command.label).toContain(command.menu!.mnemonic);
+  });
+
+  it.each<[string, Partial<CommandDefinition>, string]>([
+    ["an underscore of the label's own, doubled so that it shows", { label: "Save_All", menu: { section: 1, mnemonic: "A" } }, "Save___All"],
+    ["no mark for a mnemonic the label lacks", { label: "Close", menu: { section: 1, mnemonic: "X" } }, "Close"],
+  ])("marks a label with %s", (_, definition, label) => {
+    const command = { id: "c", run: () => undefined, ...definition } as CommandDefinition;
+    expect(fileMenuSections([command])).toEqual([[{ id: "c", label }]]);
   });
 
   it("knows stored ids of this version only, and runs a command through the operations it is given", () => {

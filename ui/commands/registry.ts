@@ -1,10 +1,11 @@
 // The user's commands, each defined once: its id, its name, the chord it
-// starts with, where the palette and the shortcut help show it, and what it
-// does. The key dispatcher, the palette, the shortcut help, the settings
-// page's key bindings and the home screen all read this list; none keeps a
-// list of its own. Pure: `run` acts through the operations the application
+// starts with, where the palette, the shortcut help and the menu bar show
+// it, and what it does. The key dispatcher, the palette, the shortcut help,
+// the settings page's key bindings, the home screen and the menu bar's File
+// menu all read this list; none keeps a list of its own. Pure: `run` acts through the operations the application
 // hands it.
 
+import type { MenuItem } from "../platform/backend";
 import type { KeyBinding, KeyPress } from "./chord";
 
 /** The pages that open in a tab of their own. */
@@ -68,6 +69,12 @@ export interface CommandDefinition {
   palette?: { group: PaletteGroup; icon: PaletteIcon; place: number };
   /** Shown in the shortcut help, in the order of this list within the section. */
   help?: { section: HelpSectionTitle; label?: string; keys?: readonly string[] };
+  /**
+   * Shown in the menu bar's File menu, in the order of this list within its
+   * section (sections apart, lower first); `mnemonic` is the letter of the
+   * label that Alt chooses it with.
+   */
+  menu?: { section: number; mnemonic: string };
   run(app: AppOperations): void;
 }
 
@@ -124,6 +131,7 @@ const COMMAND_LIST = [
     defaultBinding: null,
     description: "Export the current document as one HTML file",
     palette: { group: "File", icon: "fileDown", place: 6 },
+    menu: { section: 1, mnemonic: "H" },
     run: (app) => app.exportDocument("html"),
   },
   {
@@ -133,6 +141,7 @@ const COMMAND_LIST = [
     defaultBinding: null,
     description: "Export the current document as a PDF file",
     palette: { group: "File", icon: "fileDown", place: 7 },
+    menu: { section: 1, mnemonic: "D" },
     run: (app) => app.exportDocument("pdf"),
   },
   {
@@ -142,6 +151,7 @@ const COMMAND_LIST = [
     defaultBinding: null,
     description: "Print the current document",
     palette: { group: "File", icon: "fileDown", place: 8 },
+    menu: { section: 2, mnemonic: "P" },
     run: (app) => app.printDocument(),
   },
   {
@@ -326,6 +336,27 @@ export function getCommand(id: CommandId): Command {
 
 export function runCommand(id: CommandId, app: AppOperations): void {
   getCommand(id).run(app);
+}
+
+/** The command's name in a list to choose from: with "..." when it asks for more. */
+export function choiceLabel(command: CommandDefinition): string {
+  return command.asks ? `${command.label}...` : command.label;
+}
+
+/**
+ * The File menu's commands in their sections, each label marked for the
+ * menu bar: "_" before its mnemonic, and any "_" of its own doubled.
+ */
+export function fileMenuSections(commands: readonly CommandDefinition[] = COMMANDS): MenuItem[][] {
+  const sections = new Map<number, MenuItem[]>();
+  for (const command of commands) {
+    if (!command.menu) continue;
+    const label = choiceLabel(command).replaceAll("_", "__");
+    const at = label.indexOf(command.menu.mnemonic);
+    const marked = at < 0 ? label : `${label.slice(0, at)}_${label.slice(at)}`;
+    sections.set(command.menu.section, [...(sections.get(command.menu.section) ?? []), { id: command.id, label: marked }]);
+  }
+  return [...sections].sort(([a], [b]) => a - b).map(([, items]) => items);
 }
 
 /** The chord the palette, the help and the home screen show for `command`; they do not follow rebinding. */

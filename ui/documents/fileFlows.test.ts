@@ -22,7 +22,7 @@ import {
 } from "./fileFlows";
 import { createFileDocument, createSpecialTab, createUntitledDocument, type OpenFile } from "./openFile";
 import type { DiskVersion } from "../platform/backend";
-import { FILE_CHANGED_ON_DISK } from "../platform/diskFiles";
+import { BridgeError } from "../platform/bridgeErrors";
 import type { TabsState } from "./tabModel";
 
 /** The fake disk's version of a text: its hash is the text itself. */
@@ -88,7 +88,7 @@ class FakeHost implements FlowHost {
 
   readFile = vi.fn(async (path: string) => {
     const text = this.disk.get(path);
-    if (text === undefined) throw new Error("No such file or directory (os error 2)");
+    if (text === undefined) throw new BridgeError("No such file or directory (os error 2)", "not_found");
     return { content: text, version: versionOf(text) };
   });
   folderExists = async (path: string) => this.folders.has(path);
@@ -97,7 +97,7 @@ class FakeHost implements FlowHost {
     // Files the tests never put on the fake disk count as the version the tab holds.
     const now = this.disk.get(path);
     if (expected !== null && now !== undefined && versionOf(now).hash !== expected.hash) {
-      throw new Error(FILE_CHANGED_ON_DISK);
+      throw new BridgeError("the file was changed on disk by another program", "changed_on_disk");
     }
     this.disk.set(path, content);
     return versionOf(content);

@@ -6,7 +6,7 @@
 // of documentFiles.ts.
 
 import type { DialogFilter, DiskVersion, VersionedText } from "../platform/backend";
-import { isFileChangedOnDisk } from "../platform/diskFiles";
+import { isFileChangedOnDisk, isNotFound } from "../platform/diskFiles";
 import type { Caret } from "./caretPlacement";
 import {
   DOCUMENT_FILTER,
@@ -29,7 +29,6 @@ import {
   UNSUPPORTED_FILE_MESSAGE,
   UNSUPPORTED_FILE_TITLE,
   cannotOpenFileMessage,
-  errorText,
   saveFailedMessage,
   unsavedChangesMessage,
 } from "./fileMessages";
@@ -43,9 +42,6 @@ export const OPEN_FAILED = "Failed to open files:";
 export const SAVE_FAILED = "Failed to save file:";
 export const ASK_FAILED = "Failed to ask about unsaved changes:";
 export const MESSAGE_FAILED = "Failed to show a message:";
-
-/** The error text of a file that does not exist ("No such file or directory (os error 2)"). */
-const NOT_FOUND = /\(os error 2\)$/;
 
 export interface FlowHost {
   dialog: {
@@ -136,7 +132,7 @@ export async function openDocuments(host: FlowHost, path?: string, options: Open
     try {
       read.set(p, await host.readFile(p));
     } catch (error) {
-      if (options.missingIsNew && NOT_FOUND.test(errorText(error))) {
+      if (options.missingIsNew && isNotFound(error)) {
         if (await host.folderExists(parentFolder(p))) {
           read.set(p, null);
           continue;

@@ -1,10 +1,13 @@
 // The page's typed client of the native side. `BridgeCalls` is the closed
 // list of every backend command and host service the interface may call,
 // each with the types of its arguments and of its answer; `call` accepts
-// only those names. This module is the only place the names are written:
-// the rest of the interface uses the typed functions below.
+// only those names. This module is the only place of the interface that
+// writes them, and the compiler holds them to the host's own tables
+// (bridgeContract.test.ts); the rest of the interface uses the typed
+// functions below. A call that fails rejects with a BridgeError.
 
 import { invoke, onHostEvent } from "./bridge";
+import { HOST_EVENTS } from "./bridgeContract.generated";
 
 /** A file's version on disk: its size, change time (ms since the epoch) and SHA-256 of its bytes. */
 export interface DiskVersion {
@@ -92,6 +95,12 @@ export type DownloadEvent =
 /** The arguments of a call that takes none. */
 type NoArgs = undefined;
 
+/** One command of the menu bar's File menu: its id, and its label with "_" before its mnemonic. */
+export interface MenuItem {
+  id: string;
+  label: string;
+}
+
 /** One installed spelling dictionary: its tag ("en_US") and its name in English. */
 export interface SpellingDictionary {
   tag: string;
@@ -147,6 +156,7 @@ export interface BridgeCalls {
   "plugin:spelling|configure": { args: { enabled: boolean; languages: readonly string[] }; answer: null };
   "plugin:files|watch": { args: { path: string }; answer: null };
   "plugin:files|unwatch": { args: { path: string }; answer: null };
+  "plugin:menu|set_file_menu": { args: { sections: MenuItem[][] }; answer: null };
   "plugin:export|pdf": { args: { html: string; path: string; links: { printed: string; target: string }[] }; answer: null };
   "plugin:export|print": { args: { html: string; links: { printed: string; target: string }[] }; answer: boolean };
   "plugin:export|job": { args: NoArgs; answer: { input: string; output: string; format: "html" | "pdf" } };
@@ -290,7 +300,7 @@ export const spelling = {
     call("plugin:spelling|configure", { enabled, languages }),
 };
 
-export const UPDATE_DOWNLOAD_EVENT = "quillory://update-download";
+export const UPDATE_DOWNLOAD_EVENT = HOST_EVENTS.updateDownload;
 
 export const updater = {
   /** The newer release, or null when the running version is current. Rejects with the host's error text. */
@@ -312,9 +322,14 @@ export const updater = {
   contactUrl: () => call("plugin:updater|contact_url"),
 };
 
+/** The menu bar's File menu: its commands, a separator between sections. */
+export const fileMenu = {
+  show: (sections: MenuItem[][]) => call("plugin:menu|set_file_menu", { sections }),
+};
+
 /** Host event: something happened to a watched file; the payload names its path. */
-export const FILE_CHANGED_EVENT = "quillory://file-changed";
-export const DRAG_DROP_EVENT = "quillory://drag-drop";
-export const CLI_OPEN_EVENT = "cli-open";
+export const FILE_CHANGED_EVENT = HOST_EVENTS.fileChanged;
+export const DRAG_DROP_EVENT = HOST_EVENTS.dragDrop;
+export const CLI_OPEN_EVENT = HOST_EVENTS.cliOpen;
 /** The menu bar's choice: the id of the command to run. */
-export const MENU_COMMAND_EVENT = "quillory://menu-command";
+export const MENU_COMMAND_EVENT = HOST_EVENTS.menuCommand;

@@ -1,14 +1,30 @@
 import { invoke, requestJson } from "./bridge";
+import { BridgeError, errorCodeOf } from "./bridgeErrors";
 import { relay } from "./fakeRelay";
 
 describe("invoke", () => {
-  it("resolves with the value and rejects with the host's error text", async () => {
+  it("resolves with the value and rejects with the host's error text and code", async () => {
     const stop = relay((cmd, args) =>
-      cmd === "open_file" ? { ok: true, value: `text of ${(args as { path: string }).path}` } : { ok: false, value: `Command ${cmd} not found` },
+      cmd === "open_file"
+        ? { ok: true, value: `text of ${(args as { path: string }).path}` }
+        : { ok: false, value: `Command ${cmd} not found`, code: "unknown_command" },
     );
     await expect(invoke("open_file", { path: "/a.md" })).resolves.toBe("text of /a.md");
-    await expect(invoke("nope")).rejects.toThrow("Command nope not found");
+    const refused = invoke("nope");
+    await expect(refused).rejects.toThrow("Command nope not found");
+    await expect(refused).rejects.toBeInstanceOf(BridgeError);
+    await expect(refused).rejects.toHaveProperty("code", "unknown_command");
     stop();
+  });
+});
+
+describe("errorCodeOf", () => {
+  it.each<[string, unknown, string]>([
+    ["one of the host's codes", "not_found", "not_found"],
+    ["no code, as when the engine itself refuses", undefined, "failed"],
+    ["a code this page does not know", "vanished", "failed"],
+  ])("takes %s", (_, code, taken) => {
+    expect(errorCodeOf(code)).toBe(taken);
   });
 });
 

@@ -2,7 +2,8 @@
 // JSON strings in DOM custom events between this page and a relay script the
 // host injects into an isolated world; only that relay can reach the host.
 
-import { BRIDGE_EVENT, BRIDGE_REPLY, BRIDGE_REQUEST } from "./bridgeEvents";
+import { BRIDGE_EVENT, BRIDGE_REPLY, BRIDGE_REQUEST } from "./bridgeContract.generated";
+import { BridgeError, errorCodeOf } from "./bridgeErrors";
 
 export type InvokeArgs = object;
 
@@ -10,6 +11,8 @@ interface Reply {
   id: number;
   ok: boolean;
   value: unknown;
+  /** A failure's kind. */
+  code?: string;
 }
 
 interface HostEvent {
@@ -33,7 +36,10 @@ function install(): void {
     if (!call) return;
     pending.delete(reply.id);
     if (reply.ok) call.resolve(reply.value);
-    else call.reject(new Error(typeof reply.value === "string" ? reply.value : JSON.stringify(reply.value)));
+    else {
+      const text = typeof reply.value === "string" ? reply.value : JSON.stringify(reply.value);
+      call.reject(new BridgeError(text, errorCodeOf(reply.code)));
+    }
   });
   document.addEventListener(BRIDGE_EVENT, (e) => {
     const { event, payload } = JSON.parse((e as CustomEvent<string>).detail) as HostEvent;
@@ -57,8 +63,9 @@ export function requestJson(value: unknown): string {
 }
 
 /**
- * Sends one call to the host and resolves with its answer; rejects with the
- * host's error text. The names and their types are the backend client's.
+ * Sends one call to the host and resolves with its answer; rejects with a
+ * BridgeError, the host's error text and its code. The names and their
+ * types are the backend client's.
  */
 export function invoke<T>(cmd: string, args: InvokeArgs = {}): Promise<T> {
   install();

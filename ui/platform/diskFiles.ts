@@ -1,18 +1,13 @@
 // Reading and writing a document's text in whatever encoding it has, over the
 // backend's versioned reads and writes. A write given the version it expects
-// fails with FILE_CHANGED_ON_DISK, writing nothing, when another program
-// changed or removed the file since.
+// fails with the code "changed_on_disk", writing nothing, when another
+// program changed or removed the file since.
 
 import { diskFiles, type DiskVersion, type VersionedText } from "./backend";
-
-/** The backend's answer to a write whose file is no longer the version it expected. */
-export const FILE_CHANGED_ON_DISK = "the file was changed on disk by another program";
+import { hasErrorCode } from "./bridgeErrors";
 
 /** The encoding of every document without an `encoding` of its own. */
 export const UTF8 = "UTF-8";
-
-/** The backend's answer to reading a file that is not UTF-8 as UTF-8. */
-export const INVALID_UTF8 = "stream did not contain valid UTF-8";
 
 /** Thrown by a write in an encoding that cannot hold `character` of the text; nothing was written. */
 export class UnencodableTextError extends Error {
@@ -30,7 +25,7 @@ export async function readAnyText(path: string): Promise<VersionedText> {
   try {
     return await diskFiles.read(path);
   } catch (error) {
-    if (!(error instanceof Error && error.message === INVALID_UTF8)) throw error;
+    if (!hasErrorCode(error, "invalid_utf8")) throw error;
     return diskFiles.readEncoded(path);
   }
 }
@@ -51,6 +46,12 @@ export async function writeText(
   return answer.version;
 }
 
+/** A write refused because another program changed or removed the file since the version it expected. */
 export function isFileChangedOnDisk(error: unknown): boolean {
-  return error instanceof Error && error.message === FILE_CHANGED_ON_DISK;
+  return hasErrorCode(error, "changed_on_disk");
+}
+
+/** A read or write of a file or folder that does not exist. */
+export function isNotFound(error: unknown): boolean {
+  return hasErrorCode(error, "not_found");
 }

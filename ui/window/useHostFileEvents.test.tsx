@@ -1,14 +1,17 @@
 import { renderHook } from "@testing-library/react";
+import { fileMenuSections } from "../commands/registry";
 import { useHostFileEvents } from "./useHostFileEvents";
 
 const registered = new Map<string, (payload: unknown) => void>();
 const removed: string[] = [];
 let release: (() => void) | null = null;
+const shownMenus: unknown[] = [];
 
 vi.mock("../platform/backend", () => ({
   CLI_OPEN_EVENT: "cli-open",
   DRAG_DROP_EVENT: "quillory://drag-drop",
   MENU_COMMAND_EVENT: "quillory://menu-command",
+  fileMenu: { show: (sections: unknown) => (shownMenus.push(sections), Promise.resolve(null)) },
   listen: (event: string, handler: (payload: unknown) => void) =>
     new Promise<() => void>((resolve) => {
       const done = () => {
@@ -30,7 +33,16 @@ describe("useHostFileEvents", () => {
   beforeEach(() => {
     registered.clear();
     removed.length = 0;
+    shownMenus.length = 0;
     release = null;
+  });
+
+  it("gives the menu bar's File menu the registry's commands, once", () => {
+    const { rerender } = renderHook((h) => useHostFileEvents(h), {
+      initialProps: { cliOpen: vi.fn(), drop: vi.fn(), menuCommand: vi.fn() },
+    });
+    rerender({ cliOpen: vi.fn(), drop: vi.fn(), menuCommand: vi.fn() });
+    expect(shownMenus).toEqual([fileMenuSections()]);
   });
 
   it("hands command-line paths, drops and menu commands to the latest handlers", async () => {

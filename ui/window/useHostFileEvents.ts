@@ -1,12 +1,15 @@
 // The host's file events: a path given on the command line ("cli-open") and
-// files dropped on the window; and the command chosen in the menu bar. Registered once; the handlers always reach
-// the latest render's operations. A registration that completes after the
-// component went away is undone at once.
+// files dropped on the window; and the command chosen in the menu bar, whose
+// File menu is given the registry's commands here. Registered once; the
+// handlers always reach the latest render's operations. A registration that
+// completes after the component went away is undone at once.
 
 import { useEffect, useLayoutEffect, useRef } from "react";
-import { CLI_OPEN_EVENT, DRAG_DROP_EVENT, listen, MENU_COMMAND_EVENT } from "../platform/backend";
+import { fileMenuSections } from "../commands/registry";
+import { CLI_OPEN_EVENT, DRAG_DROP_EVENT, fileMenu, listen, MENU_COMMAND_EVENT } from "../platform/backend";
 
 export const LISTEN_FAILED = "Failed to listen for host events:";
+export const MENU_FAILED = "Failed to set the menu bar's File menu:";
 
 export interface HostFileHandlers {
   cliOpen(path: string): void;
@@ -32,6 +35,7 @@ export function useHostFileEvents(handlers: HostFileHandlers): void {
     register<string>(CLI_OPEN_EVENT, (path) => latest.current.cliOpen(path));
     register<{ paths?: string[] }>(DRAG_DROP_EVENT, (payload) => latest.current.drop(payload?.paths ?? []));
     register<string>(MENU_COMMAND_EVENT, (id) => latest.current.menuCommand(id));
+    fileMenu.show(fileMenuSections()).catch((error: unknown) => console.error(MENU_FAILED, error));
     return () => {
       disposed = true;
       removers.forEach((remove) => remove());

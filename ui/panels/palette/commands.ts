@@ -2,7 +2,7 @@
 // place in the palette, by group and place. The palette itself holds no
 // behaviour; running an item runs its command.
 
-import { COMMANDS, shownBinding, type CommandId, type PaletteGroup, type PaletteIcon } from "../../commands/registry";
+import { choiceLabel, COMMANDS, shownBinding, type CommandId, type PaletteGroup, type PaletteIcon } from "../../commands/registry";
 import type { KeyBinding } from "../../preferences/keybindings";
 
 export type { PaletteGroup, PaletteIcon };
@@ -33,7 +33,7 @@ export const PALETTE_COMMANDS: readonly PaletteCommand[] = PALETTE_GROUPS.flatMa
         id: command.id,
         group,
         icon: palette.icon,
-        label: command.asks ? `${command.label}...` : command.label,
+        label: choiceLabel(command),
         shortcut: binding ? shortcutLabel(binding) : null,
       };
     }),

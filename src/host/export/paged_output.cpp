@@ -1,0 +1,216 @@
+#include "host/export/paged_output.h"
+
+#include <webkit2/webkit2.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "glib_ptr.h"
+#include "host/callback_guard.h"
+#include "host/pdf/pdf_page_numbers.h"
+
+namespace quillory {
+namespace {
+
+// Page margins in millimetres: top, bottom, and the two sides.
+constexpr double kMarginTop = 18;
+constexpr double kMarginBottom = 20;
+constexpr double kMarginSide = 16;
+constexpr double kPointsPerMm = 72 / 25.4;
+// The layout width the document is set at before printing scales it to the page.
+constexpr int kLayoutWidth = 900;
+constexpr int kLayoutHeight = 1200;
+
+// One document on its way to paper. Owns the off-screen window holding its
+// view; ends itself once the print operation is over.
+struct PagedJob {
+  std::string path;
+  std::vector<PrintedLink> links;
+  OffMain* workers = nullptr;  // finish the PDF file
+  GObjectPtr<GtkPageSetup> setup;
+  PagedDone done;
+  GtkWidget* offscreen = nullptr;
+  WebKitWebView* view = nullptr;
+  GObjectPtr<WebKitPrintOperation> operation;
+  std::string error;
+  bool started = false;
+  bool ended = false;
+
+  ~PagedJob() {
+    if (offscreen) gtk_widget_destroy(offscreen);
+  }
+
+  // Reports the outcome once and lets the job go after GTK has left the
+  // operation's signal handler.
+  void end(PagedOutcome outcome) {
+    if (ended) return;
+    ended = true;
+    const PagedDone report = std::move(done);
+    const std::string reason = error;
+    g_idle_add(
+        [](gpointer p) noexcept -> gboolean {
+          delete static_cast<PagedJob*>(p);
+          return G_SOURCE_REMOVE;
+        },
+        this);
+    guarded("reporting the paged output", [&] { report(outcome, reason); });
+  }
+};
+
+void set_margins(GtkPageSetup* setup) {
+  gtk_page_setup_set_top_margin(setup, kMarginTop, GTK_UNIT_MM);
+  gtk_page_setup_set_bottom_margin(setup, kMarginBottom, GTK_UNIT_MM);
+  gtk_page_setup_set_left_margin(setup, kMarginSide, GTK_UNIT_MM);
+  gtk_page_setup_set_right_margin(setup, kMarginSide, GTK_UNIT_MM);
+}
+
+GObjectPtr<GtkPrintSettings> file_settings(const std::string& path) {
+  GObjectPtr<GtkPrintSettings> settings(gtk_print_settings_new());
+  // GTK's own printer that writes a file, by the name GTK gives it in this locale.
+  gtk_print_settings_set_printer(settings.get(), g_dgettext("gtk30", "Print to File"));
+  const GMemPtr<char> uri(g_filename_to_uri(path.c_str(), nullptr, nullptr));
+  gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_URI, uri ? uri.get() : path.c_str());
+  gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+  return settings;
+}
+
+void on_failed(WebKitPrintOperation*, GError* error, gpointer job) noexcept {
+  guarded("noting a failed print", [&] {
+    static_cast<PagedJob*>(job)->error = error && error->message ? error->message : "printing failed";
+  });
+}
+
+// Makes `links` clickable in the PDF file at `path` and numbers its pages,
+// in the middle of the bottom margin. The file is replaced whole; a step
+// that cannot be done on it is left out.
+void finish_pdf(const std::string& path, const std::vector<PrintedLink>& links) {
+  std::string pdf;
+  {
+    std::ifstream in(path, std::ios::binary);
+    pdf.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  const std::optional<std::string> linked = with_links(pdf, links);
+  const std::string& printed = linked ? *linked : pdf;
+  const std::optional<std::string> numbered = with_page_numbers(printed, kMarginBottom / 2 * kPointsPerMm);
+  if (!numbered && !linked) return;
+  const std::string& finished = numbered ? *numbered : *linked;
+  const std::string temporary = path + ".finishing";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out.write(finished.data(), static_cast<std::streamsize>(finished.size()));
+    if (!out.flush()) {
+      std::error_code ignored;
+      std::filesystem::remove(temporary, ignored);
+      return;
+    }
+  }
+  std::error_code error;
+  std::filesystem::rename(temporary, path, error);
+  if (error) std::filesystem::remove(temporary, error);
+}
+
+void on_finished(WebKitPrintOperation*, gpointer p) noexcept {
+  auto* job = static_cast<PagedJob*>(p);
+  if (!job->error.empty()) {
+    job->end(PagedOutcome::kFailed);
+    return;
+  }
+  // The file is whole as printed: when it cannot be handed over, it stays so.
+  const bool handed = guarded("finishing the PDF file", false, [&] {
+    job->workers->run([path = job->path, links = std::move(job->links)] { finish_pdf(path, links); },
+                      [job] { job->end(PagedOutcome::kDone); }, AtExit::kFinish);
+    return true;
+  });
+  if (!handed) job->end(PagedOutcome::kDone);
+}
+
+void start_printing(PagedJob* job) {
+  job->operation.reset(webkit_print_operation_new(job->view));
+  WebKitPrintOperation* operation = job->operation.get();
+  g_signal_connect(operation, "failed", G_CALLBACK(on_failed), job);
+  g_signal_connect(operation, "finished", G_CALLBACK(on_finished), job);
+  webkit_print_operation_set_page_setup(operation, job->setup.get());
+  const GObjectPtr<GtkPrintSettings> settings = file_settings(job->path);
+  webkit_print_operation_set_print_settings(operation, settings.get());
+  webkit_print_operation_print(operation);
+}
+
+void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer p) noexcept {
+  auto* job = static_cast<PagedJob*>(p);
+  if (event != WEBKIT_LOAD_FINISHED || job->started) return;
+  job->started = true;
+  guarded("printing the document", [&] {
+    try {
+      start_printing(job);
+    } catch (const std::exception& e) {
+      job->error = e.what();
+      job->end(PagedOutcome::kFailed);
+    }
+  });
+}
+
+gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error, gpointer p) noexcept {
+  auto* job = static_cast<PagedJob*>(p);
+  guarded("noting a failed layout", [&] {
+    job->error = error && error->message ? error->message : "the document could not be laid out";
+    job->started = true;
+    job->end(PagedOutcome::kFailed);
+  });
+  return TRUE;
+}
+
+// Nothing in the document navigates: script is off, and a link is not followed.
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                          gpointer p) noexcept {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION || !static_cast<PagedJob*>(p)->started) return FALSE;
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
+void lay_out(std::unique_ptr<PagedJob> job, const std::string& html) {
+  const GObjectPtr<WebKitWebContext> context(webkit_web_context_new_ephemeral());
+  job->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(), nullptr));
+  WebKitSettings* settings = webkit_web_view_get_settings(job->view);
+  webkit_settings_set_enable_javascript(settings, FALSE);
+  webkit_settings_set_print_backgrounds(settings, TRUE);
+  job->offscreen = gtk_offscreen_window_new();
+  gtk_window_set_default_size(GTK_WINDOW(job->offscreen), kLayoutWidth, kLayoutHeight);
+  gtk_container_add(GTK_CONTAINER(job->offscreen), GTK_WIDGET(job->view));
+  gtk_widget_show_all(job->offscreen);
+  PagedJob* held = job.release();
+  g_signal_connect(held->view, "load-changed", G_CALLBACK(on_load_changed), held);
+  g_signal_connect(held->view, "load-failed", G_CALLBACK(on_load_failed), held);
+  g_signal_connect(held->view, "decide-policy", G_CALLBACK(on_decide_policy), held);
+  webkit_web_view_load_html(held->view, html.c_str(), "about:blank");
+}
+
+}  // namespace
+
+GObjectPtr<GtkPageSetup> default_page_setup() {
+  GObjectPtr<GtkPageSetup> setup(gtk_page_setup_new());
+  // The locale's paper: A4, or Letter where that is the custom.
+  GPtr<GtkPaperSize, gtk_paper_size_free> paper(gtk_paper_size_new(nullptr));
+  gtk_page_setup_set_paper_size(setup.get(), paper.get());
+  set_margins(setup.get());
+  return setup;
+}
+
+void print_to_pdf(const std::string& html, std::vector<PrintedLink> links, const std::string& path,
+                  OffMain& workers, PagedDone done, GtkPageSetup* paper) {
+  auto job = std::make_unique<PagedJob>();
+  job->path = path;
+  job->links = std::move(links);
+  job->workers = &workers;
+  job->done = std::move(done);
+  job->setup = default_page_setup();
+  if (paper) {
+    // The margins stay this output's own: the page numbers are set in the bottom one.
+    gtk_page_setup_set_paper_size(job->setup.get(), gtk_page_setup_get_paper_size(paper));
+    gtk_page_setup_set_orientation(job->setup.get(), gtk_page_setup_get_orientation(paper));
+  }
+  lay_out(std::move(job), html);
+}
+
+}  // namespace quillory
