@@ -1,8 +1,9 @@
 // Keeps a draft of every document with unsaved text (drafts.ts): written
-// DRAFT_DELAY_MS after the last edit of that document, and at least every
-// DRAFT_MAX_WAIT_MS while typing goes on, so the text is on disk within
-// 300 ms of the last key. The keystroke itself only schedules; the write
-// runs in a timer and in the backend. A document that is saved, closed or
+// DRAFT_DELAY_MS after the last edit of that document, and never later than
+// DRAFT_MAX_WAIT_MS after the first edit not yet written while typing goes
+// on, so that a crash loses at most the last 300 ms of typing. The
+// keystroke itself only schedules; the write runs in a timer and in the
+// backend. A document that is saved, closed or
 // renamed has its draft removed. Writes of one draft never overtake each
 // other: the next waits for the one in flight. When the window closes, the
 // drafts still waiting for their timer are written at once, from the tabs
@@ -14,7 +15,7 @@ import { DRAFTS_FAILED, draftOf, needsDraft, type Drafts, type DraftStore } from
 import type { OpenFile } from "../documents/openFile";
 
 export const DRAFT_DELAY_MS = 100;
-export const DRAFT_MAX_WAIT_MS = 1000;
+export const DRAFT_MAX_WAIT_MS = 200;
 
 /**
  * `openFiles` is the rendered list; `currentTabs`, when given, gives the
