@@ -29,6 +29,11 @@ export interface DraftStore {
 
 export const DRAFTS_FAILED = "Failed to keep unsaved text:";
 
+/** The notice shown while the unsaved text of some document cannot be written as its draft. */
+export function draftsNotKeptText(reason: string): string {
+  return `Unsaved changes cannot be kept safe: ${reason}`;
+}
+
 /** Whether `tab` has unsaved text that must be kept as a draft. */
 export function needsDraft(tab: OpenFile): boolean {
   return !isSpecialTab(tab) && tab.loading !== true && tab.hasUnsavedChanges;

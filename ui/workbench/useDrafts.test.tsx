@@ -1,7 +1,8 @@
 import { act, renderHook } from "@testing-library/react";
 import { BEFORE_CLOSE_FUNCTION } from "../platform/beforeClose";
 import { createFileDocument, createSpecialTab, createUntitledDocument, type OpenFile } from "../documents/openFile";
-import { DRAFT_DELAY_MS, DRAFT_MAX_WAIT_MS, useDrafts } from "./useDrafts";
+import { DRAFT_DELAY_MS, DRAFT_MAX_WAIT_MS, DRAFT_RETRY_MAX_MS, DRAFT_RETRY_MS } from "./draftWriter";
+import { useDrafts } from "./useDrafts";
 
 describe("useDrafts", () => {
   beforeEach(() => vi.useFakeTimers());
@@ -164,5 +165,73 @@ describe("useDrafts", () => {
     await act(() => beforeClose());
     await settle();
     expect(calls).toEqual([["/a.md", "rendered and typed"]]);
+  });
+
+  describe("when the state folder refuses drafts", () => {
+    const REASON = "Read-only file system (os error 30)";
+
+    it("gives the backend's reason until a write succeeds, and tries again after a growing back-off", async () => {
+      const doc = createFileDocument("/a.md", "a");
+      const { rerender, log, refuse, wait, result } = setup([doc]);
+      refuse(REASON);
+      rerender({ tabs: [typed(doc, "a1")] });
+      await wait(DRAFT_DELAY_MS);
+      expect(result.current.problem).toBe(REASON);
+      const gaps: number[] = [];
+      for (let gap = DRAFT_RETRY_MS; gaps.length < 7; gap = Math.min(gap * 2, DRAFT_RETRY_MAX_MS)) gaps.push(gap);
+      await wait(gaps.reduce((sum, gap) => sum + gap, 0));
+      expect(log.slice(1).map((write, i) => write.sent - log[i].sent)).toEqual(gaps);
+      expect(result.current.problem).toBe(REASON);
+      refuse(null);
+      await wait(DRAFT_RETRY_MAX_MS);
+      expect(log.at(-1)).toMatchObject({ name: "/a.md", text: "a1" });
+      expect(result.current.problem).toBeNull();
+      await wait(DRAFT_RETRY_MAX_MS);
+      expect(log).toHaveLength(gaps.length + 2);
+    });
+
+    it("tries again at the next change, and drops the reason once nothing unsaved waits to be written", async () => {
+      const doc = createFileDocument("/a.md", "a");
+      const { rerender, calls, refuse, wait, result } = setup([doc]);
+      refuse(REASON);
+      rerender({ tabs: [typed(doc, "a1")] });
+      await wait(DRAFT_DELAY_MS);
+      refuse(null);
+      rerender({ tabs: [typed(doc, "a12")] });
+      await wait(DRAFT_DELAY_MS);
+      expect(calls).toEqual([
+        ["/a.md", "a1"],
+        ["/a.md", "a12"],
+      ]);
+      expect(result.current.problem).toBeNull();
+
+      refuse(REASON);
+      rerender({ tabs: [typed(doc, "a123")] });
+      await wait(DRAFT_DELAY_MS);
+      expect(result.current.problem).toBe(REASON);
+      // Saved: its draft is to be removed, which fails too, but no unsaved text is at risk.
+      rerender({ tabs: [createFileDocument("/a.md", "a123")] });
+      await wait(0);
+      expect(calls.at(-1)).toEqual(["/a.md", null]);
+      expect(result.current.problem).toBeNull();
+      const refused = calls.length;
+      refuse(null);
+      await wait(DRAFT_RETRY_MAX_MS);
+      expect(calls.slice(refused)).toEqual([["/a.md", null]]);
+    });
+
+    it("lets the window close once each waiting draft has been tried", async () => {
+      const doc = createUntitledDocument(3);
+      const { rerender, calls, refuse, settle } = setup([doc]);
+      refuse(REASON);
+      rerender({ tabs: [typed(doc, "kept?")] });
+      const beforeClose = (globalThis as unknown as Record<string, () => Promise<void>>)[BEFORE_CLOSE_FUNCTION];
+      let answered = false;
+      void beforeClose().then(() => (answered = true));
+      await settle();
+      await settle();
+      expect(calls).toEqual([["untitled-3", "kept?"]]);
+      expect(answered).toBe(true);
+    });
   });
 });
