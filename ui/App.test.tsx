@@ -65,6 +65,23 @@ describe("App", () => {
     expect(localStorage.getItem("quillory-open-files")).not.toContain("hello world");
   });
 
+  it("tells while unsaved text cannot be kept as a draft, until one is written again", async () => {
+    let refusal: string | null = "No space left on device (os error 28)";
+    const answer = invoke.getMockImplementation()!;
+    invoke.mockImplementation(async (cmd: string, args: Record<string, unknown>) => {
+      if (cmd === "store_draft" && refusal !== null) throw refusal;
+      return answer(cmd, args);
+    });
+    render(<App />);
+    fireEvent.keyDown(document, { key: "n", code: "KeyN", ctrlKey: true });
+    type("at risk");
+    const notice = await screen.findByRole("alert");
+    expect(notice.textContent).toBe("Unsaved changes cannot be kept safe: No space left on device (os error 28)");
+    refusal = null;
+    type(" and kept");
+    await waitFor(() => expect(screen.queryByRole("alert")).toBeNull());
+  });
+
   it("keeps keys typed right after opening a document in order", async () => {
     render(<App />);
     fireEvent.keyDown(document, { key: "n", code: "KeyN", ctrlKey: true });

@@ -31,6 +31,7 @@ import { useActiveExports } from "./app/useActiveExports";
 import { useCommands } from "./app/useCommands";
 import DocumentEditor from "./app/DocumentEditor";
 import WindowOverlays from "./app/WindowOverlays";
+import DraftsNotice from "./app/DraftsNotice";
 
 /** The text area takes the focus this long after the last overlay closes. */
 const FOCUS_AFTER_OVERLAY_MS = 10;
@@ -151,7 +152,12 @@ export default function App() {
         ),
         "global-search": <GlobalSearch recentFiles={settings.recentFiles} onOpenResult={actions.openDocuments} />,
       }}
-      overlays={<WindowOverlays overlays={overlays} find={find} zenMode={settings.zenMode} actions={actions} run={run} />}
+      overlays={
+        <>
+          <DraftsNotice reason={session.draftsProblem} />
+          <WindowOverlays overlays={overlays} find={find} zenMode={settings.zenMode} actions={actions} run={run} />
+        </>
+      }
       updateDialog={
         overlays.updateDialogOpen && (
           <UpdateDialog onClose={actions.closeUpdateDialog} onAvailabilityChange={setIsUpdateAvailable} />

@@ -91,7 +91,7 @@ export function useDocumentSession({ boot, writer, settings, setSetting, fontSiz
     }
   };
 
-  return { workbench, flows, reloadFromDisk };
+  return { workbench, flows, reloadFromDisk, draftsProblem: drafts.problem };
 }
 
 export type DocumentSession = ReturnType<typeof useDocumentSession>;

@@ -34,6 +34,8 @@ describe("restoreTexts", () => {
     const { restored, recovered } = await restoreTexts([loading(tab), createSpecialTab("welcome")], drafts, disk(files));
     expect(restored.size).toBe(1);
     expect(restored.get(tab.id)).toMatchObject(expected);
+    // Autosave leaves a restored text alone until the user types in it.
+    expect(restored.get(tab.id)?.restoredDraft).toBe(drafts.length > 0 ? true : undefined);
     expect(restored.get(tab.id)).not.toHaveProperty("loading");
     expect(recovered).toEqual([]);
   });
@@ -76,8 +78,22 @@ describe("restoreTexts", () => {
       disk({}),
     );
     expect(restored.size).toBe(0);
-    expect(recovered).toEqual([{ ...untitled, lastSavedContent: "" }]);
+    expect(recovered).toEqual([{ ...untitled, lastSavedContent: "", restoredDraft: true }]);
     expect([...drafts.keys()]).toEqual([untitled.id]);
+  });
+
+  it("restores nothing from a draft without its text: the tab it names takes its file, and no tab comes of it", async () => {
+    const textless = (tab: OpenFile, content: unknown): StoredDraft => ({ name: tab.id, draft: { ...draftOf(tab), content } });
+    const lost = { ...createUntitledDocument(7), content: "lost", hasUnsavedChanges: true };
+    const { restored, recovered, drafts } = await restoreTexts(
+      [loading(dirty)],
+      [textless(dirty, 5), textless(lost, null)],
+      disk({ "/dirty.md": "saved" }),
+    );
+    expect(restored.get(dirty.id)).toMatchObject({ content: "saved", lastSavedContent: "saved", hasUnsavedChanges: false });
+    expect(restored.get(dirty.id)?.restoredDraft).toBeUndefined();
+    expect(recovered).toEqual([]);
+    expect(drafts.size).toBe(0);
   });
 });
 

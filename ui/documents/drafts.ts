@@ -10,7 +10,10 @@
 // At start the stored tab list names the documents and each document comes
 // back loading; `restoreTexts` then fills in every document's text, from
 // its draft when it has one, else from its file, and turns drafts that no
-// stored tab names (the list had not reached the disk yet) into tabs.
+// stored tab names (the list had not reached the disk yet) into tabs. A
+// text restored from a draft is not written to its file by autosave until
+// the user has typed in it (`restoredDraft`): a draft damaged in a way no
+// check foresaw must not replace a file unasked.
 
 import type { StoredDraft, VersionedText } from "../platform/backend";
 import { editorFormOf, markGone, settleWithDisk, type DiskText } from "./diskSync";
@@ -29,6 +32,11 @@ export interface DraftStore {
 
 export const DRAFTS_FAILED = "Failed to keep unsaved text:";
 
+/** The notice shown while the unsaved text of some document cannot be written as its draft. */
+export function draftsNotKeptText(reason: string): string {
+  return `Unsaved changes cannot be kept safe: ${reason}`;
+}
+
 /** Whether `tab` has unsaved text that must be kept as a draft. */
 export function needsDraft(tab: OpenFile): boolean {
   return !isSpecialTab(tab) && tab.loading !== true && tab.hasUnsavedChanges;
@@ -42,7 +50,7 @@ export function needsDraft(tab: OpenFile): boolean {
  * the saved text out halves what a large document's draft writes.
  */
 export function draftOf(tab: OpenFile): object {
-  const { loading: _loading, ...rest } = tab;
+  const { loading: _loading, restoredDraft: _restored, ...rest } = tab;
   if (!tab.path || !tab.diskVersion) return rest;
   const { lastSavedContent: _saved, ...unsaved } = rest;
   return unsaved;
@@ -56,7 +64,8 @@ interface DraftRecord {
 
 function draftRecord(stored: StoredDraft): DraftRecord | null {
   const tab = toOpenFile(stored.draft);
-  if (!tab || isSpecialTab(tab) || tab.id !== stored.name) return null;
+  // A draft without its text is damaged: it would come back as an empty document marked unsaved.
+  if (!tab || tab.loading || isSpecialTab(tab) || tab.id !== stored.name) return null;
   return { tab, holdsSavedText: typeof (stored.draft as { lastSavedContent?: unknown }).lastSavedContent === "string" };
 }
 
@@ -101,7 +110,8 @@ export async function restoreTexts(
   }
   const drafts = new Map([...byName].map(([name, { tab }]) => [name, tab.content]));
   const fill = async (tab: OpenFile, draft: DraftRecord | undefined): Promise<OpenFile> => {
-    const { loading: _loading, ...base } = draft?.tab ?? tab;
+    const { loading: _loading, ...record } = draft?.tab ?? tab;
+    const base: OpenFile = draft ? { ...record, restoredDraft: true } : record;
     if (!tab.path) return base;
     let file;
     try {

@@ -331,6 +331,8 @@ describe("saving over a file another program changed", () => {
     /** The disk after the tab read it: "theirs" (changed), "gone", or unchanged. */
     disk: "theirs" | "gone" | "as read";
     notice?: "changed" | "deleted";
+    /** The tab's text came back from its draft at start, and nobody has typed in it since. */
+    restored?: boolean;
     overwrite?: boolean;
     written: boolean;
     asked: boolean;
@@ -345,8 +347,11 @@ describe("saving over a file another program changed", () => {
     { name: "a save asks first while the bar is shown", automatic: false, disk: "theirs", notice: "changed", overwrite: true, written: true, asked: true, noted: false },
     { name: "a save writes a deleted file again", automatic: false, disk: "gone", notice: "deleted", written: true, asked: false, noted: false },
     { name: "a save of an unchanged file just writes", automatic: false, disk: "as read", written: true, asked: false, noted: false },
-  ])("$name", async ({ automatic, disk, notice, overwrite, written, asked, noted }) => {
+    { name: "autosave leaves alone a text restored from its draft", automatic: true, disk: "as read", restored: true, written: false, asked: false, noted: false },
+    { name: "a save writes a text restored from its draft", automatic: false, disk: "as read", restored: true, written: true, asked: false, noted: false },
+  ])("$name", async ({ automatic, disk, notice, restored, overwrite, written, asked, noted }) => {
     let tab = doc("/a.md", "a", true);
+    if (restored) tab = { ...tab, restoredDraft: true };
     if (notice === "deleted") tab = { ...tab, diskVersion: null, diskNotice: notice };
     else if (notice) tab = { ...tab, diskNotice: notice };
     const host = new FakeHost([tab]);
@@ -357,7 +362,8 @@ describe("saving over a file another program changed", () => {
     const result = await saveActiveDocument(host, automatic ? "autosave" : "user");
 
     expect(result).toBe(written ? "/a.md" : null);
-    expect(host.disk.get("/a.md")).toBe(written ? "a+edit" : disk === "theirs" ? "theirs" : undefined);
+    const before = { theirs: "theirs", "as read": "a", gone: undefined }[disk];
+    expect(host.disk.get("/a.md")).toBe(written ? "a+edit" : before);
     expect(host.asked).toEqual(asked ? ["overwrite a.md?"] : []);
     expect(host.notices).toEqual(noted ? ["/a.md: changed"] : []);
     const after = host.state.openFiles[0];

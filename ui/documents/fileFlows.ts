@@ -204,7 +204,9 @@ export async function chooseDefaultSavePath(paths: FlowHost["paths"]): Promise<s
  *
  * A file that another program changed since the tab last read or wrote it
  * is never replaced unasked: a save by the user asks first, an automatic
- * one leaves the file alone and shows the bar instead.
+ * one leaves the file alone and shows the bar instead. Nor does an
+ * automatic save write a text restored from its draft before the user has
+ * typed in it.
  */
 export async function saveDocument(host: FlowHost, doc: DocumentToSave, origin: SaveOrigin = "user"): Promise<string | null> {
   const automatic = origin === "autosave";
@@ -224,7 +226,7 @@ export async function saveDocument(host: FlowHost, doc: DocumentToSave, origin: 
   try {
     // Save As writes to a new path: the tab's version is that of its old file.
     const tab = host.tabs().openFiles.find((t) => t.id === doc.id && t.path === path);
-    if (automatic && tab?.diskNotice) return null;
+    if (automatic && (tab?.diskNotice || tab?.restoredDraft)) return null;
     let expected = tab?.diskVersion ?? null;
     if (tab?.diskNotice === "changed") {
       if (!(await host.confirmOverwrite(displayFileName(path)))) return null;

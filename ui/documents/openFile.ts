@@ -49,6 +49,13 @@ export interface OpenFile {
    * its file): it is neither edited nor saved meanwhile. Never stored.
    */
   loading?: true;
+  /**
+   * Present on a document whose text came back from its draft at start,
+   * until the user edits it: autosave leaves its file alone meanwhile, so
+   * that a text nobody has typed in since is never written over the file
+   * unasked. Never stored.
+   */
+  restoredDraft?: true;
   isSettings?: boolean;
   isWelcome?: boolean;
   isGlobalSearch?: boolean;

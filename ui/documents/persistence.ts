@@ -98,9 +98,9 @@ export function toOpenFile(value: unknown): OpenFile | null {
   return format === null ? tab : withFormat(tab, format);
 }
 
-/** What the tab list stores of a record: everything but its texts and its loading state. */
-export function storedRecord(tab: OpenFile): Omit<OpenFile, "content" | "lastSavedContent" | "loading"> {
-  const { content: _content, lastSavedContent: _saved, loading: _loading, ...rest } = tab;
+/** What the tab list stores of a record: everything but its texts and the states of this run (loading, restored). */
+export function storedRecord(tab: OpenFile): Omit<OpenFile, "content" | "lastSavedContent" | "loading" | "restoredDraft"> {
+  const { content: _content, lastSavedContent: _saved, loading: _loading, restoredDraft: _restored, ...rest } = tab;
   return rest;
 }
 

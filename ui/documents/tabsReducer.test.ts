@@ -52,6 +52,7 @@ describe("tabsReducer", () => {
       ["typing changes the text and marks it unsaved", state(0, A), { type: "edited", text: "new" }, state(0, { ...A, content: "new", hasUnsavedChanges: true })],
       ["typing back to the saved text marks it saved", state(0, edited("a.md", "x", "saved")), { type: "edited", text: "saved" }, state(0, doc("a.md", "saved"))],
       ["typing touches only the active tab", state(1, A, B), { type: "edited", text: "b!" }, state(1, A, { ...B, content: "b!", hasUnsavedChanges: true })],
+      ["typing in a text restored from its draft lets autosave write it", state(0, { ...A, restoredDraft: true }), { type: "edited", text: "new" }, state(0, { ...A, content: "new", hasUnsavedChanges: true })],
       ["a caret move stores the line and the selection", state(0, A), { type: "caretMoved", line: 2, selection: { start: 8, end: 10 } }, state(0, { ...A, activeLine: 2, selection: { start: 8, end: 10 } })],
       ["a placed caret becomes the selection", state(0, A), { type: "caretPlaced", selection: { start: 4, end: 4 } }, state(0, { ...A, selection: { start: 4, end: 4 } })],
       ["a placed selection is stored whole", state(0, A), { type: "caretPlaced", selection: { start: 1, end: 3 } }, state(0, { ...A, selection: { start: 1, end: 3 } })],

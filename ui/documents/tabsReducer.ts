@@ -114,7 +114,8 @@ export function tabsReducer(state: TabsState, action: TabsAction): TabsState {
       if (!isEditableDocument(activeTab(state))) return state;
       // Lengths first: comparing a long text character by character is the exception.
       const changed = (t: OpenFile) => text.length !== t.lastSavedContent.length || text !== t.lastSavedContent;
-      return withActive(state, (t) => ({ ...t, content: text, hasUnsavedChanges: changed(t) }));
+      // Typed in: a text restored from its draft is the user's again, and autosave may write it.
+      return withActive(state, ({ restoredDraft: _restored, ...t }) => ({ ...t, content: text, hasUnsavedChanges: changed(t) }));
     }
     case "caretMoved": {
       const { line, selection } = action;

@@ -1,20 +1,50 @@
 import { act, renderHook } from "@testing-library/react";
 import { BEFORE_CLOSE_FUNCTION } from "../platform/beforeClose";
 import { createFileDocument, createSpecialTab, createUntitledDocument, type OpenFile } from "../documents/openFile";
-import { DRAFT_DELAY_MS, DRAFT_MAX_WAIT_MS, useDrafts } from "./useDrafts";
+import { DRAFT_DELAY_MS, DRAFT_MAX_WAIT_MS, DRAFT_RETRY_MAX_MS, DRAFT_RETRY_MS } from "./draftWriter";
+import { useDrafts } from "./useDrafts";
 
 describe("useDrafts", () => {
   beforeEach(() => vi.useFakeTimers());
   afterEach(() => vi.useRealTimers());
 
-  function setup(initial: OpenFile[], current?: () => readonly OpenFile[]) {
+  /**
+   * The hook over a fake store. Writes answer after `latency` ms, or when
+   * held, each at its `release`; while `refuse(reason)` holds they are
+   * refused with that reason. `calls` has every write as [name, text or
+   * null], `log` the same with the times it was sent and answered.
+   */
+  function setup(initial: OpenFile[], current?: () => readonly OpenFile[], latency = 0) {
     const calls: [string, string | null][] = [];
-    let release: () => void = () => undefined;
+    const log: { name: string; text: string | null; sent: number; answered?: number }[] = [];
+    const held: (() => void)[] = [];
     let hold = false;
+    let refusal: string | null = null;
+    const inFlight = new Map<string, number>();
+    let overlapping = 0;
     const store = {
       store: vi.fn((name: string, draft: object | null) => {
-        calls.push([name, draft === null ? null : (draft as OpenFile).content]);
-        return hold ? new Promise<null>((resolve) => (release = () => resolve(null))) : Promise.resolve(null);
+        const text = draft === null ? null : (draft as OpenFile).content;
+        calls.push([name, text]);
+        const entry: (typeof log)[number] = { name, text, sent: Date.now() };
+        log.push(entry);
+        if ((inFlight.get(name) ?? 0) > 0) overlapping++;
+        inFlight.set(name, (inFlight.get(name) ?? 0) + 1);
+        const reason = refusal;
+        const answer = () => {
+          entry.answered = Date.now();
+          inFlight.set(name, (inFlight.get(name) ?? 0) - 1);
+        };
+        const outcome = new Promise<void>((resolve) => {
+          if (hold) held.push(resolve);
+          else if (latency > 0) setTimeout(resolve, latency);
+          else resolve();
+        });
+        return outcome.then(() => {
+          answer();
+          if (reason !== null) throw reason;
+          return null;
+        });
       }),
       load: async () => [],
     };
@@ -22,9 +52,13 @@ describe("useDrafts", () => {
     return {
       ...hook,
       calls,
+      log,
+      overlapping: () => overlapping,
       holdWrites: () => (hold = true),
-      release: () => release(),
+      release: () => held.shift()?.(),
+      refuse: (reason: string | null) => (refusal = reason),
       settle: () => act(async () => void (await Promise.resolve())),
+      wait: (ms: number) => act(() => vi.advanceTimersByTimeAsync(ms)),
     };
   }
   const typed = (tab: OpenFile, content: string): OpenFile => ({ ...tab, content, hasUnsavedChanges: true });
@@ -39,14 +73,25 @@ describe("useDrafts", () => {
     expect(calls).toEqual([["/a.md", "a12"]]);
   });
 
-  it("writes at least once every so often while typing goes on", () => {
+  it("while typing goes on without a pause, has every change on disk within 300 ms, one write of a draft in flight at a time", async () => {
     const doc = createUntitledDocument(1);
-    const { rerender, calls } = setup([doc]);
-    for (let i = 0; i * (DRAFT_DELAY_MS / 2) < DRAFT_MAX_WAIT_MS + DRAFT_DELAY_MS; i++) {
-      rerender({ tabs: [typed(doc, `t${i}`)] });
-      act(() => vi.advanceTimersByTime(DRAFT_DELAY_MS / 2));
+    // Each write takes 30 ms to answer.
+    const { rerender, log, overlapping, wait } = setup([doc], undefined, 30);
+    const changedAt: number[] = [];
+    // A key every 40 ms for three seconds.
+    for (let i = 1; i <= 75; i++) {
+      rerender({ tabs: [typed(doc, "x".repeat(i))] });
+      changedAt[i] = Date.now();
+      await wait(40);
     }
-    expect(calls.length).toBeGreaterThan(0);
+    await wait(1000);
+    for (let i = 1; i < changedAt.length; i++) {
+      const kept = log.find((write) => (write.text?.length ?? 0) >= i);
+      expect(kept?.answered).toBeDefined();
+      expect(kept!.answered! - changedAt[i]).toBeLessThanOrEqual(300);
+    }
+    expect(overlapping()).toBe(0);
+    expect(log.at(-1)?.text).toBe("x".repeat(75));
   });
 
   it("removes the draft once the document is saved or closed, and a draft adopted at start that no tab needs", async () => {
@@ -120,5 +165,73 @@ describe("useDrafts", () => {
     await act(() => beforeClose());
     await settle();
     expect(calls).toEqual([["/a.md", "rendered and typed"]]);
+  });
+
+  describe("when the state folder refuses drafts", () => {
+    const REASON = "Read-only file system (os error 30)";
+
+    it("gives the backend's reason until a write succeeds, and tries again after a growing back-off", async () => {
+      const doc = createFileDocument("/a.md", "a");
+      const { rerender, log, refuse, wait, result } = setup([doc]);
+      refuse(REASON);
+      rerender({ tabs: [typed(doc, "a1")] });
+      await wait(DRAFT_DELAY_MS);
+      expect(result.current.problem).toBe(REASON);
+      const gaps: number[] = [];
+      for (let gap = DRAFT_RETRY_MS; gaps.length < 7; gap = Math.min(gap * 2, DRAFT_RETRY_MAX_MS)) gaps.push(gap);
+      await wait(gaps.reduce((sum, gap) => sum + gap, 0));
+      expect(log.slice(1).map((write, i) => write.sent - log[i].sent)).toEqual(gaps);
+      expect(result.current.problem).toBe(REASON);
+      refuse(null);
+      await wait(DRAFT_RETRY_MAX_MS);
+      expect(log.at(-1)).toMatchObject({ name: "/a.md", text: "a1" });
+      expect(result.current.problem).toBeNull();
+      await wait(DRAFT_RETRY_MAX_MS);
+      expect(log).toHaveLength(gaps.length + 2);
+    });
+
+    it("tries again at the next change, and drops the reason once nothing unsaved waits to be written", async () => {
+      const doc = createFileDocument("/a.md", "a");
+      const { rerender, calls, refuse, wait, result } = setup([doc]);
+      refuse(REASON);
+      rerender({ tabs: [typed(doc, "a1")] });
+      await wait(DRAFT_DELAY_MS);
+      refuse(null);
+      rerender({ tabs: [typed(doc, "a12")] });
+      await wait(DRAFT_DELAY_MS);
+      expect(calls).toEqual([
+        ["/a.md", "a1"],
+        ["/a.md", "a12"],
+      ]);
+      expect(result.current.problem).toBeNull();
+
+      refuse(REASON);
+      rerender({ tabs: [typed(doc, "a123")] });
+      await wait(DRAFT_DELAY_MS);
+      expect(result.current.problem).toBe(REASON);
+      // Saved: its draft is to be removed, which fails too, but no unsaved text is at risk.
+      rerender({ tabs: [createFileDocument("/a.md", "a123")] });
+      await wait(0);
+      expect(calls.at(-1)).toEqual(["/a.md", null]);
+      expect(result.current.problem).toBeNull();
+      const refused = calls.length;
+      refuse(null);
+      await wait(DRAFT_RETRY_MAX_MS);
+      expect(calls.slice(refused)).toEqual([["/a.md", null]]);
+    });
+
+    it("lets the window close once each waiting draft has been tried", async () => {
+      const doc = createUntitledDocument(3);
+      const { rerender, calls, refuse, settle } = setup([doc]);
+      refuse(REASON);
+      rerender({ tabs: [typed(doc, "kept?")] });
+      const beforeClose = (globalThis as unknown as Record<string, () => Promise<void>>)[BEFORE_CLOSE_FUNCTION];
+      let answered = false;
+      void beforeClose().then(() => (answered = true));
+      await settle();
+      await settle();
+      expect(calls).toEqual([["untitled-3", "kept?"]]);
+      expect(answered).toBe(true);
+    });
   });
 });
