@@ -45,7 +45,7 @@ import SearchMarkers from "./editor/views/SearchMarkers";
 import PreviewPane from "./preview/PreviewPane";
 import { previewDocument } from "./preview/documentRoot";
 import { usePreviewLinks } from "./editor/hooks/usePreviewLinks";
-import { ADD_PICTURE_FAILED, addPictures, type Picture } from "./editor/model/pictureFlows";
+import { ADD_PICTURE_FAILED, PICTURE_NOT_SAVED_TITLE, addPictures, type Picture } from "./editor/model/pictureFlows";
 import CommandPalette from "./panels/palette/CommandPalette";
 import ShortcutHelp from "./panels/help/ShortcutHelp";
 import HomeScreen from "./panels/home/HomeScreen";
@@ -127,6 +127,14 @@ export default function App() {
           saveActiveDocument: () => flows.saveActiveDocument(),
           addPicture: pictureFiles.add,
           addPictureFile: pictureFiles.addFile,
+          addClipboardPicture: clipboard.saveImage,
+          tell: async (message) => {
+            try {
+              await dialog.message(message, { title: PICTURE_NOT_SAVED_TITLE, kind: "error" });
+            } catch (error) {
+              console.error(ADD_PICTURE_FAILED, message, error);
+            }
+          },
           insertAtCaret: (text) => {
             const handle = editorRef.current;
             if (!handle) return;
@@ -144,8 +152,7 @@ export default function App() {
   const pastePictures = async (files: File[]) => {
     if (files.length > 0) return insertPictures(files.map((bytes) => ({ kind: "pasted", bytes })));
     try {
-      const base64 = await clipboard.readImage();
-      if (base64) await insertPictures([{ kind: "clipboard", base64 }]);
+      if (await clipboard.hasImage()) await insertPictures([{ kind: "clipboard" }]);
     } catch (error) {
       console.error(ADD_PICTURE_FAILED, error);
     }

@@ -168,7 +168,7 @@ int run(int argc, char** argv) {
   register_core_services(routes, host);
   register_updater_service(routes, host.events(), workers,
                            updater_service_config(std::string(context.version), automation));
-  NativeServices native(routes, host, process, automation);
+  NativeServices native(routes, host, process, workers, automation);
   register_export_service(routes, workers, [&host] { return host.window(); });
 
   // The setup step: runs once, right after the main window exists.

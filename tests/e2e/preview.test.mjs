@@ -5,8 +5,8 @@
 
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
-import { spawn } from "node:child_process";
+import { mkdirSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
+import { execFileSync, spawn } from "node:child_process";
 import { createServer } from "node:http";
 import { join } from "node:path";
 import { PREVIEW_DOC, documentIn, launch, makeHome, sleep } from "./harness.mjs";
@@ -341,9 +341,8 @@ test("a picture pasted into the editor lands in assets beside the document and i
       { message: "the picture's Markdown", timeout: 15000 },
     );
     const [, name] = /!\[\]\(assets\/(image-\d{8}-\d{6}\.png)\)/.exec(text);
-    // The clipboard hands the picture over decoded; it is written as PNG again.
-    const saved = readFileSync(join(home.work, "assets", name));
-    assert.deepEqual([saved.subarray(1, 4).toString(), saved.readUInt32BE(16), saved.readUInt32BE(20)], ["PNG", 3, 2]);
+    // The picture is written as it was copied.
+    assert.deepEqual(readFileSync(join(home.work, "assets", name)), RED_PNG);
     await app.waitFor(`() => [...(${PREVIEW_DOC}?.querySelectorAll("img") ?? [])].some((i) => i.naturalWidth === 3)`, {
       message: "the pasted picture in the preview",
       timeout: 15000,
@@ -351,5 +350,70 @@ test("a picture pasted into the editor lands in assets beside the document and i
   } finally {
     clipboard.kill();
     await app.quit();
+  }
+});
+
+/** A PNG file of `width` × `height` pixels of noise, stored without compression: megabytes of real picture. */
+function noisePng(path, width, height) {
+  const script = `
+import os, struct, sys, zlib
+w, h = ${width}, ${height}
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+rows = b"".join(b"\\0" + os.urandom(w * 3) for _ in range(h))
+with open(sys.argv[1], "wb") as f:
+    f.write(b"\\x89PNG\\r\\n\\x1a\\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0)) + chunk(b"IDAT", zlib.compress(rows, 0)) + chunk(b"IEND", b""))
+`;
+  execFileSync("python3", ["-c", script, path]);
+}
+
+test("a pasted picture that cannot be saved is named with the reason and inserts nothing", async (t) => {
+  const cases = [
+    {
+      name: "assets is a file",
+      prepare: (home, picture) => {
+        writeFileSync(join(home.work, "assets"), "not a folder\n");
+        writeFileSync(picture, RED_PNG);
+      },
+      message: /^The picture could not be saved: Not a directory$/,
+    },
+    {
+      name: "a picture of 75 MB",
+      prepare: (home, picture) => {
+        mkdirSync(join(home.work, "assets"));
+        noisePng(picture, 5000, 5000);
+      },
+      message: /^The picture could not be saved: it takes 72 MB, more than the 64 MB a picture may take$/,
+    },
+  ];
+  for (const c of cases) {
+    await t.test(c.name, async () => {
+      const { home, env, asked } = homeWithLoggingOpener();
+      const doc = documentIn(home, "pasted.md", "# Pasted\n\n");
+      const picture = join(home.root, "clip.png");
+      c.prepare(home, picture);
+      const app = await launch({ home, args: [doc], env });
+      const clipboard = spawn("xclip", ["-selection", "clipboard", "-t", "image/png", "-i", picture, "-quiet"], { stdio: "ignore" });
+      try {
+        await sleep(300);
+        await app.click(".cm-content");
+        await app.chord(["\uE009", "\uE010"]);
+        await app.chord(["\uE009", "v"]);
+        const message = await until(() => asked().find((d) => d.dialog === "message"), "the message", 60000);
+        assert.match(message.message, c.message);
+        // The window goes on meanwhile, and the text holds no picture.
+        await app.type("typed", ".cm-content");
+        const text = await app.waitFor(
+          `() => { const text = document.querySelector(".cm-content")?.cmTile?.root?.view?.state.doc.toString();
+            return text?.includes("typed") ? text : null; }`,
+          { message: "the typed text" },
+        );
+        assert.doesNotMatch(text, /!\[/);
+        assert.deepEqual(c.name === "assets is a file" ? [] : readdirSync(join(home.work, "assets")), []);
+      } finally {
+        clipboard.kill();
+        await app.quit();
+      }
+    });
   }
 });
