@@ -43,6 +43,7 @@ import OutlinePanel from "./editor/views/OutlinePanel";
 import FindBar from "./editor/views/FindBar";
 import SearchMarkers from "./editor/views/SearchMarkers";
 import PreviewPane from "./preview/PreviewPane";
+import { useRemoteContent } from "./preview/remoteContent";
 import { previewDocument } from "./preview/documentRoot";
 import { usePreviewLinks } from "./editor/hooks/usePreviewLinks";
 import { ADD_PICTURE_FAILED, PICTURE_NOT_SAVED_TITLE, addPictures, type Picture } from "./editor/model/pictureFlows";
@@ -84,7 +85,12 @@ function useReadyFlag(): void {
 export default function App() {
   const [boot] = useState(readBootState);
   const { writer } = boot;
-  const { settings, setSetting, actions: settingsActions } = useUserSettings(boot.stored.preferences, writer);
+  const {
+    settings,
+    loaded: settingsLoaded,
+    setSetting,
+    actions: settingsActions,
+  } = useUserSettings(boot.stored.preferences, writer);
   const overlays = useOverlays();
   const [isUpdateAvailable, setIsUpdateAvailable] = useState(false);
   useSilentUpdateCheck(() => setIsUpdateAvailable(true));
@@ -158,7 +164,8 @@ export default function App() {
     }
   };
 
-  const documentExports = useDocumentExports(settings.loadRemoteImages);
+  const remoteContent = useRemoteContent(settingsLoaded ? settings.loadRemoteImages : null);
+  const documentExports = useDocumentExports(remoteContent.allowed);
   /** The active document to export; none while a page such as the settings is shown. */
   const exportSource = () => {
     const tabs = workbench.documents.tabs();
@@ -388,7 +395,7 @@ export default function App() {
           openDocumentIds={workbench.openDocumentIds}
           paused={workbench.previewPaused}
           onRenderAnyway={workbench.renderPreviewAnyway}
-          remoteImages={settings.loadRemoteImages}
+          remoteImages={remoteContent.allowed}
           previewRef={previewRef}
           onScroll={onPreviewScroll}
           {...previewLinks}
@@ -404,7 +411,14 @@ export default function App() {
         />
       }
       pages={{
-        settings: <SettingsPage settings={settings} actions={settingsActions} spelling={spellChecking} />,
+        settings: (
+          <SettingsPage
+            settings={settings}
+            actions={settingsActions}
+            spelling={spellChecking}
+            remoteImagesAfterRestart={remoteContent.afterRestart}
+          />
+        ),
         welcome: (
           <HomeScreen
             recentFiles={settings.recentFiles}

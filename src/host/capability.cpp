@@ -81,6 +81,7 @@ constexpr auto kAllowed = std::to_array<std::string_view>({
     "plugin:files|watch",
     "plugin:files|unwatch",
     "plugin:spelling|configure",
+    "plugin:remote_content|set",
     "plugin:dialog|ask",
     "plugin:dialog|choose",
     "plugin:dialog|confirm",

@@ -51,22 +51,23 @@ std::vector<PrintedLink> printed_links(const json& args, const char* command) {
 
 }  // namespace
 
-void register_export_service(RouteTable& services, OffMain& workers, std::function<GtkWindow*()> window) {
-  services.add_service("plugin:export|pdf", [&workers](const json& args, const ReplyPtr& reply) {
+void register_export_service(RouteTable& services, OffMain& workers, std::function<GtkWindow*()> window,
+                             const RemoteContent& remote) {
+  services.add_service("plugin:export|pdf", [&workers, &remote](const json& args, const ReplyPtr& reply) {
     const std::string html = service_args::required_string(args, "pdf", "html");
     const std::string path = service_args::required_string(args, "pdf", "path");
     std::vector<PrintedLink> links = printed_links(args, "pdf");
     check_output(path);
-    print_to_pdf(html, std::move(links), path, workers, [reply, path](PagedOutcome outcome, const std::string& error) {
+    print_to_pdf(html, std::move(links), path, workers, remote.refusal(), [reply, path](PagedOutcome outcome, const std::string& error) {
       std::error_code ignored;
       if (outcome == PagedOutcome::kDone && std::filesystem::file_size(path, ignored) > 0) return reply->resolve();
       reply->reject(error.empty() ? path + ": the PDF could not be written" : error);
     });
   });
-  services.add_service("plugin:export|print", [window, &workers](const json& args, const ReplyPtr& reply) {
+  services.add_service("plugin:export|print", [window, &workers, &remote](const json& args, const ReplyPtr& reply) {
     const std::string html = service_args::required_string(args, "print", "html");
     std::vector<PrintedLink> links = printed_links(args, "print");
-    print_with_dialog(window(), html, std::move(links), workers, [reply](PagedOutcome outcome, const std::string& error) {
+    print_with_dialog(window(), html, std::move(links), workers, remote.refusal(), [reply](PagedOutcome outcome, const std::string& error) {
       if (outcome == PagedOutcome::kFailed) return reply->reject(error);
       reply->resolve(outcome == PagedOutcome::kDone);
     });

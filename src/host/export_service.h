@@ -11,12 +11,16 @@
 #include <functional>
 
 #include "host/off_main.h"
+#include "host/remote_content.h"
 #include "host/route_table.h"
 
 namespace quillory {
 
 // `window` gives the print dialog its parent (null while there is none);
-// `workers` finish the printed PDF files away from the window.
-void register_export_service(RouteTable& services, OffMain& workers, std::function<GtkWindow*()> window);
+// `workers` finish the printed PDF files away from the window; while
+// `remote` refuses the network, so does the layout. `workers` and `remote`
+// must outlive the routes.
+void register_export_service(RouteTable& services, OffMain& workers, std::function<GtkWindow*()> window,
+                             const RemoteContent& remote);
 
 }  // namespace quillory

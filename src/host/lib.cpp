@@ -109,7 +109,7 @@ int export_document(const ExportRequest& request, int argc, char** argv) {
   }
   WebviewHost host(context, routes, workers, false);
   register_core_services(routes, host);
-  register_export_service(routes, workers, [] { return static_cast<GtkWindow*>(nullptr); });
+  register_export_service(routes, workers, [] { return static_cast<GtkWindow*>(nullptr); }, host.remote_content());
   CommandLineExport job(routes, request);
   host.start_offscreen(kExportPage);
   gtk_main();
@@ -169,7 +169,7 @@ int run(int argc, char** argv) {
   register_updater_service(routes, host.events(), workers,
                            updater_service_config(std::string(context.version), automation));
   NativeServices native(routes, host, process, workers, automation);
-  register_export_service(routes, workers, [&host] { return host.window(); });
+  register_export_service(routes, workers, [&host] { return host.window(); }, host.remote_content());
 
   // The setup step: runs once, right after the main window exists.
   host.start([&]() -> std::string {

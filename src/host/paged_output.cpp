@@ -32,6 +32,8 @@ struct PagedJob {
   std::string folder;
   std::vector<PrintedLink> links;
   OffMain* workers = nullptr;  // finish the PDF file
+  // Set when the layout may not reach the network.
+  GPtr<WebKitUserContentFilter, webkit_user_content_filter_unref> refusal;
   GObjectPtr<GtkPageSetup> setup;
   PagedDone done;
   GtkWidget* offscreen = nullptr;
@@ -176,7 +178,10 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
 
 void lay_out(std::unique_ptr<PagedJob> job, const std::string& html) {
   const GObjectPtr<WebKitWebContext> context(webkit_web_context_new_ephemeral());
-  job->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(), nullptr));
+  const GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
+  if (job->refusal) webkit_user_content_manager_add_filter(content.get(), job->refusal.get());
+  job->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(), "user-content-manager",
+                                           content.get(), nullptr));
   WebKitSettings* settings = webkit_web_view_get_settings(job->view);
   webkit_settings_set_enable_javascript(settings, FALSE);
   webkit_settings_set_print_backgrounds(settings, TRUE);
@@ -203,7 +208,7 @@ GObjectPtr<GtkPageSetup> default_page_setup() {
 }
 
 void print_to_pdf(const std::string& html, std::vector<PrintedLink> links, const std::string& path,
-                  OffMain& workers, PagedDone done, GtkPageSetup* paper) {
+                  OffMain& workers, WebKitUserContentFilter* refusal, PagedDone done, GtkPageSetup* paper) {
   GError* raw = nullptr;
   const GMemPtr<char> folder(g_dir_make_tmp("quillory-pdf-XXXXXX", &raw));
   if (!folder) {
@@ -215,6 +220,7 @@ void print_to_pdf(const std::string& html, std::vector<PrintedLink> links, const
   job->path = path;
   job->links = std::move(links);
   job->workers = &workers;
+  if (refusal) job->refusal.reset(webkit_user_content_filter_ref(refusal));
   job->done = std::move(done);
   job->setup = default_page_setup();
   if (paper) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
 
 #include <functional>
 #include <optional>
@@ -33,8 +34,9 @@ GObjectPtr<GtkPageSetup> default_page_setup();
 // file away from the window and put it at `path` whole (file_io.h), so
 // `path`, or the file a link there points to, keeps its old contents until
 // the new ones are complete. The pages take the paper and orientation of
-// `paper` when given.
+// `paper` when given. With `refusal` (remote_content.h), the layout loads
+// nothing from the network.
 void print_to_pdf(const std::string& html, std::vector<PrintedLink> links, const std::string& path,
-                  OffMain& workers, PagedDone done, GtkPageSetup* paper = nullptr);
+                  OffMain& workers, WebKitUserContentFilter* refusal, PagedDone done, GtkPageSetup* paper = nullptr);
 
 }  // namespace quillory

@@ -18,6 +18,7 @@
 #include "host/bridge_router.h"
 #include "host/event_hub.h"
 #include "host/off_main.h"
+#include "host/remote_content.h"
 #include "host/route_table.h"
 
 namespace quillory {
@@ -45,12 +46,16 @@ class WebviewHost {
   // Null before start().
   WebKitWebContext* web_context() const { return web_context_.get(); }
   EventHub& events() { return events_; }
+  // Whether the page may reach the network; the page loads once it is refused.
+  RemoteContent& remote_content() { return remote_; }
   const AppContext& context() const { return ctx_; }
 
  private:
   void create_context();
   WebKitWebView* create_view();
   void create_window(WebKitWebView* view);
+  // Loads `uri` in the view now, or once the rules on remote content are ready.
+  void load_when_ready(const std::string& uri);
   void on_script_message(JSCValue* value, WebKitScriptMessageReply* reply);
 
   // GLib calls these; none lets an exception through.
@@ -75,6 +80,10 @@ class WebviewHost {
   std::function<std::string()> on_window_;
   GObjectPtr<WebKitWebContext> web_context_;
   GObjectPtr<WebKitUserContentManager> content_manager_;
+  RemoteContent remote_;
+  bool rules_ready_ = false;
+  // The page to load once the rules are ready.
+  std::string pending_uri_;
   GtkWindow* window_ = nullptr;
   // Holds the view of start_offscreen().
   GtkWidget* offscreen_ = nullptr;

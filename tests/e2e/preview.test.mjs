@@ -305,14 +305,99 @@ test("remote pictures load only while the setting allows them", async () => {
       await sleep(1500);
       assert.deepEqual(requests, []);
 
-      // On again: the document's pictures are fetched.
+      // On again: the page refused them by its own policy, which only a
+      // new start lifts; the switch says so.
       await flipRemoteImages(app, "true");
+      await app.waitFor(`() => document.body.innerText.includes("Shown after Quillory restarts")`, { message: "the note under the switch" });
       await clickTab(app, "remote.md");
+      await sleep(1500);
+      assert.deepEqual(requests, []);
+    } finally {
+      await app.quit();
+    }
+
+    // After the restart the document's pictures are fetched.
+    app = await launch({ home, args: [doc] });
+    try {
       await app.waitFor(
         `() => [...(${PREVIEW_DOC}?.querySelectorAll("img") ?? [])].some((i) => i.alt === "Badge" && i.naturalWidth === 3)`,
         { message: "the remote picture", timeout: 20000 },
       );
       assert.ok(requests.includes("/img.png"));
+    } finally {
+      await app.quit();
+    }
+  } finally {
+    server.close();
+  }
+});
+
+/** Every way a document found to ask for something from the network, each at a path of its own on `host`. */
+function remoteForms(host) {
+  const url = (name) => `http:${host}/${name}.png`;
+  return [
+    ["srcset without slashes", `<img alt="a" srcset="${url("srcset-bare")} 2x">`],
+    ["srcset with backslashes", `<img alt="b" srcset="http:\\\\${host}\\srcset-backslash.png 2x">`],
+    ["a video's poster", `<video poster="http://${host}/poster.png"></video>`],
+    ["style url()", `<div style="background:url(${url("style-url")})">style</div>`],
+    ["image-set()", `<div style="background-image:image-set('${url("image-set")}' 1x)">set</div>`],
+    ["-webkit-image-set()", `<div style="background-image:-webkit-image-set('${url("webkit-image-set")}' 1x)">wset</div>`],
+    ["a CSS escape", `<div style="background:url(ht\\74p://${host}/escape.png)">escape</div>`],
+    ["cursor", `<div style="cursor:url(${url("cursor")}), auto">cursor</div>`],
+    ["border-image", `<div style="border:10px solid;border-image:url(${url("border-image")}) 30 round">border</div>`],
+    ["mask", `<div style="mask:url(${url("mask")});-webkit-mask-image:url(${url("webkit-mask")})">mask</div>`],
+    ["list-style-image", `<ul style="list-style-image:url(${url("list-style")})"><li>item</li></ul>`],
+    ["SVG image href", `<svg width="10" height="10"><image href="${url("svg-href")}" width="10" height="10"/></svg>`],
+    ["SVG image xlink:href", `<svg width="10" height="10" xmlns:xlink="http://www.w3.org/1999/xlink"><image xlink:href="${url("svg-xlink")}" width="10" height="10"/></svg>`],
+    ["SVG feImage", `<svg width="10" height="10"><filter id="f"><feImage href="${url("fe-image")}"/></filter><rect width="10" height="10" filter="url(#f)"/></svg>`],
+    ["an SVG style sheet", `<svg width="10" height="10"><style>.svg-styled{background:url(${url("svg-style")})}</style></svg><div class="svg-styled">styled</div>`],
+    ["input type=image", `<input type="image" alt="go" src="${url("input-image")}">`],
+    ["table background", `<table background="${url("table-background")}"><tr><td>cell</td></tr></table>`],
+    ["a diagram label's picture", "```mermaid\nflowchart LR\n  A[\"<img src='http://" + host + "/diagram-label.png' width='10'> label\"]\n```"],
+    ["a diagram's picture node", "```mermaid\nflowchart LR\n  B@{ img: \"http://" + host + "/diagram-node.png\", label: \"node\", pos: \"t\", w: 40, h: 40 }\n```"],
+  ];
+}
+
+test("with remote pictures off nothing in a document reaches the network; on, a picture does", async () => {
+  const requests = [];
+  const server = createServer((req, res) => {
+    requests.push(req.url);
+    res.writeHead(200, { "content-type": "image/png" });
+    res.end(RED_PNG);
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  const host = `127.0.0.1:${server.address().port}`;
+  const home = makeHome();
+  const forms = remoteForms(host);
+  const doc = documentIn(
+    home,
+    "forms.md",
+    `# Forms\n\n${forms.map(([name, markup]) => `${name}:\n\n${markup}\n`).join("\n")}\n![plain](http://${host}/plain.png)\n\nThe end.\n`,
+  );
+  const settingsFile = join(home.data, "app.quillory", "settings.json");
+  mkdirSync(join(home.data, "app.quillory"), { recursive: true });
+  try {
+    writeFileSync(settingsFile, JSON.stringify({ loadRemoteImages: false }));
+    let app = await launch({ home, args: [doc] });
+    try {
+      await app.waitFor(`() => ${PREVIEW_DOC}?.textContent.includes("The end.") && ${PREVIEW_DOC}.querySelectorAll("svg[id^=mermaid]").length === 2`, {
+        message: "the document with its diagrams",
+        timeout: 30000,
+      });
+      await sleep(2000);
+      assert.deepEqual(requests, [], "no form reached the server");
+    } finally {
+      await app.quit();
+    }
+
+    writeFileSync(settingsFile, JSON.stringify({ loadRemoteImages: true }));
+    app = await launch({ home, args: [doc] });
+    try {
+      await app.waitFor(
+        `() => [...(${PREVIEW_DOC}?.querySelectorAll("img") ?? [])].some((i) => i.alt === "plain" && i.naturalWidth === 3)`,
+        { message: "the remote picture", timeout: 20000 },
+      );
+      assert.ok(requests.includes("/plain.png"), `requests: ${requests}`);
     } finally {
       await app.quit();
     }
@@ -366,6 +451,32 @@ with open(sys.argv[1], "wb") as f:
 `;
   execFileSync("python3", ["-c", script, path]);
 }
+
+test("a picture with more pixels than can be shown stands as a placeholder naming its size", async () => {
+  const home = makeHome();
+  // 20,000 × 20,000 pixels by its header, a few bytes on disk.
+  execFileSync("python3", [
+    "-c",
+    `import struct, sys, zlib
+def chunk(kind, data): return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+open(sys.argv[1], "wb").write(b"\\x89PNG\\r\\n\\x1a\\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 20000, 20000, 8, 2, 0, 0, 0)) + chunk(b"IDAT", zlib.compress(bytes(60001 * 4))) + chunk(b"IEND", b""))`,
+    join(home.work, "bomb.png"),
+  ]);
+  writeFileSync(join(home.work, "red.png"), RED_PNG);
+  const doc = documentIn(home, "bomb.md", "# Bomb\n\n![bomb](bomb.png)\n\n![red](red.png)\n");
+  const app = await launch({ home, args: [doc] });
+  try {
+    const sizes = await app.waitFor(
+      `() => { const images = [...(${PREVIEW_DOC}?.querySelectorAll("img") ?? [])];
+        return images.length === 2 && images.every((i) => i.complete && i.naturalWidth > 0)
+          ? images.map((i) => [i.alt, i.naturalWidth, i.naturalHeight]) : null; }`,
+      { message: "both pictures", timeout: 20000 },
+    );
+    assert.deepEqual(sizes, [["bomb", 480, 96], ["red", 3, 2]]);
+  } finally {
+    await app.quit();
+  }
+});
 
 test("a pasted picture that cannot be saved is named with the reason and inserts nothing", async (t) => {
   const cases = [

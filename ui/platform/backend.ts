@@ -145,6 +145,7 @@ export interface BridgeCalls {
   "plugin:process|restart": { args: NoArgs; answer: null };
   "plugin:clipboard|has_image": { args: NoArgs; answer: boolean };
   "plugin:clipboard|save_image": { args: { document_path: string; name: string }; answer: string | null };
+  "plugin:remote_content|set": { args: { allowed: boolean }; answer: null };
   "plugin:spelling|configure": { args: { enabled: boolean; languages: readonly string[] }; answer: null };
   "plugin:files|watch": { args: { path: string }; answer: null };
   "plugin:files|unwatch": { args: { path: string }; answer: null };
@@ -284,6 +285,11 @@ export const clipboard = {
   /** The file name used, or null when the clipboard holds no picture. */
   saveImage: (documentPath: string, name: string) =>
     call("plugin:clipboard|save_image", { document_path: documentPath, name }),
+};
+
+/** Whether the host lets the page and its frames reach the network; it refuses until told otherwise. */
+export const remoteContent = {
+  setAllowed: (allowed: boolean) => call("plugin:remote_content|set", { allowed }),
 };
 
 export const spelling = {

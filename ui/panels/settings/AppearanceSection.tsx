@@ -8,9 +8,14 @@ import { ThemePicker } from "./ThemePicker";
 interface AppearanceSectionProps {
   settings: Pick<UserSettings, "theme" | "tocVisible" | "statusBarVisible" | "previewVisible" | "showWelcomeOnStartup" | "loadRemoteImages">;
   actions: Pick<SettingsActions, "setTheme" | "toggleToc" | "toggleStatusBar" | "togglePreview" | "toggleShowWelcome" | "toggleRemoteImages">;
+  /** Remote pictures were turned on again but stay refused until the next start. */
+  remoteImagesAfterRestart?: boolean;
 }
 
-export function AppearanceSection({ settings, actions }: AppearanceSectionProps) {
+/** Under "Load Remote Images" once they were turned off and on again in one run. */
+export const REMOTE_IMAGES_AFTER_RESTART = "Shown after Quillory restarts";
+
+export function AppearanceSection({ settings, actions, remoteImagesAfterRestart = false }: AppearanceSectionProps) {
   const toggles = [
     { label: "Outline", subtitle: "Header Navigation", checked: settings.tocVisible, onChange: actions.toggleToc },
     {
@@ -22,7 +27,7 @@ export function AppearanceSection({ settings, actions }: AppearanceSectionProps)
     { label: "Preview", subtitle: "Live Rendering", checked: settings.previewVisible, onChange: actions.togglePreview },
     {
       label: "Load Remote Images",
-      subtitle: "Pictures from the web in the preview",
+      subtitle: remoteImagesAfterRestart ? REMOTE_IMAGES_AFTER_RESTART : "Pictures from the web in the preview",
       checked: settings.loadRemoteImages,
       onChange: actions.toggleRemoteImages,
     },

@@ -40,10 +40,12 @@ export interface SettingsPageProps {
   actions: SettingsActions;
   /** The installed dictionaries and the languages in use. */
   spelling: SpellChecking;
+  /** Remote pictures were turned on again but stay refused until the next start. */
+  remoteImagesAfterRestart?: boolean;
 }
 
 /** The Settings tab. Every control applies at once; nothing here outlives the tab being shown. */
-export function SettingsPage({ settings, actions, spelling }: SettingsPageProps) {
+export function SettingsPage({ settings, actions, spelling, remoteImagesAfterRestart = false }: SettingsPageProps) {
   const [section, setSection] = useState<SectionId>("editor");
   const version = useAppVersion();
 
@@ -78,7 +80,7 @@ export function SettingsPage({ settings, actions, spelling }: SettingsPageProps)
       <div className="min-w-0 flex-1 overflow-y-auto">
         <div className="mx-auto max-w-3xl px-8 py-10">
           {section === "editor" && <EditorSection settings={settings} actions={actions} spelling={spelling} />}
-          {section === "appearance" && <AppearanceSection settings={settings} actions={actions} />}
+          {section === "appearance" && <AppearanceSection settings={settings} actions={actions} remoteImagesAfterRestart={remoteImagesAfterRestart} />}
           {section === "keybindings" && <KeybindingsSection keybindings={settings.keybindings} actions={actions} />}
         </div>
       </div>
