@@ -51,6 +51,9 @@ std::optional<PictureSize> size_from_webp(std::string_view bytes) {
 std::optional<PictureSize> size_from_avif(std::string_view bytes) {
   const std::unique_ptr<avifDecoder, decltype(&avifDecoderDestroy)> decoder(avifDecoderCreate(), &avifDecoderDestroy);
   if (!decoder) return std::nullopt;
+  // A long, narrow picture is told too. One of more pixels than libavif's
+  // own limit fails here, as it fails in any decoder built on it.
+  decoder->imageDimensionLimit = 0;
   // Parsing reads the container's boxes, the size among them; nothing is decoded.
   if (avifDecoderSetIOMemory(decoder.get(), reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()) !=
           AVIF_RESULT_OK ||

@@ -118,7 +118,7 @@ struct SizeCase {
 class PictureSizeTest : public ::testing::TestWithParam<SizeCase> {};
 
 TEST_P(PictureSizeTest, IsReadFromTheHeader) {
-  for (const auto& [width, height] : {std::pair<std::uint32_t, std::uint32_t>{3, 2}, {20000, 20000}, {60000, 900}}) {
+  for (const auto& [width, height] : {std::pair<std::uint32_t, std::uint32_t>{3, 2}, {15000, 15000}, {60000, 900}}) {
     const std::string bytes = GetParam().make(width, height);
     if (bytes.empty()) GTEST_SKIP() << "no encoder for this format here";
     const std::optional<PictureSize> size = picture_size(bytes);
@@ -131,7 +131,7 @@ TEST_P(PictureSizeTest, IsReadFromTheHeader) {
 INSTANTIATE_TEST_SUITE_P(Formats, PictureSizeTest,
                          ::testing::Values(SizeCase{"png", png}, SizeCase{"jpeg", jpeg}, SizeCase{"gif", gif},
                                            SizeCase{"webp", webp}, SizeCase{"bmp", bmp}, SizeCase{"avif", avif}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(PictureSize, IsNotToldForDrawingsOrNonPictures) {
   EXPECT_FALSE(picture_size("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"90000\" height=\"90000\"/>"));

@@ -43,7 +43,7 @@ void on_image_received(GtkClipboard*, GdkPixbuf* pixbuf, gpointer data) noexcept
   std::unique_ptr<PictureSave> job(static_cast<PictureSave*>(data));
   guarded("reading the clipboard's picture", [&] {
     if (!pixbuf) return job->reply->resolve();
-    const GObjectPtr<GdkPixbuf> held = ref_object(pixbuf);
+    const std::shared_ptr<GdkPixbuf> held(ref_object(pixbuf).release(), g_object_unref);
     auto bytes = std::make_shared<std::string>();
     auto error = std::make_shared<std::string>();
     PictureSave* saving = job.release();
@@ -60,10 +60,10 @@ void on_image_received(GtkClipboard*, GdkPixbuf* pixbuf, gpointer data) noexcept
           bytes->assign(buffer, size);
         },
         [saving, bytes, error] {
-          std::unique_ptr<PictureSave> job(saving);
-          if (!error->empty()) return job->reply->reject(*error);
-          if (bytes->size() > kMaxImageBytes) return job->reply->reject(picture_too_big_text(bytes->size()));
-          save(std::move(job), bytes);
+          std::unique_ptr<PictureSave> encoded(saving);
+          if (!error->empty()) return encoded->reply->reject(*error);
+          if (bytes->size() > kMaxImageBytes) return encoded->reply->reject(picture_too_big_text(bytes->size()));
+          save(std::move(encoded), bytes);
         },
         AtExit::kAbandon);
   });
