@@ -380,10 +380,13 @@ test("with remote pictures off nothing in a document reaches the network; on, a 
     writeFileSync(settingsFile, JSON.stringify({ loadRemoteImages: false }));
     let app = await launch({ home, args: [doc] });
     try {
-      await app.waitFor(`() => ${PREVIEW_DOC}?.textContent.includes("The end.") && ${PREVIEW_DOC}.querySelectorAll("svg[id^=mermaid]").length === 2`, {
-        message: "the document with its diagrams",
-        timeout: 30000,
-      });
+      // Both diagrams drawn, or given up: a picture node that cannot have its picture is not drawn.
+      await app.waitFor(
+        `() => { const doc = ${PREVIEW_DOC};
+          return doc?.textContent.includes("The end.") &&
+            doc.querySelectorAll(".mermaid-rendered, pre code.language-mermaid > div").length === 2; }`,
+        { message: "the document with its diagrams", timeout: 30000 },
+      );
       await sleep(2000);
       assert.deepEqual(requests, [], "no form reached the server");
     } finally {
