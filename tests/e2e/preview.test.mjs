@@ -489,7 +489,7 @@ test("a pasted picture that cannot be saved is named with the reason and inserts
         writeFileSync(join(home.work, "assets"), "not a folder\n");
         writeFileSync(picture, RED_PNG);
       },
-      message: /^The picture could not be saved: Not a directory$/,
+      message: /^The picture could not be saved: Not a directory \(os error 20\)$/,
     },
     {
       name: "a picture of 75 MB",
