@@ -10,6 +10,7 @@ import { execFileSync, spawn } from "node:child_process";
 import { createServer } from "node:http";
 import { join } from "node:path";
 import { PREVIEW_DOC, documentIn, launch, makeHome, sleep } from "./harness.mjs";
+import { dropFile } from "./documents.mjs";
 
 // A 3 × 2 red PNG.
 const RED_PNG = Buffer.from(
@@ -481,24 +482,22 @@ open(sys.argv[1], "wb").write(b"\\x89PNG\\r\\n\\x1a\\n" + chunk(b"IHDR", struct.
   }
 });
 
-test("a pasted picture that cannot be saved is named with the reason and inserts nothing", async (t) => {
+test("a pasted or dropped picture that cannot be saved is named with the reason and inserts nothing", async (t) => {
+  const withoutFolder = (home, picture) => {
+    writeFileSync(join(home.work, "assets"), "not a folder\n");
+    writeFileSync(picture, RED_PNG);
+  };
+  const huge = (home, picture) => {
+    mkdirSync(join(home.work, "assets"));
+    noisePng(picture, 5000, 5000);
+  };
+  const NOT_A_FOLDER = /^The picture could not be saved: Not a directory \(os error 20\)$/;
+  const TOO_BIG = /^The picture could not be saved: it takes 72 MB, more than the 64 MB a picture may take$/;
   const cases = [
-    {
-      name: "assets is a file",
-      prepare: (home, picture) => {
-        writeFileSync(join(home.work, "assets"), "not a folder\n");
-        writeFileSync(picture, RED_PNG);
-      },
-      message: /^The picture could not be saved: Not a directory \(os error 20\)$/,
-    },
-    {
-      name: "a picture of 75 MB",
-      prepare: (home, picture) => {
-        mkdirSync(join(home.work, "assets"));
-        noisePng(picture, 5000, 5000);
-      },
-      message: /^The picture could not be saved: it takes 72 MB, more than the 64 MB a picture may take$/,
-    },
+    { name: "pasted, assets is a file", given: "paste", prepare: withoutFolder, message: NOT_A_FOLDER },
+    { name: "pasted, a picture of 75 MB", given: "paste", prepare: huge, message: TOO_BIG },
+    { name: "dropped, assets is a file", given: "drop", prepare: withoutFolder, message: NOT_A_FOLDER },
+    { name: "dropped, a picture of 75 MB", given: "drop", prepare: huge, message: TOO_BIG },
   ];
   for (const c of cases) {
     await t.test(c.name, async () => {
@@ -507,12 +506,14 @@ test("a pasted picture that cannot be saved is named with the reason and inserts
       const picture = join(home.root, "clip.png");
       c.prepare(home, picture);
       const app = await launch({ home, args: [doc], env });
-      const clipboard = spawn("xclip", ["-selection", "clipboard", "-t", "image/png", "-i", picture, "-quiet"], { stdio: "ignore" });
+      const clipboard =
+        c.given === "paste" ? spawn("xclip", ["-selection", "clipboard", "-t", "image/png", "-i", picture, "-quiet"], { stdio: "ignore" }) : null;
       try {
         await sleep(300);
         await app.click(".cm-content");
         await app.chord(["\uE009", "\uE010"]);
-        await app.chord(["\uE009", "v"]);
+        if (clipboard) await app.chord(["\uE009", "v"]);
+        else await dropFile(app, picture);
         const message = await until(() => asked().find((d) => d.dialog === "message"), "the message", 60000);
         assert.match(message.message, c.message);
         // The window goes on meanwhile, and the text holds no picture.
@@ -523,9 +524,9 @@ test("a pasted picture that cannot be saved is named with the reason and inserts
           { message: "the typed text" },
         );
         assert.doesNotMatch(text, /!\[/);
-        assert.deepEqual(c.name === "assets is a file" ? [] : readdirSync(join(home.work, "assets")), []);
+        if (c.prepare === huge) assert.deepEqual(readdirSync(join(home.work, "assets")), []);
       } finally {
-        clipboard.kill();
+        clipboard?.kill();
         await app.quit();
       }
     });
