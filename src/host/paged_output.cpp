@@ -115,7 +115,8 @@ void on_finished(WebKitPrintOperation*, gpointer p) noexcept {
     return;
   }
   const bool handed = guarded("finishing the PDF file", false, [&] {
-    auto error = std::make_shared<std::string>();
+    // Stays so when the work throws.
+    auto error = std::make_shared<std::string>(job->path + ": the PDF could not be written");
     job->workers->run(
         [error, printed = job->printed(), path = job->path, links = std::move(job->links)] {
           *error = finish_pdf(printed, path, links);
