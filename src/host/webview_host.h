@@ -1,6 +1,7 @@
 // The main window and its webview, the WebKit glue around the host's own
 // parts: sets up the web context and the app's schemes (answered by
-// scheme_answers.h), hands the bridge's messages to the router
+// scheme_answers.h), loads the page once the network can be refused to it
+// (remote_content.h), hands the bridge's messages to the router
 // (bridge_router.h), keeps the view on the app's origin, makes the window
 // when automation asks for it, and delivers host events into the page. GTK
 // main thread only.
