@@ -3,7 +3,7 @@
 set -eu
 
 PACKAGES="build-essential cmake pkg-config git ccache
-libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev
+libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libgdk-pixbuf-2.0-dev libwebp-dev libavif-dev zlib1g-dev
 libcmark-gfm-dev libcmark-gfm-extensions-dev cmark-gfm
 libpcre2-dev libicu-dev libenchant-2-dev hunspell-en-us libbrotli-dev brotli libsodium-dev libarchive-dev libqpdf-dev libpoppler-cpp-dev
 nlohmann-json3-dev libcli11-dev

@@ -14,6 +14,7 @@ import TabBar from "./editor/views/TabBar";
 import StatusBar from "./editor/views/StatusBar";
 import OutlinePanel from "./editor/views/OutlinePanel";
 import PreviewPane from "./preview/PreviewPane";
+import { useRemoteContent } from "./preview/remoteContent";
 import { useOverlays } from "./window/useOverlays";
 import { useTextFieldContextMenu } from "./window/useTextFieldContextMenu";
 import { useSpellChecking } from "./window/useSpellChecking";
@@ -72,7 +73,8 @@ export default function App() {
   const find = useEditorFind(workbench, fontSize);
   const preview = usePreviewPane(session);
   const pictures = usePictures(session);
-  const exports = useActiveExports(settings.loadRemoteImages, workbench);
+  const remoteContent = useRemoteContent(preferences.loaded ? settings.loadRemoteImages : null);
+  const exports = useActiveExports(remoteContent.allowed, workbench);
   const { actions, run } = useCommands({ preferences, session, overlays, find, preview, pictures, exports });
   useTextFieldContextMenu();
   const spellChecking = useSpellChecking(settings.spellCheck, settings.spellingLanguages);
@@ -123,7 +125,7 @@ export default function App() {
           recentPreviews={workbench.recentPreviews}
           paused={workbench.previewPaused}
           onRenderAnyway={workbench.renderPreviewAnyway}
-          remoteImages={settings.loadRemoteImages}
+          remoteImages={remoteContent.allowed}
           previewRef={preview.previewRef}
           onScroll={preview.onPreviewScroll}
           {...preview.links}
@@ -139,7 +141,14 @@ export default function App() {
         />
       }
       pages={{
-        settings: <SettingsPage settings={settings} actions={preferences.settingsActions} spelling={spellChecking} />,
+        settings: (
+          <SettingsPage
+            settings={settings}
+            actions={preferences.settingsActions}
+            spelling={spellChecking}
+            remoteImagesAfterRestart={remoteContent.afterRestart}
+          />
+        ),
         welcome: (
           <HomeScreen
             recentFiles={settings.recentFiles}

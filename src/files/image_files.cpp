@@ -10,6 +10,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+
+#include "files/picture_size.h"
 
 namespace quillory {
 namespace {
@@ -119,8 +122,11 @@ Result<ImageFile> read_image_file(const std::string& path) {
   if (fd < 0) return Error{std::strerror(errno)};
   struct stat info {};
   std::string bytes;
-  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-                       static_cast<std::size_t>(info.st_size) <= kMaxImageBytes;
+  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  if (regular && static_cast<std::uint64_t>(info.st_size) > kMaxImageBytes) {
+    ::close(fd);
+    return Error{picture_too_big_text(static_cast<std::uint64_t>(info.st_size))};
+  }
   if (regular) {
     bytes.resize(static_cast<std::size_t>(info.st_size));
     std::size_t got = 0;
@@ -139,8 +145,22 @@ Result<ImageFile> read_image_file(const std::string& path) {
   return ImageFile{std::move(bytes), std::string(type)};
 }
 
-Result<std::string> picture_data_address(const std::string& path) {
+Result<ImageFile> read_shown_picture(const std::string& path) {
   Result<ImageFile> image = read_image_file(path);
+  if (!image.ok()) return image;
+  const std::optional<PictureSize> size = picture_size(image.value().bytes);
+  if (!size || std::uint64_t{size->width} * size->height <= kMaxShownPixels) return image;
+  return ImageFile{too_large_placeholder(*size), "image/svg+xml"};
+}
+
+std::string picture_too_big_text(std::uint64_t size) {
+  constexpr std::uint64_t kMegabyte = 1 << 20;
+  return "it takes " + std::to_string((size + kMegabyte - 1) / kMegabyte) + " MB, more than the " +
+         std::to_string(kMaxImageBytes / kMegabyte) + " MB a picture may take";
+}
+
+Result<std::string> picture_data_address(const std::string& path) {
+  Result<ImageFile> image = read_shown_picture(path);
   if (!image.ok()) return image.failure();
   const ImageFile& file = image.value();
   gchar* encoded = g_base64_encode(reinterpret_cast<const guchar*>(file.bytes.data()), file.bytes.size());

@@ -7,6 +7,7 @@
 #include <glib.h>
 
 #include <cerrno>
+#include <cstdint>
 
 #include "files/file_io.h"
 #include "files/image_files.h"
@@ -39,6 +40,7 @@ std::string numbered(const std::string& name, int number) {
 
 Result<std::string> add_picture(const std::string& document_path, const std::string& name, std::string_view bytes) {
   if (!is_plain_name(name)) return Error{std::string(kBadName) + name};
+  if (bytes.size() > kMaxImageBytes) return Error{picture_too_big_text(bytes.size())};
   if (image_type_of(bytes).empty()) return Error{std::string(kNotAPicture) + name};
   const std::size_t slash = document_path.rfind('/');
   if (document_path.empty() || document_path.front() != '/' || slash == std::string::npos) {
@@ -77,6 +79,11 @@ Result<std::string> add_picture_base64(const std::string& document_path, const s
 }
 
 Result<std::string> add_picture_file(const std::string& document_path, const std::string& source) {
+  // Too large a picture is named as such rather than as no picture at all.
+  struct stat info {};
+  if (::stat(source.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+      static_cast<std::uint64_t>(info.st_size) > kMaxImageBytes)
+    return Error{picture_too_big_text(static_cast<std::uint64_t>(info.st_size))};
   Result<ImageFile> image = read_image_file(source);
   const std::string name = source.substr(source.rfind('/') + 1);
   if (!image.ok()) return Error{std::string(kNotAPicture) + source};

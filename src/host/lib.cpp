@@ -107,7 +107,7 @@ int export_document(const ExportRequest& request, int argc, char** argv) {
   }
   WebviewHost host(context, routes, workers, false);
   register_core_services(routes, host);
-  register_export_service(routes, workers, [] { return static_cast<GtkWindow*>(nullptr); });
+  register_export_service(routes, workers, [] { return static_cast<GtkWindow*>(nullptr); }, host.remote_content());
   CommandLineExport job(routes, request);
   host.start_offscreen(kExportPage);
   gtk_main();
@@ -167,8 +167,8 @@ int run(int argc, char** argv) {
   register_core_services(routes, host);
   register_updater_service(routes, host.events(), workers,
                            updater_service_config(std::string(context.version), automation));
-  NativeServices native(routes, host, process, automation);
-  register_export_service(routes, workers, [&host] { return host.window(); });
+  NativeServices native(routes, host, process, workers, automation);
+  register_export_service(routes, workers, [&host] { return host.window(); }, host.remote_content());
   MenuBar menu_bar([&host](const std::string& id) { host.events().emit(host_event::kMenuCommand, id); });
   register_menu_service(routes, [&menu_bar](MenuSections sections) { menu_bar.set_file_menu(std::move(sections)); });
 

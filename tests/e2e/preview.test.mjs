@@ -1,13 +1,12 @@
 // The preview of a real document in the real app: its pictures beside it
 // (and nothing else through the picture scheme), its links (anchors, sibling
-// notes, other files) without the page ever reloading, its styles kept away
-// from the interface, and remote pictures only when the setting allows.
+// notes, other files) without the page ever reloading, and its styles kept
+// away from the interface. Remote content is in remote_content.test.mjs,
+// pictures added to a document in pictures.test.mjs.
 
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
-import { spawn } from "node:child_process";
-import { createServer } from "node:http";
 import { join } from "node:path";
 import { PREVIEW_DOC, documentIn, launch, makeHome, sleep } from "./harness.mjs";
 
@@ -257,99 +256,6 @@ test("a drawn diagram, in a shadow root of its own, is laid out as in the docume
     assert.deepEqual(diagrams[0].enclosed, diagrams[0].plain);
     assert.deepEqual(diagrams[1].enclosed, diagrams[1].plain);
   } finally {
-    await app.quit();
-  }
-});
-
-test("remote pictures load only while the setting allows them", async () => {
-  const requests = [];
-  const server = createServer((req, res) => {
-    requests.push(req.url);
-    res.writeHead(200, { "content-type": "image/png" });
-    res.end(RED_PNG);
-  });
-  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  const base = `http://127.0.0.1:${server.address().port}`;
-  const home = makeHome();
-  const doc = documentIn(
-    home,
-    "remote.md",
-    `# Remote\n\n![Badge](${base}/img.png)\n\n<img src="local.png" srcset="${base}/srcset.png 2x" alt="set">\n\n` +
-      `<div style="background:url(${base}/css.png)">styled</div>\n\n<svg width="10" height="10"><image href="${base}/svg.png" width="10" height="10"/></svg>\n\n` +
-      `<video poster="${base}/poster.png"></video>\n`,
-  );
-  const flipRemoteImages = async (app, expected) => {
-    await app.chord(["\uE009", ","]);
-    await app.waitFor(`() => document.body.innerText.includes("Configuration")`, { message: "the settings page" });
-    await app.exec(`() => [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === "Layout & Appearance").click()`);
-    await app.waitFor(`() => document.querySelector('[role="switch"][aria-label="Load Remote Images"]')`, { message: "the switch" });
-    await app.exec(`() => document.querySelector('[role="switch"][aria-label="Load Remote Images"]').click()`);
-    await app.waitFor(`(v) => localStorage.getItem("quillory-remote-images") === v`, { args: [expected], message: "the stored setting" });
-  };
-  try {
-    // The user turns remote pictures off.
-    let app = await launch({ home });
-    try {
-      await flipRemoteImages(app, "false");
-    } finally {
-      await app.quit();
-    }
-
-    // Off: opening and editing the document reaches no address.
-    app = await launch({ home, args: [doc] });
-    try {
-      await app.waitFor(`() => ${PREVIEW_DOC}?.querySelector(".blocked-image")`, { message: "the blocked picture" });
-      assert.equal(await app.exec(`() => ${PREVIEW_DOC}.querySelector(".blocked-image").textContent`), "Badge");
-      await app.type("\uE007more text", ".cm-content");
-      await app.waitFor(`() => ${PREVIEW_DOC}?.textContent.includes("more text")`, { message: "the edited preview" });
-      await sleep(1500);
-      assert.deepEqual(requests, []);
-
-      // On again: the document's pictures are fetched.
-      await flipRemoteImages(app, "true");
-      await clickTab(app, "remote.md");
-      await app.waitFor(
-        `() => [...(${PREVIEW_DOC}?.querySelectorAll("img") ?? [])].some((i) => i.alt === "Badge" && i.naturalWidth === 3)`,
-        { message: "the remote picture", timeout: 20000 },
-      );
-      assert.ok(requests.includes("/img.png"));
-    } finally {
-      await app.quit();
-    }
-  } finally {
-    server.close();
-  }
-});
-
-test("a picture pasted into the editor lands in assets beside the document and in the text", async () => {
-  const home = makeHome();
-  const doc = documentIn(home, "pasted.md", "# Pasted\n\n");
-  mkdirSync(join(home.work, "assets"));
-  const picture = join(home.root, "clip.png");
-  writeFileSync(picture, RED_PNG);
-  const app = await launch({ home, args: [doc] });
-  // The clipboard's owner stays until another takes it; it is stopped at the end.
-  const clipboard = spawn("xclip", ["-selection", "clipboard", "-t", "image/png", "-i", picture, "-quiet"], { stdio: "ignore" });
-  try {
-    await sleep(300);
-    await app.click(".cm-content");
-    await app.chord(["\uE009", "\uE010"]);
-    await app.chord(["\uE009", "v"]);
-    const text = await app.waitFor(
-      `() => { const text = document.querySelector(".cm-content")?.cmTile?.root?.view?.state.doc.toString();
-        return text && text.includes("![](assets/") ? text : null; }`,
-      { message: "the picture's Markdown", timeout: 15000 },
-    );
-    const [, name] = /!\[\]\(assets\/(image-\d{8}-\d{6}\.png)\)/.exec(text);
-    // The clipboard hands the picture over decoded; it is written as PNG again.
-    const saved = readFileSync(join(home.work, "assets", name));
-    assert.deepEqual([saved.subarray(1, 4).toString(), saved.readUInt32BE(16), saved.readUInt32BE(20)], ["PNG", 3, 2]);
-    await app.waitFor(`() => [...(${PREVIEW_DOC}?.querySelectorAll("img") ?? [])].some((i) => i.naturalWidth === 3)`, {
-      message: "the pasted picture in the preview",
-      timeout: 15000,
-    });
-  } finally {
-    clipboard.kill();
     await app.quit();
   }
 });

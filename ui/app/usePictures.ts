@@ -2,8 +2,8 @@
 // document: each is stored beside the document and linked at the caret.
 
 import { useCallback } from "react";
-import { clipboard, pictureFiles } from "../platform/backend";
-import { ADD_PICTURE_FAILED, addPictures, type Picture } from "../documents/pictureFlows";
+import { clipboard, dialog, pictureFiles } from "../platform/backend";
+import { ADD_PICTURE_FAILED, PICTURE_NOT_SAVED_TITLE, addPictures, type Picture } from "../documents/pictureFlows";
 import type { DocumentSession } from "./useDocumentSession";
 
 export function usePictures({ workbench, flows }: DocumentSession) {
@@ -16,6 +16,14 @@ export function usePictures({ workbench, flows }: DocumentSession) {
           saveActiveDocument: () => flows.saveActiveDocument(),
           addPicture: pictureFiles.add,
           addPictureFile: pictureFiles.addFile,
+          addClipboardPicture: clipboard.saveImage,
+          tell: async (message) => {
+            try {
+              await dialog.message(message, { title: PICTURE_NOT_SAVED_TITLE, kind: "error" });
+            } catch (error) {
+              console.error(ADD_PICTURE_FAILED, message, error);
+            }
+          },
           insertAtCaret: (text) => {
             const handle = editorRef.current;
             if (!handle) return;
@@ -35,8 +43,7 @@ export function usePictures({ workbench, flows }: DocumentSession) {
   const pastePictures = async (files: File[]) => {
     if (files.length > 0) return insertPictures(files.map((bytes) => ({ kind: "pasted", bytes })));
     try {
-      const base64 = await clipboard.readImage();
-      if (base64) await insertPictures([{ kind: "clipboard", base64 }]);
+      if (await clipboard.hasImage()) await insertPictures([{ kind: "clipboard" }]);
     } catch (error) {
       console.error(ADD_PICTURE_FAILED, error);
     }

@@ -24,7 +24,7 @@ function readBootState() {
 export function usePreferenceState() {
   const [boot] = useState(readBootState);
   const { writer } = boot;
-  const { settings, setSetting, actions: settingsActions } = useUserSettings(boot.stored.preferences, writer);
+  const { settings, loaded, setSetting, actions: settingsActions } = useUserSettings(boot.stored.preferences, writer);
   const fontSize = shownFontSize(settings.fontSize, settings.zenMode);
 
   /** What the commands, the resizers and Escape do to the preferences. */
@@ -41,7 +41,7 @@ export function usePreferenceState() {
     },
   };
 
-  return { boot, writer, settings, setSetting, settingsActions, fontSize, actions };
+  return { boot, writer, settings, loaded, setSetting, settingsActions, fontSize, actions };
 }
 
 export type PreferenceState = ReturnType<typeof usePreferenceState>;

@@ -2,6 +2,7 @@ import { addPictures, isPicturePath, pastedPictureName, pictureMarkdown, type Pi
 
 function host(overrides: Partial<PictureHost> = {}) {
   const inserted: string[] = [];
+  const told: string[] = [];
   const added: [string, string, string][] = [];
   const value: PictureHost = {
     documentPath: () => "/notes/today.md",
@@ -11,11 +12,13 @@ function host(overrides: Partial<PictureHost> = {}) {
       return name;
     }),
     addPictureFile: vi.fn(async (_documentPath: string, source: string) => source.slice(source.lastIndexOf("/") + 1)),
+    addClipboardPicture: vi.fn(async (_documentPath: string, name: string) => name),
+    tell: vi.fn(async (message: string) => void told.push(message)),
     insertAtCaret: (text) => inserted.push(text),
     now: () => new Date(2026, 11, 16, 3, 4, 5),
     ...overrides,
   };
-  return { value, inserted, added };
+  return { value, inserted, added, told };
 }
 
 describe("pictures", () => {
@@ -39,6 +42,29 @@ describe("pictures", () => {
     await addPictures(value, [{ kind: "pasted", bytes: new Blob([new Uint8Array([137, 80, 78, 71])]) }]);
     expect(added).toEqual([["/notes/today.md", "image-20261216-030405.png", "iVBORw=="]]);
     expect(inserted).toEqual(["![](assets/image-20261216-030405.png)"]);
+  });
+
+  it("copies the clipboard's picture through the host, and inserts nothing when it holds none", async () => {
+    const { value, inserted } = host();
+    await addPictures(value, [{ kind: "clipboard" }]);
+    expect(value.addClipboardPicture).toHaveBeenCalledWith("/notes/today.md", "image-20261216-030405.png");
+    expect(inserted).toEqual(["![](assets/image-20261216-030405.png)"]);
+
+    const empty = host({ addClipboardPicture: async () => null });
+    await addPictures(empty.value, [{ kind: "clipboard" }]);
+    expect(empty.inserted).toEqual([]);
+    expect(empty.told).toEqual([]);
+  });
+
+  it.each([
+    ["clipboard", { kind: "clipboard" } as const, "addClipboardPicture", "Not a directory"],
+    ["pasted", { kind: "pasted", bytes: new Blob([new Uint8Array([137, 80, 78, 71])]) } as const, "addPicture", "Permission denied"],
+    ["file", { kind: "file", path: "/tmp/huge.png" } as const, "addPictureFile", "it takes 75 MB, more than the 64 MB a picture may take"],
+  ] as const)("a %s picture that cannot be saved is named with the reason and inserts nothing", async (_kind, picture, method, reason) => {
+    const { value, inserted, told } = host({ [method]: async () => Promise.reject(new Error(reason)) });
+    await addPictures(value, [picture]);
+    expect(told).toEqual([`The picture could not be saved: ${reason}`]);
+    expect(inserted).toEqual([]);
   });
 
   it("saves an untitled document first, and inserts nothing when that is cancelled", async () => {

@@ -3,7 +3,7 @@
 // app's own export does, writes the output, and reports how it went. The
 // host prints a failure's reason and ends the program.
 
-import { call } from "../platform/backend";
+import { call, remoteContent } from "../platform/backend";
 import { readAnyText } from "../platform/diskFiles";
 import { errorText } from "../documents/fileMessages";
 import { writeExport } from "./writeExport";
@@ -22,6 +22,7 @@ export async function runCommandLineExport(): Promise<void> {
       throw new Error(`${job.input}: ${errorText(reason)}`, { cause: reason });
     }
     // The document as its author wrote it, pictures from the web included.
+    await remoteContent.setAllowed(true);
     await writeExport(markdown, job.input, job.output, job.format, { remoteImages: true });
   } catch (reason) {
     error = errorText(reason);

@@ -71,11 +71,14 @@ describe("exportHtml", () => {
     expect(fake.read.filter((path) => path === "/abs/blue.png")).toHaveLength(1);
   });
 
-  it("keeps no web address when remote images are off", async () => {
+  it("keeps no web address when remote images are off, and its policy refuses any", async () => {
     const rendered = '<p><img src="https://example.org/p.png" alt="web"><img src="/abs/blue.png" alt="blue"></p>';
     const html = await exportHtml("", "/a.md", { ...services(rendered, { "/abs/blue.png": PNG }), remoteImages: false });
     const doc = parse(html);
     expect(html).not.toContain("example.org");
+    const policy = doc.querySelector('meta[http-equiv="Content-Security-Policy"]')?.getAttribute("content") ?? "";
+    expect(policy).toContain("img-src data:;");
+    expect(policy).not.toMatch(/https?:/);
     expect(doc.querySelector(".blocked-image")?.textContent).toBe("web");
     expect(doc.querySelector("img")?.getAttribute("src")).toBe(PNG);
   });

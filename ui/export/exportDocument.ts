@@ -38,9 +38,13 @@ const SLICE_MS = 8;
 /** The theme exported documents are shown in, whatever the window's theme. */
 export const EXPORT_THEME_ID = "light";
 
-/** The policy the file carries: pictures and fonts from data addresses (pictures from the web too), styles inline, nothing else. */
-export const EXPORT_POLICY =
-  "default-src 'none'; img-src data: https: http:; style-src 'unsafe-inline'; font-src data:";
+/**
+ * The policy the file carries: pictures and fonts from data addresses
+ * (pictures from the web too when `remoteImages`), styles inline, nothing else.
+ */
+export function exportPolicy(remoteImages: boolean): string {
+  return `default-src 'none'; img-src data:${remoteImages ? " https: http:" : ""}; style-src 'unsafe-inline'; font-src data:`;
+}
 
 /** The file's title: the first heading's text, else the file's name. */
 export function exportTitle(root: ParentNode, path: string | null): string {
@@ -132,7 +136,7 @@ export async function exportHtml(markdown: string, path: string | null, services
     `<html lang="${escapeHtml(services.lang)}">`,
     "<head>",
     '<meta charset="utf-8">',
-    `<meta http-equiv="Content-Security-Policy" content="${EXPORT_POLICY}">`,
+    `<meta http-equiv="Content-Security-Policy" content="${exportPolicy(services.remoteImages)}">`,
     '<meta name="viewport" content="width=device-width, initial-scale=1">',
     `<title>${escapeHtml(title)}</title>`,
     `<style>\n${styles.replace(/<\/style/gi, "<\\/style")}\n</style>`,

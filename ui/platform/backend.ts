@@ -152,7 +152,9 @@ export interface BridgeCalls {
   "plugin:path|join": { args: { paths: string[] }; answer: string };
   "plugin:opener|reveal_item_in_dir": { args: { path: string }; answer: null };
   "plugin:process|restart": { args: NoArgs; answer: null };
-  "plugin:clipboard|read_image": { args: NoArgs; answer: string | null };
+  "plugin:clipboard|has_image": { args: NoArgs; answer: boolean };
+  "plugin:clipboard|save_image": { args: { document_path: string; name: string }; answer: string | null };
+  "plugin:remote_content|set": { args: { allowed: boolean }; answer: null };
   "plugin:spelling|configure": { args: { enabled: boolean; languages: readonly string[] }; answer: null };
   "plugin:files|watch": { args: { path: string }; answer: null };
   "plugin:files|unwatch": { args: { path: string }; answer: null };
@@ -287,9 +289,17 @@ export const processService = {
   restart: () => call("plugin:process|restart"),
 };
 
-/** The picture on the system clipboard, as base64 PNG; null when it holds none. */
+/** The picture on the system clipboard, copied by the host straight into a document's assets folder. */
 export const clipboard = {
-  readImage: () => call("plugin:clipboard|read_image"),
+  hasImage: () => call("plugin:clipboard|has_image"),
+  /** The file name used, or null when the clipboard holds no picture. */
+  saveImage: (documentPath: string, name: string) =>
+    call("plugin:clipboard|save_image", { document_path: documentPath, name }),
+};
+
+/** Whether the host lets the page and its frames reach the network; it refuses until told otherwise. */
+export const remoteContent = {
+  setAllowed: (allowed: boolean) => call("plugin:remote_content|set", { allowed }),
 };
 
 export const spelling = {

@@ -73,7 +73,8 @@ export interface HostServices {
   "plugin:export|print": "html" | "links";
   "plugin:export|job": never;
   "plugin:export|finish": "error";
-  "plugin:clipboard|read_image": never;
+  "plugin:clipboard|has_image": never;
+  "plugin:clipboard|save_image": "document_path" | "name";
   "plugin:files|watch": "path";
   "plugin:files|unwatch": "path";
   "plugin:menu|set_file_menu": "sections";
@@ -84,6 +85,7 @@ export interface HostServices {
   "plugin:path|join": "paths";
   "plugin:process|exit": "code";
   "plugin:process|restart": never;
+  "plugin:remote_content|set": "allowed";
   "plugin:spelling|configure": "enabled" | "languages";
   "plugin:updater|check": never;
   "plugin:updater|download_and_install": "rid";

@@ -12,6 +12,7 @@
 
 import type { Mermaid } from "mermaid";
 import mermaidScript from "mermaid/dist/mermaid.min.js?url";
+import { followRemotePolicy } from "./remoteContent";
 
 export const DIAGRAM_LIBRARY_FAILED = "The diagram library did not load";
 
@@ -31,6 +32,7 @@ export async function loadMermaidFrame(): Promise<Mermaid> {
   frame.style.cssText = "position:fixed;left:-100000px;top:0;width:1600px;height:1200px;border:0;visibility:hidden;pointer-events:none";
   document.body.append(frame);
   const page = frame.contentDocument!;
+  followRemotePolicy(page);
   page.documentElement.className = document.documentElement.className;
   page.body.className = document.body.className;
   const sheets: Promise<void>[] = [];

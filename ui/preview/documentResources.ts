@@ -1,9 +1,10 @@
 // Where a rendered block's pictures come from, and which of its elements lay
 // out their text by its own direction. Local pictures are read through the
-// host's picture scheme; with remote images turned off, nothing in the
-// block may make a request to another address: remote pictures give way to
-// their alt text, and every other way of loading one (srcset, posters,
-// media sources, SVG image links, CSS url() and @import) is taken out.
+// host's picture scheme. With remote images turned off the network is
+// refused to the page underneath (remoteContent.ts); here remote pictures
+// give way to their alt text, and the plain ways of asking for one
+// (srcset, posters, media sources, SVG image links, CSS url() and @import)
+// are taken out, so the page shows text rather than refused loads.
 
 import { imageAddress, isRemote } from "./documentAddresses";
 

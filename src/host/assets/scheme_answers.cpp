@@ -45,7 +45,7 @@ std::variant<std::string, SchemeAnswer> picture_path(std::string_view uri) {
 }
 
 SchemeAnswer answer_picture(const std::string& path) {
-  Result<ImageFile> image = read_image_file(path);
+  Result<ImageFile> image = read_shown_picture(path);
   if (!image.ok()) return not_found(image.error());
   ImageFile file = std::move(image).value();
   return data(std::move(file.bytes), std::move(file.content_type), kImagePolicy, false);

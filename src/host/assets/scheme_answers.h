@@ -57,7 +57,8 @@ std::variant<std::string, SchemeAnswer> picture_path(std::string_view uri);
 
 // Reads the picture at `path`: blocks, so it runs off the main thread.
 // Whether it is a picture is decided by its bytes (image_files.h), so no
-// other file can be read here.
+// other file can be read here; one with too many pixels to show is
+// answered with a placeholder naming its size.
 SchemeAnswer answer_picture(const std::string& path);
 
 }  // namespace quillory

@@ -26,7 +26,8 @@ const std::vector<ServiceSpec>& service_catalog() {
       {"plugin:export|job", {}},
       {"plugin:export|finish", {"error"}},
       // The other services (services/).
-      {"plugin:clipboard|read_image", {}},
+      {"plugin:clipboard|has_image", {}},
+      {"plugin:clipboard|save_image", {"document_path", "name"}},
       {"plugin:files|watch", {"path"}},
       {"plugin:files|unwatch", {"path"}},
       {"plugin:menu|set_file_menu", {"sections"}},
@@ -37,6 +38,7 @@ const std::vector<ServiceSpec>& service_catalog() {
       {"plugin:path|join", {"paths"}},
       {"plugin:process|exit", {"code"}},
       {"plugin:process|restart", {}},
+      {"plugin:remote_content|set", {"allowed"}},
       {"plugin:spelling|configure", {"enabled", "languages"}},
       {"plugin:updater|check", {}},
       {"plugin:updater|download_and_install", {"rid"}},

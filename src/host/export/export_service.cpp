@@ -1,7 +1,9 @@
 #include "host/export/export_service.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -17,13 +19,18 @@ namespace {
 
 using nlohmann::json;
 
-// Creates (or empties) the file at `path`, so a folder that cannot be
-// written to is named at once, with the system's reason, before any layout.
-void claim_output(const std::string& path) {
+// Names an output that cannot be written at once, with the system's reason,
+// before any layout, and changes nothing: the file is replaced only once
+// the new one is complete.
+void check_output(const std::string& path) {
   if (!std::filesystem::path(path).is_absolute()) throw std::invalid_argument("the output path must be absolute");
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) throw std::runtime_error(path + ": " + std::strerror(errno));
-  std::fclose(file);
+  struct stat status {};
+  const bool exists = ::stat(path.c_str(), &status) == 0;
+  if (!exists && errno != ENOENT) throw std::runtime_error(path + ": " + std::strerror(errno));
+  const std::string folder = std::filesystem::path(path).parent_path();
+  const int refused = exists ? (S_ISDIR(status.st_mode) ? EISDIR : ::access(path.c_str(), W_OK) == 0 ? 0 : errno)
+                             : (::access(folder.c_str(), W_OK | X_OK) == 0 ? 0 : errno);
+  if (refused != 0) throw std::runtime_error(path + ": " + std::strerror(refused));
 }
 
 // The optional "links": [{printed, target}] of the `command`'s printed file, in document order.
@@ -44,22 +51,23 @@ std::vector<PrintedLink> printed_links(const json& args, const char* command) {
 
 }  // namespace
 
-void register_export_service(RouteTable& services, OffMain& workers, std::function<GtkWindow*()> window) {
-  services.add_service("plugin:export|pdf", [&workers](const json& args, const ReplyPtr& reply) {
+void register_export_service(RouteTable& services, OffMain& workers, std::function<GtkWindow*()> window,
+                             const RemoteContent& remote) {
+  services.add_service("plugin:export|pdf", [&workers, &remote](const json& args, const ReplyPtr& reply) {
     const std::string html = service_args::required_string(args, "pdf", "html");
     const std::string path = service_args::required_string(args, "pdf", "path");
     std::vector<PrintedLink> links = printed_links(args, "pdf");
-    claim_output(path);
-    print_to_pdf(html, std::move(links), path, workers, [reply, path](PagedOutcome outcome, const std::string& error) {
+    check_output(path);
+    print_to_pdf(html, std::move(links), path, workers, remote.refusal(), [reply, path](PagedOutcome outcome, const std::string& error) {
       std::error_code ignored;
       if (outcome == PagedOutcome::kDone && std::filesystem::file_size(path, ignored) > 0) return reply->resolve();
       reply->reject(error.empty() ? path + ": the PDF could not be written" : error);
     });
   });
-  services.add_service("plugin:export|print", [window, &workers](const json& args, const ReplyPtr& reply) {
+  services.add_service("plugin:export|print", [window, &workers, &remote](const json& args, const ReplyPtr& reply) {
     const std::string html = service_args::required_string(args, "print", "html");
     std::vector<PrintedLink> links = printed_links(args, "print");
-    print_with_dialog(window(), html, std::move(links), workers, [reply](PagedOutcome outcome, const std::string& error) {
+    print_with_dialog(window(), html, std::move(links), workers, remote.refusal(), [reply](PagedOutcome outcome, const std::string& error) {
       if (outcome == PagedOutcome::kFailed) return reply->reject(error);
       reply->resolve(outcome == PagedOutcome::kDone);
     });

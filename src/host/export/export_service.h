@@ -12,11 +12,15 @@
 
 #include "host/bridge/off_main.h"
 #include "host/bridge/route_table.h"
+#include "host/window/remote_content.h"
 
 namespace quillory {
 
 // `window` gives the print dialog its parent (null while there is none);
-// `workers` finish the printed PDF files away from the window.
-void register_export_service(RouteTable& services, OffMain& workers, std::function<GtkWindow*()> window);
+// `workers` finish the printed PDF files away from the window; while
+// `remote` refuses the network, so does the layout. `workers` and `remote`
+// must outlive the routes.
+void register_export_service(RouteTable& services, OffMain& workers, std::function<GtkWindow*()> window,
+                             const RemoteContent& remote);
 
 }  // namespace quillory

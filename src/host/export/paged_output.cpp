@@ -3,10 +3,9 @@
 #include <webkit2/webkit2.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
+#include "files/file_io.h"
 #include "glib_ptr.h"
 #include "host/callback_guard.h"
 #include "host/pdf/pdf_page_numbers.h"
@@ -24,11 +23,17 @@ constexpr int kLayoutWidth = 900;
 constexpr int kLayoutHeight = 1200;
 
 // One document on its way to paper. Owns the off-screen window holding its
-// view; ends itself once the print operation is over.
+// view and the private folder the printer writes into; ends itself once the
+// print operation is over.
 struct PagedJob {
   std::string path;
+  // Made for this job alone, so no one else can put anything where the
+  // printer writes; removed with the job.
+  std::string folder;
   std::vector<PrintedLink> links;
   OffMain* workers = nullptr;  // finish the PDF file
+  // Set when the layout may not reach the network.
+  GPtr<WebKitUserContentFilter, webkit_user_content_filter_unref> refusal;
   GObjectPtr<GtkPageSetup> setup;
   PagedDone done;
   GtkWidget* offscreen = nullptr;
@@ -40,7 +45,12 @@ struct PagedJob {
 
   ~PagedJob() {
     if (offscreen) gtk_widget_destroy(offscreen);
+    if (folder.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
   }
+
+  std::string printed() const { return folder + "/print.pdf"; }
 
   // Reports the outcome once and lets the job go after GTK has left the
   // operation's signal handler.
@@ -82,33 +92,20 @@ void on_failed(WebKitPrintOperation*, GError* error, gpointer job) noexcept {
   });
 }
 
-// Makes `links` clickable in the PDF file at `path` and numbers its pages,
-// in the middle of the bottom margin. The file is replaced whole; a step
-// that cannot be done on it is left out.
-void finish_pdf(const std::string& path, const std::vector<PrintedLink>& links) {
+// Makes `links` clickable in the PDF file at `printed` and numbers its pages,
+// in the middle of the bottom margin (a step that cannot be done on it is
+// left out), then puts the finished file at `path`: written to a new file
+// of its own and renamed over `path` only once complete, so `path` holds
+// its old contents until then. Returns the reason it could not be written.
+std::string finish_pdf(const std::string& printed, const std::string& path, const std::vector<PrintedLink>& links) {
   std::string pdf;
-  {
-    std::ifstream in(path, std::ios::binary);
-    pdf.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  const std::optional<std::string> linked = with_links(pdf, links);
-  const std::string& printed = linked ? *linked : pdf;
-  const std::optional<std::string> numbered = with_page_numbers(printed, kMarginBottom / 2 * kPointsPerMm);
-  if (!numbered && !linked) return;
-  const std::string& finished = numbered ? *numbered : *linked;
-  const std::string temporary = path + ".finishing";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(finished.data(), static_cast<std::streamsize>(finished.size()));
-    if (!out.flush()) {
-      std::error_code ignored;
-      std::filesystem::remove(temporary, ignored);
-      return;
-    }
-  }
-  std::error_code error;
-  std::filesystem::rename(temporary, path, error);
-  if (error) std::filesystem::remove(temporary, error);
+  if (Result<std::monostate> read = read_regular_file(printed, pdf); !read) return read.error();
+  std::optional<std::string> finished = with_links(pdf, links);
+  if (finished) pdf = std::move(*finished);
+  finished = with_page_numbers(pdf, kMarginBottom / 2 * kPointsPerMm);
+  if (finished) pdf = std::move(*finished);
+  Result<std::monostate> written = write_file_atomically(path, pdf);
+  return written ? std::string() : path + ": " + written.error();
 }
 
 void on_finished(WebKitPrintOperation*, gpointer p) noexcept {
@@ -117,13 +114,24 @@ void on_finished(WebKitPrintOperation*, gpointer p) noexcept {
     job->end(PagedOutcome::kFailed);
     return;
   }
-  // The file is whole as printed: when it cannot be handed over, it stays so.
   const bool handed = guarded("finishing the PDF file", false, [&] {
-    job->workers->run([path = job->path, links = std::move(job->links)] { finish_pdf(path, links); },
-                      [job] { job->end(PagedOutcome::kDone); }, AtExit::kFinish);
+    // Stays so when the work throws.
+    auto error = std::make_shared<std::string>(job->path + ": the PDF could not be written");
+    job->workers->run(
+        [error, printed = job->printed(), path = job->path, links = std::move(job->links)] {
+          *error = finish_pdf(printed, path, links);
+        },
+        [job, error] {
+          job->error = *error;
+          job->end(error->empty() ? PagedOutcome::kDone : PagedOutcome::kFailed);
+        },
+        AtExit::kFinish);
     return true;
   });
-  if (!handed) job->end(PagedOutcome::kDone);
+  if (!handed) {
+    job->error = job->path + ": the PDF could not be written";
+    job->end(PagedOutcome::kFailed);
+  }
 }
 
 void start_printing(PagedJob* job) {
@@ -132,7 +140,7 @@ void start_printing(PagedJob* job) {
   g_signal_connect(operation, "failed", G_CALLBACK(on_failed), job);
   g_signal_connect(operation, "finished", G_CALLBACK(on_finished), job);
   webkit_print_operation_set_page_setup(operation, job->setup.get());
-  const GObjectPtr<GtkPrintSettings> settings = file_settings(job->path);
+  const GObjectPtr<GtkPrintSettings> settings = file_settings(job->printed());
   webkit_print_operation_set_print_settings(operation, settings.get());
   webkit_print_operation_print(operation);
 }
@@ -171,7 +179,10 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
 
 void lay_out(std::unique_ptr<PagedJob> job, const std::string& html) {
   const GObjectPtr<WebKitWebContext> context(webkit_web_context_new_ephemeral());
-  job->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(), nullptr));
+  const GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
+  if (job->refusal) webkit_user_content_manager_add_filter(content.get(), job->refusal.get());
+  job->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(), "user-content-manager",
+                                           content.get(), nullptr));
   WebKitSettings* settings = webkit_web_view_get_settings(job->view);
   webkit_settings_set_enable_javascript(settings, FALSE);
   webkit_settings_set_print_backgrounds(settings, TRUE);
@@ -198,11 +209,19 @@ GObjectPtr<GtkPageSetup> default_page_setup() {
 }
 
 void print_to_pdf(const std::string& html, std::vector<PrintedLink> links, const std::string& path,
-                  OffMain& workers, PagedDone done, GtkPageSetup* paper) {
+                  OffMain& workers, WebKitUserContentFilter* refusal, PagedDone done, GtkPageSetup* paper) {
+  GError* raw = nullptr;
+  const GMemPtr<char> folder(g_dir_make_tmp("quillory-pdf-XXXXXX", &raw));
+  if (!folder) {
+    const GPtr<GError, g_error_free> error(raw);
+    return done(PagedOutcome::kFailed, error && error->message ? error->message : "no temporary folder");
+  }
   auto job = std::make_unique<PagedJob>();
+  job->folder = folder.get();
   job->path = path;
   job->links = std::move(links);
   job->workers = &workers;
+  if (refusal) job->refusal.reset(webkit_user_content_filter_ref(refusal));
   job->done = std::move(done);
   job->setup = default_page_setup();
   if (paper) {

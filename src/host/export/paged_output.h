@@ -7,6 +7,7 @@
 #pragma once
 
 #include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
 
 #include <functional>
 #include <optional>
@@ -28,10 +29,14 @@ using PagedDone = std::function<void(PagedOutcome outcome, const std::string& er
 GObjectPtr<GtkPageSetup> default_page_setup();
 
 // Writes `html` to the PDF file at the absolute `path`, with `links` (the
-// document's web and mail links as it prints them, in order) clickable;
-// the printed file is finished by `workers`, away from the window. The
-// pages take the paper and orientation of `paper` when given.
+// document's web and mail links as it prints them, in order) clickable.
+// The printer writes into a folder of the job's own; `workers` finish that
+// file away from the window and put it at `path` whole (file_io.h), so
+// `path`, or the file a link there points to, keeps its old contents until
+// the new ones are complete. The pages take the paper and orientation of
+// `paper` when given. With `refusal` (remote_content.h), the layout loads
+// nothing from the network.
 void print_to_pdf(const std::string& html, std::vector<PrintedLink> links, const std::string& path,
-                  OffMain& workers, PagedDone done, GtkPageSetup* paper = nullptr);
+                  OffMain& workers, WebKitUserContentFilter* refusal, PagedDone done, GtkPageSetup* paper = nullptr);
 
 }  // namespace quillory

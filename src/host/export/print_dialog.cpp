@@ -18,6 +18,7 @@ struct PaperJob {
   std::string html;
   std::vector<PrintedLink> links;
   OffMain* workers = nullptr;
+  GPtr<WebKitUserContentFilter, webkit_user_content_filter_unref> refusal;
   PagedDone done;
   std::string title;
   GObjectPtr<GtkPrinter> printer;
@@ -71,7 +72,7 @@ void lay_out(std::unique_ptr<PaperJob> job) {
   }
   job->folder = folder.get();
   PaperJob* held = job.release();
-  print_to_pdf(held->html, std::move(held->links), held->file(), *held->workers,
+  print_to_pdf(held->html, std::move(held->links), held->file(), *held->workers, held->refusal.get(),
                [held](PagedOutcome outcome, const std::string& error) {
                  if (outcome != PagedOutcome::kDone) return finish(held, outcome, error);
                  send(held);
@@ -98,11 +99,12 @@ void on_response(GtkDialog* dialog, gint response, gpointer p) noexcept {
 }  // namespace
 
 void print_with_dialog(GtkWindow* parent, const std::string& html, std::vector<PrintedLink> links,
-                       OffMain& workers, PagedDone done) {
+                       OffMain& workers, WebKitUserContentFilter* refusal, PagedDone done) {
   auto job = std::make_unique<PaperJob>();
   job->html = html;
   job->links = std::move(links);
   job->workers = &workers;
+  if (refusal) job->refusal.reset(webkit_user_content_filter_ref(refusal));
   job->done = std::move(done);
   const char* title = parent ? gtk_window_get_title(parent) : nullptr;
   job->title = title && *title ? std::string(title) : std::string(identity::kProductName);

@@ -32,6 +32,8 @@ void register_core_services(RouteTable& services, WebviewHost& host) {
   services.add_service("plugin:event|emit", emit);
   services.add_service("plugin:event|emit_to", emit);
 
+  register_remote_content_service(services, host.remote_content());
+
   const AppContext& ctx = host.context();
   services.add_service("plugin:app|name", [&ctx](const json&, const ReplyPtr& r) { r->resolve(ctx.product_name); });
   services.add_service("plugin:app|version", [&ctx](const json&, const ReplyPtr& r) { r->resolve(ctx.version); });

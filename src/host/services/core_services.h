@@ -1,5 +1,6 @@
-// The services every page has: events (listen, unlisten, emit) and the
-// application's identity.
+// The services every page has: events (listen, unlisten, emit), the
+// application's identity, and whether it may reach the network
+// (remote_content.h).
 #pragma once
 
 #include "host/bridge/route_table.h"

@@ -12,7 +12,8 @@
 
 namespace quillory {
 
-NativeServices::NativeServices(RouteTable& services, WebviewHost& host, ProcessControl& process, bool automation)
+NativeServices::NativeServices(RouteTable& services, WebviewHost& host, ProcessControl& process, OffMain& workers,
+                               bool automation)
     : host_(host),
       gtk_dialogs_([&host] { return host.window(); }),
       opener_([&host] { return host.window(); }),
@@ -48,7 +49,7 @@ NativeServices::NativeServices(RouteTable& services, WebviewHost& host, ProcessC
                                     });
   register_path_service(services);
   register_spelling_service(services, [&host] { return host.web_context(); });
-  register_clipboard_service(services);
+  register_clipboard_service(services, workers);
   register_file_watch_service(services, file_watch_);
 }
 

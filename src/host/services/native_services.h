@@ -23,7 +23,8 @@ namespace quillory {
 class NativeServices {
  public:
   // Registers the services with `services`; all three must outlive this.
-  NativeServices(RouteTable& services, WebviewHost& host, ProcessControl& process, bool automation);
+  // `workers` must outlive the services.
+  NativeServices(RouteTable& services, WebviewHost& host, ProcessControl& process, OffMain& workers, bool automation);
 
   // Connects what needs the view; call once the main window exists.
   void attach_to_window();

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <utility>
 
 #include "commands/error_texts.h"
 #include "files/image_files.h"
@@ -91,12 +92,23 @@ std::string app_url(std::string_view path) {
   return std::string(bridge_protocol::kOrigin) + "/" + std::string(path);
 }
 
+namespace {
+
+// The webview's folder under `base` (the user's data or cache folder), or
+// under the temporary folder when there is none.
+std::filesystem::path webview_folder(const std::optional<std::filesystem::path>& base, std::string_view identifier) {
+  return base.value_or(std::filesystem::temp_directory_path()) / std::string(identifier) / "webview";
+}
+
+}  // namespace
+
 WebviewHost::WebviewHost(const AppContext& ctx, const RouteTable& routes, OffMain& off_main, bool automation)
     : ctx_(ctx),
       routes_(routes),
       off_main_(off_main),
       router_(routes, off_main),
       automation_(automation),
+      remote_(webview_folder(user_cache_dir(), ctx.identifier) / "content-rules"),
       events_([this](const std::string& script) {
         if (view_)
           webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, bridge_protocol::kWorld, nullptr, nullptr,
@@ -125,17 +137,15 @@ void WebviewHost::start_offscreen(std::string_view path) {
   offscreen_ = gtk_offscreen_window_new();
   gtk_window_set_default_size(GTK_WINDOW(offscreen_), ctx_.window.width, ctx_.window.height);
   gtk_container_add(GTK_CONTAINER(offscreen_), GTK_WIDGET(view_));
-  webkit_web_view_load_uri(view_, app_url(path).c_str());
+  load_when_ready(app_url(path));
   gtk_widget_show_all(offscreen_);
 }
 
 void WebviewHost::create_context() {
   // Local storage lives in the per-user data folder so the interface's state
   // survives a restart.
-  const std::filesystem::path data = user_data_dir().value_or(std::filesystem::temp_directory_path()) /
-                                     std::string(ctx_.identifier) / "webview";
-  const std::filesystem::path cache = user_cache_dir().value_or(std::filesystem::temp_directory_path()) /
-                                      std::string(ctx_.identifier) / "webview";
+  const std::filesystem::path data = webview_folder(user_data_dir(), ctx_.identifier);
+  const std::filesystem::path cache = webview_folder(user_cache_dir(), ctx_.identifier);
   const GObjectPtr<WebKitWebsiteDataManager> data_manager(WEBKIT_WEBSITE_DATA_MANAGER(webkit_website_data_manager_new(
       "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr)));
   web_context_.reset(webkit_web_context_new_with_website_data_manager(data_manager.get()));
@@ -165,6 +175,18 @@ void WebviewHost::create_context() {
       relay.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
       bridge_protocol::kWorld, allow_list, nullptr));
   webkit_user_content_manager_add_script(content_manager_.get(), script.get());
+
+  // The page loads once the network can be refused to it.
+  remote_.guard(content_manager_.get());
+  remote_.prepare([this] {
+    rules_ready_ = true;
+    if (view_ && !pending_uri_.empty()) webkit_web_view_load_uri(view_, std::exchange(pending_uri_, {}).c_str());
+  });
+}
+
+void WebviewHost::load_when_ready(const std::string& uri) {
+  if (rules_ready_) webkit_web_view_load_uri(view_, uri.c_str());
+  else pending_uri_ = uri;
 }
 
 WebKitWebView* WebviewHost::create_view() {
@@ -201,7 +223,7 @@ void WebviewHost::create_window(WebKitWebView* view) {
   gtk_container_add(GTK_CONTAINER(window_), box);
   gtk_box_pack_end(GTK_BOX(box), GTK_WIDGET(view_), TRUE, TRUE, 0);
 
-  webkit_web_view_load_uri(view_, app_url(ctx_.window.url).c_str());
+  load_when_ready(app_url(ctx_.window.url));
   gtk_widget_show_all(GTK_WIDGET(window_));
   gtk_widget_grab_focus(GTK_WIDGET(view_));
 

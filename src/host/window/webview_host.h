@@ -1,6 +1,7 @@
 // The main window and its webview, the WebKit glue around the host's own
 // parts: sets up the web context and the app's schemes (answered by
-// scheme_answers.h), hands the bridge's messages to the router
+// scheme_answers.h), loads the page once the network can be refused to it
+// (remote_content.h), hands the bridge's messages to the router
 // (bridge_router.h), keeps the view on the app's origin, makes the window
 // when automation asks for it, and delivers host events into the page. GTK
 // main thread only.
@@ -19,6 +20,7 @@
 #include "host/bridge/event_hub.h"
 #include "host/bridge/off_main.h"
 #include "host/bridge/route_table.h"
+#include "host/window/remote_content.h"
 
 namespace quillory {
 
@@ -45,12 +47,16 @@ class WebviewHost {
   // Null before start().
   WebKitWebContext* web_context() const { return web_context_.get(); }
   EventHub& events() { return events_; }
+  // Whether the page may reach the network; the page loads once it is refused.
+  RemoteContent& remote_content() { return remote_; }
   const AppContext& context() const { return ctx_; }
 
  private:
   void create_context();
   WebKitWebView* create_view();
   void create_window(WebKitWebView* view);
+  // Loads `uri` in the view now, or once the rules on remote content are ready.
+  void load_when_ready(const std::string& uri);
   void on_script_message(JSCValue* value, WebKitScriptMessageReply* reply);
 
   // GLib calls these; none lets an exception through.
@@ -75,6 +81,10 @@ class WebviewHost {
   std::function<std::string()> on_window_;
   GObjectPtr<WebKitWebContext> web_context_;
   GObjectPtr<WebKitUserContentManager> content_manager_;
+  RemoteContent remote_;
+  bool rules_ready_ = false;
+  // The page to load once the rules are ready.
+  std::string pending_uri_;
   GtkWindow* window_ = nullptr;
   // Holds the view of start_offscreen().
   GtkWidget* offscreen_ = nullptr;

@@ -15,14 +15,17 @@ export interface SettingRowProps {
   settings: UserSettings;
   actions: SettingsActions;
   spelling: SpellChecking;
+  /** Texts shown in place of a row's subtitle while they apply. */
+  notes: Partial<Record<keyof UserSettings, string>>;
 }
 
 // A row's control follows from the kind of its value, which the settings
 // table checks; the casts below name that kind for the compiler.
 
 /** One preference's row in a list group: its title, subtitle and control. */
-export function SettingRow({ entry, settings, actions, spelling }: SettingRowProps) {
-  const { key, row } = entry;
+export function SettingRow({ entry, settings, actions, spelling, notes }: SettingRowProps) {
+  const { key } = entry;
+  const row = { ...entry.row, subtitle: notes[key] ?? entry.row.subtitle };
   switch (row.control) {
     case "switch": {
       const flag = key as FlagSetting;
@@ -89,9 +92,10 @@ export function SettingRow({ entry, settings, actions, spelling }: SettingRowPro
 }
 
 /** A switch as a card of the grid: label, subtitle and the switch. */
-export function SwitchCard({ entry, settings, actions }: Omit<SettingRowProps, "spelling">) {
+export function SwitchCard({ entry, settings, actions, notes }: Omit<SettingRowProps, "spelling">) {
   const flag = entry.key as FlagSetting;
-  const { label, subtitle, marked } = entry.row;
+  const { label, marked } = entry.row;
+  const subtitle = notes[flag] ?? entry.row.subtitle;
   return (
     <div className="flex items-center justify-between rounded-xl border border-border bg-black/20 px-4 py-3">
       <div>

@@ -5,7 +5,7 @@ import { appInfo } from "../../platform/backend";
 import { DEFAULT_KEYBINDINGS, isRecordingShortcut } from "../../preferences/keybindings";
 import { DEFAULT_USER_SETTINGS, type UserSettings } from "../../preferences/userSettings";
 import type { SettingsActions } from "./settingsActions";
-import { SettingsPage } from "./SettingsPage";
+import { REMOTE_IMAGES_AFTER_RESTART, SettingsPage } from "./SettingsPage";
 import { VERSION_FAILED } from "./messages";
 import type { SpellingDictionaries } from "../../platform/backend";
 import { effectiveSpellingLanguages } from "../../preferences/spelling";
@@ -231,6 +231,23 @@ describe("Layout & Appearance", () => {
     expect(toggle).toHaveAttribute("aria-checked", "true");
     await user.click(toggle);
     expect(toggle).toHaveAttribute("aria-checked", "false");
+  });
+
+  it.each([
+    [false, "Pictures from the web in the preview"],
+    [true, REMOTE_IMAGES_AFTER_RESTART],
+  ])("under Load Remote Images, waiting for a restart %s, says %s", async (afterRestart, text) => {
+    const user = userEvent.setup();
+    render(
+      <SettingsPage
+        settings={{ ...DEFAULT_USER_SETTINGS }}
+        actions={{} as SettingsActions}
+        spelling={{ installed: INSTALLED, languages: [], refresh: () => undefined }}
+        remoteImagesAfterRestart={afterRestart}
+      />,
+    );
+    await user.click(screen.getByRole("button", { name: "Layout & Appearance" }));
+    expect(screen.getByRole("switch", { name: "Load Remote Images" }).closest("div.flex")).toHaveTextContent(text);
   });
 });
 

@@ -36,10 +36,15 @@ export interface SettingsPageProps {
   actions: SettingsActions;
   /** The installed dictionaries and the languages in use. */
   spelling: SpellChecking;
+  /** Remote pictures were turned on again but stay refused until the next start. */
+  remoteImagesAfterRestart?: boolean;
 }
 
+/** Under "Load Remote Images" once they were turned off and on again in one run. */
+export const REMOTE_IMAGES_AFTER_RESTART = "Shown after Quillory restarts";
+
 /** The Settings tab. Every control applies at once; nothing here outlives the tab being shown. */
-export function SettingsPage({ settings, actions, spelling }: SettingsPageProps) {
+export function SettingsPage({ settings, actions, spelling, remoteImagesAfterRestart = false }: SettingsPageProps) {
   const [section, setSection] = useState<SettingsSectionId>("editor");
   const version = useAppVersion();
 
@@ -73,7 +78,13 @@ export function SettingsPage({ settings, actions, spelling }: SettingsPageProps)
       </nav>
       <div className="min-w-0 flex-1 overflow-y-auto">
         <div className="mx-auto max-w-3xl px-8 py-10">
-          <SettingsSection section={section} settings={settings} actions={actions} spelling={spelling} />
+          <SettingsSection
+            section={section}
+            settings={settings}
+            actions={actions}
+            spelling={spelling}
+            notes={remoteImagesAfterRestart ? { loadRemoteImages: REMOTE_IMAGES_AFTER_RESTART } : {}}
+          />
         </div>
       </div>
     </div>
