@@ -132,6 +132,7 @@ export default function App() {
         <StatusBar
           markdown={workbench.debouncedText}
           breadcrumbs={workbench.breadcrumbs}
+          onBreadcrumbClick={actions.jumpToLine}
           hasUnsavedChanges={workbench.editing.isDirty}
           encoding={workbench.openFiles[workbench.activeFileIndex]?.encoding ?? UTF8}
           exportProgress={exports.progress}
@@ -149,7 +150,7 @@ export default function App() {
             onClearRecentFiles={actions.clearRecentFiles}
           />
         ),
-        "global-search": <GlobalSearch recentFiles={settings.recentFiles} onOpenResult={actions.openDocuments} />,
+        "global-search": <GlobalSearch recentFiles={settings.recentFiles} onOpenResult={actions.openAtLine} />,
       }}
       overlays={<WindowOverlays overlays={overlays} find={find} zenMode={settings.zenMode} actions={actions} run={run} />}
       updateDialog={
