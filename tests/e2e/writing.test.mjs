@@ -111,6 +111,37 @@ test("Ctrl+B bolds a selection and a second Ctrl+B takes the marks away", async 
   }
 });
 
+// The X server's keys: a second press of a formatting key closes or takes
+// away what the first one opened, and each press is one undo step.
+for (const [key, mark] of [
+  ["b", "**"],
+  ["i", "*"],
+  ["e", "`"],
+]) {
+  test(`Ctrl+${key.toUpperCase()} twice with real keys: around text typed between, and on a selection`, async () => {
+    const app = await editing("format.md", "");
+    try {
+      xdotool("windowfocus", "--sync", app.nativeWindow().id);
+      xdotool("key", "--clearmodifiers", `ctrl+${key}`);
+      xdotool("type", "--delay", "20", "typed");
+      xdotool("key", "--clearmodifiers", `ctrl+${key}`);
+      xdotool("type", "--delay", "20", " after here");
+      await app.waitForEditorText(`${mark}typed${mark} after here`);
+      xdotool("key", "--clearmodifiers", "ctrl+shift+Left");
+      xdotool("key", "--clearmodifiers", `ctrl+${key}`);
+      await app.waitForEditorText(`${mark}typed${mark} after ${mark}here${mark}`);
+      xdotool("key", "--clearmodifiers", `ctrl+${key}`);
+      await app.waitForEditorText(`${mark}typed${mark} after here`);
+      xdotool("key", "--clearmodifiers", "ctrl+z");
+      await app.waitForEditorText(`${mark}typed${mark} after ${mark}here${mark}`);
+      xdotool("key", "--clearmodifiers", "ctrl+z");
+      await app.waitForEditorText(`${mark}typed${mark} after here`);
+    } finally {
+      await app.quit();
+    }
+  });
+}
+
 // The X server's keys at three speeds: all at once (the editor may get
 // several in one change), quickly, and slowly; and after the document has
 // rested, so the first key also comes after a pause.
