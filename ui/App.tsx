@@ -135,6 +135,7 @@ export default function App() {
         <StatusBar
           markdown={workbench.debouncedText}
           breadcrumbs={workbench.breadcrumbs}
+          onBreadcrumbClick={actions.jumpToLine}
           hasUnsavedChanges={workbench.editing.isDirty}
           encoding={workbench.openFiles[workbench.activeFileIndex]?.encoding ?? UTF8}
           exportProgress={exports.progress}
@@ -159,7 +160,7 @@ export default function App() {
             onClearRecentFiles={actions.clearRecentFiles}
           />
         ),
-        "global-search": <GlobalSearch recentFiles={settings.recentFiles} onOpenResult={actions.openDocuments} />,
+        "global-search": <GlobalSearch recentFiles={settings.recentFiles} onOpenResult={actions.openAtLine} />,
       }}
       overlays={
         <>

@@ -1,13 +1,13 @@
 // The editor's writing comforts in the real app: find and replace with its
 // toggles and one undo for Replace All; lists that continue; formatting keys
-// that toggle; Shift+Tab as the X server delivers it; Markdown highlighting
-// in two themes.
+// that toggle; a word typed over a selection undone in one step; Shift+Tab
+// as the X server delivers it; Markdown highlighting in two themes.
 
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { documentIn, launch, makeHome } from "./harness.mjs";
+import { documentIn, launch, makeHome, sleep } from "./harness.mjs";
 import { xdotool } from "./documents.mjs";
 
 const CTRL = "\uE009";
@@ -110,6 +110,62 @@ test("Ctrl+B bolds a selection and a second Ctrl+B takes the marks away", async 
     await app.quit();
   }
 });
+
+// The X server's keys: a second press of a formatting key closes or takes
+// away what the first one opened, and each press is one undo step.
+for (const [key, mark] of [
+  ["b", "**"],
+  ["i", "*"],
+  ["e", "`"],
+]) {
+  test(`Ctrl+${key.toUpperCase()} twice with real keys: around text typed between, and on a selection`, async () => {
+    const app = await editing("format.md", "");
+    try {
+      xdotool("windowfocus", "--sync", app.nativeWindow().id);
+      xdotool("key", "--clearmodifiers", `ctrl+${key}`);
+      xdotool("type", "--delay", "20", "typed");
+      xdotool("key", "--clearmodifiers", `ctrl+${key}`);
+      xdotool("type", "--delay", "20", " after here");
+      await app.waitForEditorText(`${mark}typed${mark} after here`);
+      xdotool("key", "--clearmodifiers", "ctrl+shift+Left");
+      xdotool("key", "--clearmodifiers", `ctrl+${key}`);
+      await app.waitForEditorText(`${mark}typed${mark} after ${mark}here${mark}`);
+      xdotool("key", "--clearmodifiers", `ctrl+${key}`);
+      await app.waitForEditorText(`${mark}typed${mark} after here`);
+      xdotool("key", "--clearmodifiers", "ctrl+z");
+      await app.waitForEditorText(`${mark}typed${mark} after ${mark}here${mark}`);
+      xdotool("key", "--clearmodifiers", "ctrl+z");
+      await app.waitForEditorText(`${mark}typed${mark} after here`);
+    } finally {
+      await app.quit();
+    }
+  });
+}
+
+// The X server's keys at three speeds: all at once (the editor may get
+// several in one change), quickly, and slowly; and after the document has
+// rested, so the first key also comes after a pause.
+for (const [how, delay, restMs] of [
+  ["all at once", 0, 0],
+  ["quickly, after a pause", 12, 2000],
+  ["slowly", 250, 0],
+]) {
+  test(`a word typed ${how} over Ctrl+A with real keys goes in one Ctrl+Z`, async () => {
+    const original = "A paragraph that was here before.\n";
+    const app = await editing("replace.md", original);
+    try {
+      xdotool("windowfocus", "--sync", app.nativeWindow().id);
+      if (restMs > 0) await sleep(restMs);
+      xdotool("key", "--clearmodifiers", "ctrl+a");
+      xdotool("type", "--delay", String(delay), "Replaced");
+      await app.waitForEditorText("Replaced");
+      xdotool("key", "--clearmodifiers", "ctrl+z");
+      await app.waitForEditorText(original);
+    } finally {
+      await app.quit();
+    }
+  });
+}
 
 test("Shift+Tab from the X server outdents a list item", async () => {
   const app = await editing("nested.md", "- a\n    - b");

@@ -46,6 +46,8 @@ export function useCommands({ preferences, session, overlays, find, preview, pic
     clearRecentFiles: flows.clearRecentFiles,
     ...preferences.actions,
     jumpToHeading: preview.jumpToHeading,
+    jumpToLine: preview.jumpToLine,
+    openAtLine: preview.openAtLine,
     openPalette: overlays.openPalette,
     closePalette: overlays.closePalette,
     openHelp: overlays.openHelp,

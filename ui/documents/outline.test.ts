@@ -1,5 +1,5 @@
 import { randomDocuments } from "../testing/randomDocuments";
-import { cleanHeadingText, extractOutline, headingLine, lineStartOffset, outlinePosition, scrollPreviewToHeading } from "./outline";
+import { cleanHeadingText, extractOutline, headingLine, lineAtOffset, lineStartOffset, previewPlace } from "./outline";
 
 describe("extractOutline", () => {
   it("lists levels 1 to 3 with ids, levels and lines", () => {
@@ -61,13 +61,29 @@ describe("extractOutline in a long document", () => {
 });
 
 describe("jump positions", () => {
+  const story = ["# Story", "", "text", "Underlined", "---", "", "## Part", "- item", "---", "```", "# code", "```", "end"].join("\n");
+
   it.each([
-    ["heading-0", 0],
-    ["heading-12", 12],
-    ["heading-x", null],
-    ["other-1", null],
-  ])("position of %s is %s", (id, n) => {
-    expect(outlinePosition(id)).toBe(n);
+    ["the line of a heading: that heading", 0, { line: 0, id: "story" }, { line: 3, id: "underlined" }],
+    ["a line below a heading: between it and the next", 2, { line: 0, id: "story" }, { line: 3, id: "underlined" }],
+    ["an underlined title's line", 3, { line: 3, id: "underlined" }, { line: 6, id: "part" }],
+    ["a line past the last heading: up to the end", 10, { line: 6, id: "part" }, null],
+  ])("a preview place: %s", (_, line, above, below) => {
+    expect(previewPlace(story, line)).toEqual({ line, lines: 13, above, below });
+  });
+
+  it("a preview place above the first heading starts at the document's start", () => {
+    expect(previewPlace("intro\n\n# A", 1)).toEqual({ line: 1, lines: 3, above: null, below: { line: 2, id: "a" } });
+  });
+
+  it.each([
+    [0, 0],
+    [3, 0],
+    [4, 1],
+    [5, 2],
+    [9, 3],
+  ])("offset %i is on line %i", (offset, line) => {
+    expect(lineAtOffset("abc\n\ndef\n", offset)).toBe(line);
   });
 
   it.each([
@@ -78,18 +94,6 @@ describe("jump positions", () => {
     [9, 9],
   ])("line %i starts at offset %i", (line, offset) => {
     expect(lineStartOffset("abc\n\ndef\n", line)).toBe(offset);
-  });
-
-  it("scrolls the preview to the n-th h1-h3 and ignores positions past the end", () => {
-    const preview = document.createElement("div");
-    preview.innerHTML = "<h1>a</h1><h4>x</h4><h2>b</h2><p><h3>c</h3></p>";
-    const calls: string[] = [];
-    preview.querySelectorAll("h1,h2,h3,h4").forEach((h) => {
-      (h as HTMLElement).scrollIntoView = () => calls.push(h.textContent ?? "");
-    });
-    scrollPreviewToHeading(preview, 2);
-    scrollPreviewToHeading(preview, 3);
-    expect(calls).toEqual(["c"]);
   });
 });
 

@@ -1,5 +1,6 @@
 // The document outline: headings of levels 1 to 3 taken from the Markdown
-// text, and the positions needed to jump to one of them.
+// text; the ids the preview gives headings, and where a line of the text is
+// in the preview, for jumping to a heading or a line in both panes.
 
 import { firstNonBlank } from "./textScan";
 
@@ -48,13 +49,6 @@ export function extractOutline(markdown: string): OutlineEntry[] {
   return entries;
 }
 
-/** The entry's position among the outline entries, or null for a foreign id. */
-export function outlinePosition(id: string): number | null {
-  if (!id.startsWith(HEADING_ID_PREFIX)) return null;
-  const n = Number(id.slice(HEADING_ID_PREFIX.length));
-  return Number.isInteger(n) && n >= 0 ? n : null;
-}
-
 /** Offset of the start of `lineIndex`, clamped to the end of the text. */
 export function lineStartOffset(text: string, lineIndex: number): number {
   let offset = 0;
@@ -66,14 +60,11 @@ export function lineStartOffset(text: string, lineIndex: number): number {
   return offset;
 }
 
-/**
- * Scrolls the preview to its n-th h1, h2 or h3. The renderer may make
- * headings from syntax the outline does not list (underlined titles), so the
- * correspondence is by position only.
- */
-export function scrollPreviewToHeading(preview: ParentNode, position: number): void {
-  const headings = preview.querySelectorAll("h1, h2, h3");
-  headings[position]?.scrollIntoView({ behavior: "smooth", block: "start" });
+/** Zero-based line that holds `offset`. */
+export function lineAtOffset(text: string, offset: number): number {
+  let line = 0;
+  for (let at = text.indexOf("\n"); at >= 0 && at < offset; at = text.indexOf("\n", at + 1)) line++;
+  return line;
 }
 
 /**
@@ -122,12 +113,18 @@ function shownHeadingText(text: string): string {
   return cleanHeadingText(text.replace(LINK, "$1"));
 }
 
+/** A heading of the document: its zero-based line and the id the preview gives it. */
+export interface HeadingMark {
+  line: number;
+  id: string;
+}
+
 /**
- * The zero-based line of the heading the preview gives the id `id`: its
- * own "{#id}", or the id made from its text, counting repeats as the preview
- * does. Null when no heading has it.
+ * Every heading of `markdown` (ATX and underlined, outside fenced code), in
+ * order, with the id the preview gives it: its own "{#id}", or the id made
+ * from its text, counting repeats as the preview does.
  */
-export function headingLine(markdown: string, id: string): number | null {
+function* headingMarks(markdown: string): Generator<HeadingMark> {
   const lines = markdown.replace(/^\uFEFF/, "").split("\n").map((line) => line.replace(/\r$/, ""));
   const seen = new Map<string, number>();
   let fence: string | null = null;
@@ -147,13 +144,48 @@ export function headingLine(markdown: string, id: string): number | null {
     if (text === undefined) continue;
     const attributes = attributeBlock(text);
     if (attributes?.id !== undefined) {
-      if (attributes.id === id) return index;
+      yield { line: index, id: attributes.id };
       continue;
     }
     const slug = headingSlug(shownHeadingText(attributes ? text.slice(0, attributes.at).trimEnd() : text));
     const count = seen.get(slug) ?? 0;
     seen.set(slug, count + 1);
-    if ((count === 0 ? slug : `${slug}-${count}`) === id) return index;
+    yield { line: index, id: count === 0 ? slug : `${slug}-${count}` };
   }
+}
+
+/** The zero-based line of the heading the preview gives the id `id`, or null when no heading has it. */
+export function headingLine(markdown: string, id: string): number | null {
+  for (const mark of headingMarks(markdown)) if (mark.id === id) return mark.line;
   return null;
+}
+
+/**
+ * Where a line of the document is in its preview, which knows nothing of
+ * lines: between the headings around it, which the preview can find by id.
+ */
+export interface PreviewPlace {
+  /** Zero-based line. */
+  line: number;
+  /** The document's number of lines, where the preview's end is. */
+  lines: number;
+  /** The heading on the line or the nearest above it; null for the document's start. */
+  above: HeadingMark | null;
+  /** The nearest heading below the line; null for the document's end. */
+  below: HeadingMark | null;
+}
+
+export function previewPlace(markdown: string, line: number): PreviewPlace {
+  let above: HeadingMark | null = null;
+  let below: HeadingMark | null = null;
+  for (const mark of headingMarks(markdown)) {
+    if (mark.line > line) {
+      below = mark;
+      break;
+    }
+    above = mark;
+  }
+  let lines = 1;
+  for (let at = markdown.indexOf("\n"); at >= 0; at = markdown.indexOf("\n", at + 1)) lines++;
+  return { line, lines, above, below };
 }

@@ -1,7 +1,9 @@
-import { render, screen } from "@testing-library/react";
+import { fireEvent, render, screen } from "@testing-library/react";
 import StatusBar from "../editor/views/StatusBar";
 import { randomDocuments } from "../testing/randomDocuments";
-import { computeBreadcrumbs, countsOf, documentCounts, newTally, tallySlice } from "./statusInfo";
+import { computeBreadcrumbs, countsOf, documentCounts, newTally, tallySlice, type Breadcrumb } from "./statusInfo";
+
+const titles = (crumbs: Breadcrumb[]) => crumbs.map((crumb) => crumb.title);
 
 describe("breadcrumbs", () => {
   const doc = (...lines: string[]) => lines.join("\n");
@@ -19,33 +21,43 @@ describe("breadcrumbs", () => {
     ["a caret line past the end", doc("# A", "b"), 10, ["A"]],
     ["an empty first line", doc("", "", "# A", "x"), 3, ["A"]],
   ])("%s", (_, text, line, expected) => {
-    expect(computeBreadcrumbs(text, line)).toEqual(expected);
+    expect(titles(computeBreadcrumbs(text, line))).toEqual(expected);
   });
 
   it("skips headings inside a fenced block holding the caret, keeping those above it", () => {
     const text = doc("# Title", "## Part", "```", "# not a heading", "caret", "```");
-    expect(computeBreadcrumbs(text, 4)).toEqual(["Title", "Part"]);
+    expect(titles(computeBreadcrumbs(text, 4))).toEqual(["Title", "Part"]);
   });
 
   it("skips headings inside a fenced block above the caret", () => {
     const text = doc("# Title", "```", "## in code", "```", "caret");
-    expect(computeBreadcrumbs(text, 4)).toEqual(["Title"]);
+    expect(titles(computeBreadcrumbs(text, 4))).toEqual(["Title"]);
+  });
+
+  it("gives each heading's line, for going there", () => {
+    const text = doc("", "# A", "text", "", "  ## B", "### C", "x");
+    expect(computeBreadcrumbs(text, 6)).toEqual([
+      { title: "A", line: 1 },
+      { title: "B", line: 4 },
+      { title: "C", line: 5 },
+    ]);
+    expect(computeBreadcrumbs(text, 99)).toEqual(computeBreadcrumbs(text, 6));
   });
 
   /** The headings read the plain way: the text cut into lines, each trimmed. */
-  function cutIntoLines(text: string, caretLine: number): string[] {
+  function cutIntoLines(text: string, caretLine: number): Breadcrumb[] {
     const lines = text.split("\n", Math.max(0, caretLine) + 1);
     const last = Math.min(caretLine, lines.length - 1);
     let inside = false;
     for (let i = 0; i <= last; i++) if (lines[i].trim().startsWith("```")) inside = !inside;
-    const crumbs: string[] = [];
+    const crumbs: Breadcrumb[] = [];
     let level = 7;
     for (let i = last; i >= 0; i--) {
       const line = lines[i].trim();
       if (line.startsWith("```")) inside = !inside;
       const match = line === "" || inside || line.startsWith("```") ? null : /^(#{1,6})\s+(.+)$/.exec(line);
       if (match && match[1].length < level && match[2].replace(/[[\]*_`]/g, "").toLowerCase() !== "welcome to quillory") {
-        crumbs.push(match[2].replace(/[[\]*_`]/g, ""));
+        crumbs.push({ title: match[2].replace(/[[\]*_`]/g, ""), line: i });
         level = match[1].length;
       }
       if (level === 1) break;
@@ -84,7 +96,7 @@ describe("counts", () => {
 
 describe("StatusBar", () => {
   it("shows the counts, the encoding and the saved state", () => {
-    render(<StatusBar markdown={"# T\nsome words"} breadcrumbs={["T"]} hasUnsavedChanges={false} encoding="UTF-8" />);
+    render(<StatusBar markdown={"# T\nsome words"} breadcrumbs={[{ title: "T", line: 0 }]} hasUnsavedChanges={false} encoding="UTF-8" />);
     const bar = screen.getByTestId("status-bar");
     expect(bar).toHaveTextContent("2 Lines");
     expect(bar).toHaveTextContent("4 Words");
@@ -98,9 +110,16 @@ describe("StatusBar", () => {
     expect(screen.getByTitle("Encoding")).toHaveTextContent("windows-1252");
   });
 
-  it("marks unsaved changes and lists the breadcrumbs in order", () => {
-    render(<StatusBar markdown="" breadcrumbs={["A", "B"]} hasUnsavedChanges encoding="UTF-8" />);
+  it("marks unsaved changes and lists the breadcrumbs in order, each leading to its heading's line", () => {
+    const onBreadcrumbClick = vi.fn();
+    const crumbs = [
+      { title: "A", line: 0 },
+      { title: "B", line: 7 },
+    ];
+    render(<StatusBar markdown="" breadcrumbs={crumbs} onBreadcrumbClick={onBreadcrumbClick} hasUnsavedChanges encoding="UTF-8" />);
     expect(screen.getByTestId("save-state")).toHaveAttribute("title", "Unsaved changes");
     expect(screen.getByRole("navigation", { name: "Breadcrumbs" })).toHaveTextContent("AB");
+    fireEvent.click(screen.getByRole("button", { name: "B" }));
+    expect(onBreadcrumbClick).toHaveBeenCalledWith(7);
   });
 });

@@ -10,19 +10,26 @@ const HEADING = /^(#{1,6})\s+(.+)$/;
 const SKIPPED_HEADING = "welcome to quillory";
 const HASH = 0x23;
 
+/** A heading that encloses the caret: its text and its zero-based line. */
+export interface Breadcrumb {
+  title: string;
+  line: number;
+}
+
 /**
- * Heading texts enclosing line `caretLine`, outermost first; headings inside
+ * The headings enclosing line `caretLine`, outermost first; headings inside
  * fenced code do not count. The lines are read in place, not cut out of the
  * text: in a long document the caret may have a million lines above it, and
  * only headings and fences are ever copied.
  */
-export function computeBreadcrumbs(text: string, caretLine: number): string[] {
+export function computeBreadcrumbs(text: string, caretLine: number): Breadcrumb[] {
   if (caretLine < 0) return [];
   // Whether the caret's line is inside a fence: the fences up to it, counted.
   let inside = false;
   let start = 0;
   let end: number;
-  for (let line = 0; ; line++) {
+  let line = 0;
+  for (; ; line++) {
     end = text.indexOf("\n", start);
     if (end < 0) end = text.length;
     if (text.startsWith(FENCE, firstNonBlank(text, start, end))) inside = !inside;
@@ -30,10 +37,10 @@ export function computeBreadcrumbs(text: string, caretLine: number): string[] {
     start = end + 1;
   }
 
-  const crumbs: string[] = [];
+  const crumbs: Breadcrumb[] = [];
   let level = 7;
   // From the caret's line up, each line's start found from its end.
-  for (;;) {
+  for (; ; line--) {
     start = end === 0 ? 0 : text.lastIndexOf("\n", end - 1) + 1;
     const at = firstNonBlank(text, start, end);
     if (at < end) {
@@ -44,7 +51,7 @@ export function computeBreadcrumbs(text: string, caretLine: number): string[] {
         if (match && match[1].length < level) {
           const title = cleanHeadingText(match[2]);
           if (title.toLowerCase() !== SKIPPED_HEADING) {
-            crumbs.push(title);
+            crumbs.push({ title, line });
             level = match[1].length;
           }
         }

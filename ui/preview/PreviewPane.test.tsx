@@ -3,6 +3,7 @@ import { createRef } from "react";
 import PreviewPane, { type PreviewPaneProps } from "./PreviewPane";
 import { previewDocument } from "./documentRoot";
 import { RecentPreviews } from "./recentPreviews";
+import { HEADING_MARGIN_PX } from "./scrollToPlace";
 
 let releaseDiagram: () => void = () => undefined;
 vi.mock("./diagramFrame", () => ({
@@ -109,35 +110,49 @@ describe("PreviewPane", () => {
     expect(onFollowLink).toHaveBeenCalledWith(link);
   });
 
-  it("scrolls to an anchor in the document and leaves web links to the host", async () => {
+  it.each([
+    ["the application does not take", false, 1],
+    ["the application takes (a heading it moves to)", true, 0],
+  ])("scrolls to an anchor in the document %s, and leaves web links to the host", async (_, taken, scrolls) => {
     const onFollowLink = vi.fn();
+    const onFollowAnchor = vi.fn(() => taken);
     const scrolled = vi.fn();
     Element.prototype.scrollIntoView = scrolled;
     render(
       pane({
         htmlContent: '<p><a href="#tables">jump</a> <a href="https://example.com">web</a></p>\n<h2>Tables</h2>\n',
         onFollowLink,
+        onFollowAnchor,
       }),
     );
     await waitFor(() => expect(content().querySelector("#tables")).not.toBeNull());
     fireEvent.click(content().querySelector('a[href="#tables"]')!);
-    expect(scrolled.mock.contexts[0]).toBe(content().querySelector("#tables"));
+    expect(onFollowAnchor).toHaveBeenCalledWith("tables");
+    expect(scrolled).toHaveBeenCalledTimes(scrolls);
+    if (scrolls > 0) expect(scrolled.mock.contexts[0]).toBe(content().querySelector("#tables"));
     const web = new MouseEvent("click", { bubbles: true, cancelable: true, composed: true, button: 0 });
     content().querySelector('a[href^="https"]')!.dispatchEvent(web);
     expect(web.defaultPrevented).toBe(false);
     expect(onFollowLink).not.toHaveBeenCalled();
   });
 
-  it("scrolls to a pending anchor once its document is shown", async () => {
-    const scrolled = vi.fn();
-    Element.prototype.scrollIntoView = scrolled;
-    const onAnchorShown = vi.fn();
-    const anchor = { path: "/notes/b.md", id: "end" };
-    const view = render(pane({ htmlContent: "<h1>A</h1>", documentPath: "/notes/a.md", pendingAnchor: anchor, onAnchorShown }));
+  it.each([
+    ["after another one", "/notes/a.md"],
+    ["in a pane just made (its content still coming)", "/notes/b.md"],
+  ])("scrolls to a pending place once its document is shown %s", async (_, firstPath) => {
+    const onPlaceShown = vi.fn();
+    const pending = { path: "/notes/b.md", place: { line: 4, lines: 9, above: { line: 4, id: "end" }, below: null } };
+    // The pane's top at 100 pixels, the heading 600 below it.
+    const rects = vi.spyOn(Element.prototype, "getBoundingClientRect").mockImplementation(function (this: Element) {
+      return { top: this.id === "end" ? 700 : 100 } as DOMRect;
+    });
+    const first = firstPath === pending.path ? "<h1>End</h1>" : "<h1>A</h1>";
+    const view = render(pane({ htmlContent: first, documentPath: firstPath, pendingPlace: pending, onPlaceShown }));
     await waitFor(() => expect(content().querySelector("h1")).not.toBeNull());
-    expect(onAnchorShown).not.toHaveBeenCalled();
-    view.rerender(pane({ htmlContent: "<h1>End</h1>", documentPath: "/notes/b.md", pendingAnchor: anchor, onAnchorShown }));
-    await waitFor(() => expect(onAnchorShown).toHaveBeenCalled());
-    expect(scrolled.mock.contexts[0]).toBe(content().querySelector("#end"));
+    view.rerender(pane({ htmlContent: "<h1>End</h1>", documentPath: "/notes/b.md", pendingPlace: pending, onPlaceShown }));
+    await waitFor(() => expect(onPlaceShown).toHaveBeenCalled());
+    rects.mockRestore();
+    expect(screen.getByTestId("preview").scrollTop).toBe(600 - HEADING_MARGIN_PX);
   });
+
 });

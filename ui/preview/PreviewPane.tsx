@@ -1,4 +1,5 @@
 import { memo, useCallback, useEffect, useRef, type RefObject, type UIEvent } from "react";
+import type { PreviewPlace } from "../documents/outline";
 import { linkTarget, type LinkTarget } from "./documentAddresses";
 import { assignHeadingIds } from "./headingIds";
 import { attachDocumentRoot, CONTENT_CLASSES, DOCUMENT_HOST_TEST_ID, previewDocument } from "./documentRoot";
@@ -6,6 +7,7 @@ import { loadDiagramsAhead } from "./drawDiagrams";
 import { finishPending, holdsDiagram } from "./pendingBlocks";
 import type { RecentPreviews } from "./recentPreviews";
 import { applyBlocks, finishBlocks, renderBlocks, type Block } from "./renderPreview";
+import { scrollToPlace } from "./scrollToPlace";
 
 export const PREVIEW_FAILED = "Failed to render preview:";
 export const PREVIEW_PAUSED = "Preview paused for this large document.";
@@ -14,9 +16,10 @@ export const RENDER_ANYWAY = "Render Anyway";
 /** A link in the document that leads out of it: another document or file. */
 export type FollowedLink = Extract<LinkTarget, { kind: "document" | "file" }>;
 
-export interface PendingAnchor {
+/** A place in the document `path` for the preview to show once it shows that document. */
+export interface PendingPlace {
   path: string;
-  id: string;
+  place: PreviewPlace;
 }
 
 export interface PreviewPaneProps {
@@ -38,9 +41,15 @@ export interface PreviewPaneProps {
   remoteImages?: boolean;
   /** A link to another document or file was clicked. */
   onFollowLink?: (link: FollowedLink) => void;
-  /** An element to scroll to once the document `path` is shown; `onAnchorShown` is called then. */
-  pendingAnchor?: PendingAnchor | null;
-  onAnchorShown?: () => void;
+  /**
+   * A link to an anchor of the document shown was clicked: true when the
+   * application takes it (a heading it moves to); otherwise the pane
+   * scrolls to the anchor itself.
+   */
+  onFollowAnchor?: (id: string) => boolean;
+  /** A place to scroll to once the document `path` is shown; `onPlaceShown` is called then. */
+  pendingPlace?: PendingPlace | null;
+  onPlaceShown?: () => void;
   /** The document is too long to be rendered unasked: a notice offers `onRenderAnyway`. */
   paused?: boolean;
   onRenderAnyway?: () => void;
@@ -74,8 +83,9 @@ function PreviewPane({
   recentPreviews,
   remoteImages = true,
   onFollowLink,
-  pendingAnchor = null,
-  onAnchorShown,
+  onFollowAnchor,
+  pendingPlace = null,
+  onPlaceShown,
   paused = false,
   onRenderAnyway,
 }: PreviewPaneProps) {
@@ -84,11 +94,13 @@ function PreviewPane({
   const shownRef = useRef<Block[]>([]);
   const shownOptionsRef = useRef({ documentPath, remoteImages });
   const shownDocumentRef = useRef<string | undefined>(undefined);
+  /** The path of the document shown; undefined until one is (the pane may be new, its content still coming). */
+  const shownPathRef = useRef<string | null | undefined>(undefined);
   const renderCountRef = useRef(0);
-  const followRef = useRef(onFollowLink);
-  followRef.current = onFollowLink;
-  const anchorRef = useRef({ anchor: pendingAnchor, done: onAnchorShown });
-  anchorRef.current = { anchor: pendingAnchor, done: onAnchorShown };
+  const followRef = useRef({ link: onFollowLink, anchor: onFollowAnchor });
+  followRef.current = { link: onFollowLink, anchor: onFollowAnchor };
+  const placeRef = useRef({ pending: pendingPlace, done: onPlaceShown });
+  placeRef.current = { pending: pendingPlace, done: onPlaceShown };
 
   const setScroller = useCallback(
     (el: HTMLDivElement | null) => {
@@ -98,10 +110,11 @@ function PreviewPane({
     [previewRef],
   );
 
-  const showPendingAnchor = useCallback((content: Element) => {
-    const { anchor, done } = anchorRef.current;
-    if (!anchor || anchor.path !== shownOptionsRef.current.documentPath) return;
-    scrollToId(content, anchor.id);
+  const showPendingPlace = useCallback((content: Element) => {
+    const { pending, done } = placeRef.current;
+    const scroller = scrollerRef.current;
+    if (!pending || !scroller || pending.path !== shownPathRef.current) return;
+    scrollToPlace(scroller, content, pending.place);
     done?.();
   }, []);
 
@@ -109,8 +122,9 @@ function PreviewPane({
     const host = hostRef.current;
     if (!host) return;
     const content = previewDocument(host) ?? attachDocumentRoot(host, CONTENT_CLASSES);
-    // Links are followed here, never by the page: an anchor scrolls, a
-    // document or file is handed on, and a web address goes to the host.
+    // Links are followed here, never by the page: an anchor the application
+    // does not take scrolls, a document or file is handed on, and a web
+    // address goes to the host.
     const onClick = (event: Event) => {
       const mouse = event as MouseEvent;
       if (mouse.defaultPrevented || mouse.button !== 0) return;
@@ -120,8 +134,9 @@ function PreviewPane({
       const target = linkTarget(href, shownOptionsRef.current.documentPath);
       if (target.kind === "external") return;
       event.preventDefault();
-      if (target.kind === "anchor") scrollToId(content, target.id);
-      else if (target.kind === "document" || target.kind === "file") followRef.current?.(target);
+      if (target.kind === "anchor") {
+        if (followRef.current.anchor?.(target.id) !== true) scrollToId(content, target.id);
+      } else if (target.kind === "document" || target.kind === "file") followRef.current.link?.(target);
     };
     content.addEventListener("click", onClick);
     return () => content.removeEventListener("click", onClick);
@@ -153,9 +168,10 @@ function PreviewPane({
         shownRef.current = blocks;
         shownDocumentRef.current = documentId;
         shownOptionsRef.current = { documentPath, remoteImages };
+        shownPathRef.current = documentPath;
         if (scroller && kept && base === kept.blocks) scroller.scrollTop = kept.scrollTop;
         assignHeadingIds(content);
-        showPendingAnchor(content);
+        showPendingPlace(content);
         if (!scroller) return;
         if (blocks.some((block) => block.pending && holdsDiagram(block))) loadDiagramsAhead();
         stopFinishing = finishPending(blocks, scroller, async (batch) => {
@@ -170,13 +186,13 @@ function PreviewPane({
       current = false;
       stopFinishing();
     };
-  }, [htmlContent, documentPath, documentId, remoteImages, recentPreviews, showPendingAnchor]);
+  }, [htmlContent, documentPath, documentId, remoteImages, recentPreviews, showPendingPlace]);
 
   useEffect(() => {
-    // A link to the document already shown scrolls at once.
+    // A place in the document already shown is scrolled to at once.
     const content = previewDocument(hostRef.current);
-    if (content) showPendingAnchor(content);
-  }, [pendingAnchor, showPendingAnchor]);
+    if (content) showPendingPlace(content);
+  }, [pendingPlace, showPendingPlace]);
 
   return (
     <div

@@ -9,7 +9,7 @@ import { useCallback, useEffect, useMemo, useRef } from "react";
 import type { EditorHandle } from "../editor/codemirror/editorHandle";
 import type { Caret } from "../documents/caretPlacement";
 import { isSpecialTab, type OpenFile, type Selection } from "../documents/openFile";
-import { lineStartOffset } from "../documents/outline";
+import { lineAtOffset, lineStartOffset } from "../documents/outline";
 import type { TabsState } from "../documents/tabModel";
 import { activeTab, editingOf } from "../documents/tabsReducer";
 import { useBreadcrumbs } from "../editor/hooks/useBreadcrumbs";
@@ -75,18 +75,32 @@ export function useWorkbench(initial: TabsState, options: WorkbenchOptions) {
     [tabs, dispatchSoon, followCaret],
   );
 
-  /** The outline's jump: caret to the start of `line` (zero-based), without focusing or scrolling the editor. */
-  const moveCaretToLine = useCallback(
-    (line: number) => {
+  /**
+   * A line of the active document chosen from outside the editor (an
+   * outline entry, a breadcrumb, a link to a heading): the caret goes to the
+   * start of zero-based `line`, and the editor takes the focus, so that the
+   * next key lands there, and shows the line at the top of its view.
+   * Returns the document's text, or null when no document is active.
+   */
+  const revealLine = useCallback(
+    (line: number): string | null => {
       const tab = activeTab(tabs());
-      if (!tab || isSpecialTab(tab)) return;
+      if (!tab || isSpecialTab(tab)) return null;
       const offset = lineStartOffset(tab.content, line);
       selectionRef.current = { start: offset, end: offset };
-      editorRef.current?.setSelectionRange(offset, offset);
+      editorRef.current?.revealCaret(offset, "start");
       onCursorChange(line);
+      return tab.content;
     },
     [tabs, onCursorChange],
   );
+
+  /** The active document's path and text and the zero-based line of its caret; null when no document is active. */
+  const caretLine = useCallback(() => {
+    const tab = activeTab(tabs());
+    if (!tab || isSpecialTab(tab)) return null;
+    return { path: tab.path, text: tab.content, line: lineAtOffset(tab.content, selectionRef.current.start) };
+  }, [tabs]);
 
   /** For the file flows: replace the list, entering its active tab when `caret` is given. */
   const commit = useCallback(
@@ -126,7 +140,8 @@ export function useWorkbench(initial: TabsState, options: WorkbenchOptions) {
     ...navigation,
     onEditorChange,
     onCursorChange,
-    moveCaretToLine,
+    revealLine,
+    caretLine,
     reloadFromDisk,
     keepMyVersion,
     /** What the disk watch needs. */

@@ -41,9 +41,9 @@ describe("formatting keys", () => {
     ["i", "x|y", "x*|*y"],
     ["e", "x|y", "x`|`y"],
     ["k", "x|y", "x[|](url)y"],
-    ["b", "a [word] b", "a **word**| b"],
-    ["i", "[word]", "*word*|"],
-    ["e", "[code]", "`code`|"],
+    ["b", "a [word] b", "a **[word]** b"],
+    ["i", "[word]", "*[word]*"],
+    ["e", "[code]", "`[code]`"],
     ["k", "see [docs] now", "see [docs]([url]) now"],
   ])("%s on %j gives %j", (key, marked, expected) => {
     const { text, selection } = parse(marked);
@@ -71,14 +71,30 @@ describe("toggleFormat", () => {
     ["i", "a *|it|* z", "a |it| z"],
     ["e", "`|x|`", "|x|"],
     ["b", "**||**", "||"],
-    // not marked: wrapped as before
-    ["b", "a |plain| z", "a **plain**|| z"],
-    ["i", "|**bold**|", "***bold***||"],
-    ["i", "**|bold|**", "***bold*||**"],
-    ["b", "*|it|*", "***it**||*"],
+    // not marked: wrapped, and still selected
+    ["b", "a |plain| z", "a **|plain|** z"],
+    ["i", "|**bold**|", "*|**bold**|*"],
+    ["i", "**|bold|**", "***|bold|***"],
+    ["b", "*|it|*", "***|it|***"],
     ["k", "[|x|](url)", "[[x](|url|)](url)"],
+    // at the end of text typed between marks: past the closing ones
+    ["b", "**typed||**", "**typed**||"],
+    ["i", "*typed||*", "*typed*||"],
+    ["e", "`typed||`", "`typed`||"],
+    ["i", "**a *it||* b**", "**a *it*|| b**"],
+    ["b", "line\n**typed||** and", "line\n**typed**|| and"],
+    // marks after the caret that open a span of their own: wrapped
+    ["b", "**a** b||**c**", "**a** b**||****c**"],
+    ["e", "`a` b||`c`", "`a` b`||``c`"],
+    ["b", "**a\nb||**", "**a\nb**||****"],
   ] as const)("Ctrl+%s on %j gives %j", (key, before, after) => {
     const { text, selection } = parse(before);
     expect(show(toggleFormat(text, selection, key))).toBe(after);
+  });
+
+  it.each(["b", "i", "e"] as const)("Ctrl+%s twice on a selection gives the text back, still selected", (key) => {
+    const { text, selection } = parse("a |word| z");
+    const once = toggleFormat(text, selection, key);
+    expect(show(toggleFormat(once.text, once.selection, key))).toBe("a |word| z");
   });
 });

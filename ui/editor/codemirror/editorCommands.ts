@@ -1,6 +1,7 @@
 // The editor's own text commands as pure functions of (text, selection):
 // indenting with Tab and Shift+Tab, and wrapping the selection in Markdown
-// marks or, when it is already wrapped, taking them away. Each returns the
+// marks or, when it is already wrapped, taking them away, or at the end of
+// text typed between them, stepping past the closing marks. Each returns the
 // new text and the selection to apply, or null when nothing changes.
 
 import type { Selection } from "../../documents/openFile";
@@ -80,17 +81,20 @@ export function isFormatKey(key: string): key is FormatKey {
   return key in MARKS;
 }
 
+/**
+ * Wraps the selection in the key's marks. The wrapped text stays selected
+ * (a caret stays between the marks), so that the same key again takes the
+ * marks away; a link selects its "url" to be typed over.
+ */
 export function wrapSelection(text: string, { start, end }: Selection, key: FormatKey): EditResult {
   const [open, close] = MARKS[key];
   const selected = text.slice(start, end);
   const result = text.slice(0, start) + open + selected + close + text.slice(end);
-  if (selected === "") return { text: result, selection: { start: start + open.length, end: start + open.length } };
-  if (key === "k") {
+  if (key === "k" && selected !== "") {
     const url = start + open.length + selected.length + 2;
     return { text: result, selection: { start: url, end: url + 3 } };
   }
-  const after = start + open.length + selected.length + close.length;
-  return { text: result, selection: { start: after, end: after } };
+  return { text: result, selection: { start: start + open.length, end: end + open.length } };
 }
 
 /**
@@ -111,9 +115,32 @@ function runLength(s: string, ch: string, fromEnd: boolean): number {
 }
 
 /**
+ * Whether the marks right after `caret` close a span the line opened
+ * before it: the runs of `mark` that stand alone between the line's start
+ * and the caret are odd in number.
+ */
+function closesSpan(text: string, caret: number, mark: string): boolean {
+  const ch = mark.charAt(0);
+  const lineStart = text.lastIndexOf("\n", caret - 1) + 1;
+  let open = false;
+  let run = 0;
+  for (let at = lineStart; at <= caret; at++) {
+    if (at < caret && text.charAt(at) === ch) {
+      run++;
+      continue;
+    }
+    if (run > 0 && standsAlone(run, mark)) open = !open;
+    run = 0;
+  }
+  return open;
+}
+
+/**
  * Ctrl+B, I or E: a selection already wrapped in the key's marks (inside
- * the selection, or just outside it) loses them and stays selected;
- * anything else is wrapped as `wrapSelection` does. Ctrl+K always wraps.
+ * the selection, or just outside it) loses them and stays selected; a
+ * caret at the end of text typed between marks (the key pressed, then the
+ * text) steps past the closing marks; anything else is wrapped as
+ * `wrapSelection` does. Ctrl+K always wraps.
  */
 export function toggleFormat(text: string, selection: Selection, key: FormatKey): EditResult {
   if (key === "k") return wrapSelection(text, selection, key);
@@ -135,6 +162,9 @@ export function toggleFormat(text: string, selection: Selection, key: FormatKey)
       text: text.slice(0, start - n) + selected + text.slice(end + n),
       selection: { start: start - n, end: end - n },
     };
+  }
+  if (start === end && after >= n && standsAlone(after, mark) && closesSpan(text, start, mark)) {
+    return { text, selection: { start: start + n, end: start + n } };
   }
   return wrapSelection(text, selection, key);
 }

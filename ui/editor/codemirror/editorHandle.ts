@@ -4,7 +4,7 @@
 // it is not a text area; this handle is the one way in from outside.
 
 import { EditorSelection } from "@codemirror/state";
-import type { EditorView } from "@codemirror/view";
+import { EditorView } from "@codemirror/view";
 
 export interface EditorHandle {
   focus(): void;
@@ -12,6 +12,11 @@ export interface EditorHandle {
   readonly selectionEnd: number;
   /** Selects from `start` to `end` (clamped to the text); reveals it when the editor has the focus. */
   setSelectionRange(start: number, end: number): void;
+  /**
+   * Puts the caret at `offset` (clamped to the text), takes the focus and
+   * scrolls the caret's line to the top of the view ("start") or its middle.
+   */
+  revealCaret(offset: number, y: "start" | "center"): void;
   scrollTop: number;
   readonly scrollHeight: number;
   readonly clientHeight: number;
@@ -38,6 +43,12 @@ export function createEditorHandle(view: EditorView, replaceAsEdit: EditorHandle
       const length = view.state.doc.length;
       const clamp = (n: number) => Math.max(0, Math.min(n, length));
       view.dispatch({ selection: EditorSelection.single(clamp(start), clamp(end)), scrollIntoView: view.hasFocus });
+    },
+    revealCaret(offset, y) {
+      const caret = Math.max(0, Math.min(offset, view.state.doc.length));
+      // Focused first, so that the selection reaches the page's own and the next key lands at the caret.
+      view.focus();
+      view.dispatch({ selection: EditorSelection.cursor(caret), effects: EditorView.scrollIntoView(caret, { y }) });
     },
     get scrollTop() {
       return scroller.scrollTop;

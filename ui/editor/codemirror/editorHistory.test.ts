@@ -9,10 +9,16 @@ function type(history: EditorHistory, from: string, word: string, t: number, gap
   let text = from;
   for (const ch of word) {
     t += gapMs;
+    history.recordTyping(text + tail, text + ch + tail, t, { at: text.length, typed: ch, replacedSelection: false });
     text += ch;
-    history.recordTyping(text + tail, t, ch);
   }
   return [text + tail, t];
+}
+
+/** Types `ch` over the whole of `text` selected, at `t`. */
+function typeOver(history: EditorHistory, text: string, ch: string, t: number): string {
+  history.recordTyping(text, ch, t, { at: 0, typed: ch, replacedSelection: true });
+  return ch;
 }
 
 describe("snapshots from typing", () => {
@@ -55,8 +61,39 @@ describe("snapshots from typing", () => {
 
   it("snapshots a change of more than ten characters at once", () => {
     const h = new EditorHistory("", 0);
-    h.recordTyping("a pasted paragraph", 10, "a pasted paragraph");
+    h.recordTyping("", "a pasted paragraph", 10, { at: 0, typed: "a pasted paragraph", replacedSelection: false });
     expect(h.size).toBe(2);
+  });
+
+  it.each([
+    ["typed quickly", 0, 50],
+    ["after a pause", 5000, 50],
+    ["typed slowly after a pause", 5000, 1000],
+  ])("takes typing over a selection and the word after it back in one step, %s", (_, pause, gapMs) => {
+    const h = new EditorHistory("the old text", 0);
+    const [text, t] = type(h, typeOver(h, "the old text", "R", pause + 10), "eplaced", pause + 10, gapMs);
+    expect(text).toBe("Replaced");
+    expect(h.undo(text)).toBe("the old text");
+    expect(h.redo(t)).toBe("Replaced");
+  });
+
+  it("starts a new step with the first key after a pause, not after it", () => {
+    const h = new EditorHistory("", 0);
+    const [one, t] = type(h, "", "one", 0, 50);
+    const [text] = type(h, one, "two", t + 5000, 50);
+    expect(h.undo(text)).toBe("one");
+    expect(h.undo("one")).toBe("");
+  });
+
+  it("keeps a paste as a step of its own between the typing around it", () => {
+    const h = new EditorHistory("", 0);
+    const [typed, t] = type(h, "", "ab", 0, 50);
+    const pasted = typed + "a pasted paragraph";
+    h.recordTyping(typed, pasted, t + 50, { at: typed.length, typed: "a pasted paragraph", replacedSelection: false });
+    const [text] = type(h, pasted, "c", t + 100, 50);
+    expect(h.undo(text)).toBe(pasted);
+    expect(h.undo(pasted)).toBe("ab");
+    expect(h.undo("ab")).toBe("");
   });
 
   it("does nothing on undo with a single unchanged snapshot", () => {
@@ -71,12 +108,12 @@ describe("snapshots from typing", () => {
     expect(h.size).toBe(1);
   });
 
-  it("clears the redo list when typing pushes a snapshot", () => {
+  it("clears the redo list when anything is typed", () => {
     const h = new EditorHistory("", 0);
     h.push("a ", 1, true);
     h.undo("a ");
     expect(h.redoSize).toBe(1);
-    h.recordTyping("b ", 2, " ");
+    h.recordTyping("", "b", 2, { at: 0, typed: "b", replacedSelection: false });
     expect(h.redoSize).toBe(0);
   });
 
@@ -119,8 +156,10 @@ describe("patches worked out after the key", () => {
       const choice = next(10);
       if (choice < 5) {
         const at = next(text.length + 1);
-        text = text.slice(0, at) + "abc "[next(4)] + text.slice(at + next(2));
-        h.recordTyping(text, step * 500, text.charAt(at));
+        const before = text;
+        const removed = next(2);
+        text = text.slice(0, at) + "abc "[next(4)] + text.slice(at + removed);
+        h.recordTyping(before, text, step * 500, { at, typed: text.charAt(at), replacedSelection: removed > 0 });
       } else if (choice < 7) {
         const undone = h.undo(text);
         seen.push(undone);

@@ -1,18 +1,35 @@
 // The editor's own undo history: a list of text snapshots (at most 100) and a
-// redo list. Only the newest entry of each list is kept whole; every older one
-// is stored as the patch that turns its successor back into it, so a history
-// of a large document costs the size of its edits, not 100 copies of it.
-// Working out a patch compares two versions of the whole document (a few
-// milliseconds for a book), so a snapshot taken while typing keeps the entry
-// below it whole until a task of its own after the key's.
+// redo list. A snapshot is where an undo step starts: the change that starts
+// a step keeps the text as it was before that change, so the change and the
+// keys typed after it are taken back together; the text typed since the
+// latest snapshot is the step in progress. Only the newest entry of each list
+// is kept whole; every older one is stored as the patch that turns its
+// successor back into it, so a history of a large document costs the size of
+// its edits, not 100 copies of it. Working out a patch compares two versions
+// of the whole document (a few milliseconds for a book), so a snapshot taken
+// while typing keeps the entry below it whole until a task of its own after
+// the key's.
 
 import { applyPatch, diffText, type TextPatch } from "../../documents/textDiff";
 
 export const HISTORY_LIMIT = 100;
-/** Typing pushes a snapshot once this long has passed since the last one. */
+/** A change this long after the one before it starts a new undo step. */
 export const SNAPSHOT_INTERVAL_MS = 1500;
-/** …or when the length changed by more than this many characters. */
+/** A change of more than this many characters at once (a paste) is an undo step of its own. */
 export const SNAPSHOT_LENGTH_STEP = 10;
+
+/** What a change typed or pasted into the editor did. */
+export interface TypedChange {
+  /** Where it was made, in the text before it. */
+  at: number;
+  /** The text it inserted; empty for a deletion. */
+  typed: string;
+  /** Whether it replaced (or deleted) a selection. */
+  replacedSelection: boolean;
+}
+
+const startsWord = (before: string, { at, typed }: TypedChange) =>
+  typed !== "" && !/\s/.test(typed.charAt(0)) && /[ \t\n]/.test(before.charAt(at - 1));
 
 class TextStack {
   private top: string | null = null;
@@ -77,7 +94,8 @@ class TextStack {
 export class EditorHistory {
   private snapshots = new TextStack();
   private redoList = new TextStack();
-  private lastSnapshotAt = 0;
+  /** When the history last changed: a snapshot, or a change typed. */
+  private lastChangeAt = 0;
 
   constructor(text: string, now: number) {
     this.reset(text, now);
@@ -88,7 +106,7 @@ export class EditorHistory {
     this.snapshots.clear();
     this.redoList.clear();
     this.snapshots.push(text);
-    this.lastSnapshotAt = now;
+    this.lastChangeAt = now;
   }
 
   get latest(): string {
@@ -109,23 +127,25 @@ export class EditorHistory {
     this.snapshots.push(text);
     if (this.snapshots.size > HISTORY_LIMIT) this.snapshots.dropOldest();
     if (clearRedo) this.redoList.clear();
-    this.lastSnapshotAt = now;
+    this.lastChangeAt = now;
   }
 
   /**
-   * Typing, which made `text` by inserting `typed` (empty for a deletion): a
-   * snapshot after a pause, a typed space or line break, or a large change.
+   * A change typed or pasted, which turned `before` into `text`. One that
+   * starts a new undo step keeps `before` as a snapshot: the first change
+   * after a pause, one that replaced a selection, the first letter of a word
+   * after a space or line break, and a large one: a large insertion (a
+   * paste) also ends its step.
    */
-  recordTyping(text: string, now: number, typed: string): void {
-    const last = typed.charAt(typed.length - 1);
-    if (
-      now - this.lastSnapshotAt > SNAPSHOT_INTERVAL_MS ||
-      last === " " ||
-      last === "\n" ||
-      Math.abs(text.length - this.latest.length) > SNAPSHOT_LENGTH_STEP
-    ) {
-      this.push(text, now, true);
+  recordTyping(before: string, text: string, now: number, change: TypedChange): void {
+    const largeInsertion = change.typed.length > SNAPSHOT_LENGTH_STEP;
+    const large = largeInsertion || before.length - text.length + change.typed.length > SNAPSHOT_LENGTH_STEP;
+    if (now - this.lastChangeAt > SNAPSHOT_INTERVAL_MS || change.replacedSelection || large || startsWord(before, change)) {
+      this.push(before, now, true);
     }
+    if (largeInsertion) this.push(text, now, true);
+    this.redoList.clear();
+    this.lastChangeAt = now;
   }
 
   /** The text after an undo of `current`, or null when there is nothing to undo. */

@@ -167,17 +167,16 @@ function changeListener({ text: textRef, history, emitted, latest }: InputState)
     if (change.docChanged && origin !== "outside") {
       const next = textRef.current;
       if (origin !== "own") {
-        // Typing over a selection (or deleting it) starts a new undo step:
-        // the text as it was before is kept as a snapshot of its own.
         const replacedSelection =
           !change.startState.selection.main.empty &&
           change.transactions.some((tr) => tr.isUserEvent("input") || tr.isUserEvent("delete"));
-        if (replacedSelection) history.current.push(before, Date.now(), true);
+        let at = 0;
         let typed = "";
-        change.changes.iterChanges((_fromA, _toA, _fromB, _toB, inserted) => {
+        change.changes.iterChanges((fromA, _toA, _fromB, _toB, inserted) => {
+          at = fromA;
           typed = inserted.toString();
         });
-        history.current.recordTyping(next, Date.now(), typed);
+        history.current.recordTyping(before, next, Date.now(), { at, typed, replacedSelection });
       }
       emitted.current.push(next);
       latest.current.onChange(next);

@@ -2,13 +2,13 @@
 // once when a document is entered, and 150 ms after the caret last moved.
 
 import { useCallback, useEffect, useRef, useState } from "react";
-import { computeBreadcrumbs } from "../../documents/statusInfo";
+import { computeBreadcrumbs, type Breadcrumb } from "../../documents/statusInfo";
 
 export const BREADCRUMBS_DELAY_MS = 150;
 
 /** `textNow` gives the active document's text when the pause ends. */
 export function useBreadcrumbs(textNow: () => string) {
-  const [breadcrumbs, setBreadcrumbs] = useState<string[]>([]);
+  const [breadcrumbs, setBreadcrumbs] = useState<Breadcrumb[]>([]);
   const timer = useRef<ReturnType<typeof setTimeout>>(undefined);
   useEffect(() => () => clearTimeout(timer.current), []);
 

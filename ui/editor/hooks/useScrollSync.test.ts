@@ -78,18 +78,24 @@ describe("scroll synchronisation", () => {
     expect(previewScrolls(1200)).toBe(600);
   });
 
-  it("hands the lead to a pane scrolled to a place of its own while the other one leads", () => {
+  it("leaves both panes where they were put, while either one leads, until both are still", () => {
     const editor = pane(1100, 100, 500);
     const preview = pane(2100, 100);
     const sync = setup(editor, preview);
     sync.onEditorScroll();
-    sync.leadFrom("preview");
+    sync.holdBoth();
     preview.scrollTop = 1800;
     sync.onPreviewScroll();
-    expect(editor.scrollTop).toBe(900);
+    expect(editor.scrollTop).toBe(500);
     editor.scrollTop = 880;
     sync.onEditorScroll();
     expect(preview.scrollTop).toBe(1800);
+    vi.advanceTimersByTime(SCROLL_SOURCE_RELEASE_MS);
+    nextFrame();
+    nextFrame();
+    editor.scrollTop = 500;
+    sync.onEditorScroll();
+    expect(preview.scrollTop).toBe(1000);
   });
 
   it("leaves the other pane alone when the scrolled one cannot scroll", () => {

@@ -3,7 +3,8 @@
 // are ignored until both panes have been still for 50 ms and two frames, so
 // the programmatic scroll never echoes back, nor do the adjustments the other
 // pane makes to it over the next frames (the editor measuring the lines it
-// scrolled to).
+// scrolled to). Both panes put in place at once (a heading chosen) follow
+// neither: each shows the place, which proportional scrolling would not.
 
 import { useCallback, useEffect, useRef, type RefObject } from "react";
 
@@ -22,8 +23,9 @@ export function syncScroll(from: Scrollable, to: Scrollable | null): void {
 export function useScrollSync(
   editorRef: RefObject<Scrollable | null>,
   previewRef: RefObject<Scrollable | null>,
-): { onEditorScroll: () => void; onPreviewScroll: () => void; leadFrom: (pane: ScrollSource) => void } {
-  const source = useRef<ScrollSource | null>(null);
+): { onEditorScroll: () => void; onPreviewScroll: () => void; holdBoth: () => void } {
+  /** The pane the other follows; "both" while each stays where it was put. */
+  const source = useRef<ScrollSource | "both" | null>(null);
   const release = useRef<ReturnType<typeof setTimeout>>(undefined);
   const holds = useRef(0);
 
@@ -61,16 +63,13 @@ export function useScrollSync(
     [editorRef, previewRef, holdLead],
   );
 
-  /** Makes `pane` the source now: it was scrolled to a place of its own (a followed link's heading), which the other pane follows. */
-  const leadFrom = useCallback(
-    (pane: ScrollSource) => {
-      source.current = pane;
-      holdLead();
-    },
-    [holdLead],
-  );
+  /** Both panes are being scrolled to places of their own: neither follows the other until both are still. */
+  const holdBoth = useCallback(() => {
+    source.current = "both";
+    holdLead();
+  }, [holdLead]);
 
   const onEditorScroll = useCallback(() => onScroll("editor"), [onScroll]);
   const onPreviewScroll = useCallback(() => onScroll("preview"), [onScroll]);
-  return { onEditorScroll, onPreviewScroll, leadFrom };
+  return { onEditorScroll, onPreviewScroll, holdBoth };
 }

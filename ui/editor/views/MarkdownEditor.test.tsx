@@ -176,6 +176,16 @@ describe("MarkdownEditor", () => {
     expect(text(view)).toBe("oldtext");
   });
 
+  it.each([0, 5000])("undoes a word typed over a long selection, %i ms after the last change, in one step", (pause) => {
+    const view = setup({ initial: "A whole paragraph of older text." });
+    vi.setSystemTime(pause);
+    select(view, 0, text(view).length);
+    for (const letter of "Replaced") typeOver(view, letter);
+    expect(text(view)).toBe("Replaced");
+    key(view, "z", { ctrlKey: true });
+    expect(text(view)).toBe("A whole paragraph of older text.");
+  });
+
   it.each([
     ["Enter", {}, "- milk", "- milk\n- "],
     ["Enter", {}, "1. one", "1. one\n2. "],

@@ -1,11 +1,14 @@
 import { Fragment, memo } from "react";
 import { ChevronRight } from "lucide-react";
+import type { Breadcrumb } from "../../documents/statusInfo";
 import { useDocumentCounts } from "../hooks/useDocumentCounts";
 
 export interface StatusBarProps {
   /** The debounced document text. */
   markdown: string;
-  breadcrumbs: string[];
+  breadcrumbs: Breadcrumb[];
+  /** A breadcrumb was chosen: the zero-based line of its heading. */
+  onBreadcrumbClick?: (line: number) => void;
   hasUnsavedChanges: boolean;
   /** The active document's encoding, as the file is read and saved. */
   encoding: string;
@@ -21,7 +24,7 @@ function Count({ value, label }: { value: number; label: string }) {
   );
 }
 
-function StatusBar({ markdown, breadcrumbs, hasUnsavedChanges, encoding, exportProgress = null }: StatusBarProps) {
+function StatusBar({ markdown, breadcrumbs, onBreadcrumbClick, hasUnsavedChanges, encoding, exportProgress = null }: StatusBarProps) {
   const counts = useDocumentCounts(markdown);
   return (
     <footer
@@ -32,7 +35,14 @@ function StatusBar({ markdown, breadcrumbs, hasUnsavedChanges, encoding, exportP
         {breadcrumbs.map((crumb, i) => (
           <Fragment key={i}>
             {i > 0 && <ChevronRight size={12} className="shrink-0 opacity-60" />}
-            <span className="truncate">{crumb}</span>
+            <button
+              type="button"
+              title={crumb.title}
+              onClick={() => onBreadcrumbClick?.(crumb.line)}
+              className="truncate rounded px-0.5 hover:bg-text-primary/5 hover:text-text-primary"
+            >
+              {crumb.title}
+            </button>
           </Fragment>
         ))}
       </nav>
