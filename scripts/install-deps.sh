@@ -2,7 +2,7 @@
 # Installs the Debian packages Quillory needs to build, run and test, when missing.
 set -eu
 
-PACKAGES="build-essential cmake pkg-config git ccache
+PACKAGES="build-essential cmake pkg-config git ccache clang-format
 libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libgdk-pixbuf-2.0-dev libwebp-dev libavif-dev zlib1g-dev
 libcmark-gfm-dev libcmark-gfm-extensions-dev cmark-gfm
 libpcre2-dev libicu-dev libenchant-2-dev hunspell-en-us libbrotli-dev brotli libsodium-dev libarchive-dev libqpdf-dev libpoppler-cpp-dev

@@ -1,5 +1,6 @@
 #!/bin/sh
-# Sets up, builds and runs every test: backend (CTest), the backend again
+# Sets up, builds and runs every test: the formatting of the sources,
+# backend (CTest), the backend again
 # under AddressSanitizer and UndefinedBehaviorSanitizer, interface (tsc,
 # ESLint, Vitest), end to end (the real app under Xvfb), the .deb installed and
 # started, and a short fuzzing run.
@@ -9,6 +10,9 @@ cd "$(dirname "$0")/.."
 # Configured as the Debian package is, so that the package at the end is
 # made from this build instead of compiling the program again.
 CMAKE_ARGS="-DQUILLORY_WERROR=ON -DQUILLORY_BUNDLE_TYPE=deb" ./scripts/setup.sh
+
+echo "== formatting (clang-format, Prettier)"
+./scripts/format.sh --check
 
 echo "== backend tests"
 (cd build && ctest --output-on-failure -j2 --timeout 300)
