@@ -20,8 +20,8 @@ static void on_close(WebKitWebView* v, gpointer data) { gtk_widget_destroy(windo
 
 static WebKitWebView* on_create_view(WebKitAutomationSession* session, gpointer data) {
   if (view) return view;
-  view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "is-controlled-by-automation",
-                                      TRUE, NULL));
+  view = WEBKIT_WEB_VIEW(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "is-controlled-by-automation", TRUE, NULL));
   g_signal_connect(view, "close", G_CALLBACK(on_close), NULL);
   window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), 1200, 800);

@@ -16,7 +16,8 @@ const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
 
 /** A deterministic Markdown document of `LINES` lines: headings, paragraphs, lists, code and some math. */
 function bigDocument(seed) {
-  const words = "the quick brown fox jumps over lazy dog markdown editor preview math diagram table list item code".split(" ");
+  const words =
+    "the quick brown fox jumps over lazy dog markdown editor preview math diagram table list item code".split(" ");
   let state = seed;
   const next = (n) => {
     state = (state * 1103515245 + 12345) % 2147483648;
@@ -25,7 +26,13 @@ function bigDocument(seed) {
   const lines = [];
   for (let i = 1; lines.length < LINES; i++) {
     const paragraph = Array.from({ length: 10 + next(62) }, () => words[next(words.length)]).join(" ");
-    lines.push(`## Section ${i}`, "", paragraph, "", `- item ${i} with \`code\` and **bold** text that goes on for a while`);
+    lines.push(
+      `## Section ${i}`,
+      "",
+      paragraph,
+      "",
+      `- item ${i} with \`code\` and **bold** text that goes on for a while`,
+    );
     lines.push(`- second item with inline math $x_{${i}}^2$ and more words here`, "");
     if (i % 10 === 0) lines.push("```js", `const x${i} = ${i};`, "```", "");
   }
@@ -41,23 +48,29 @@ const stats = (xs) => {
 /** Types `count` characters with W3C actions, `gapMs` apart, in one request. */
 async function typeChars(app, count, gapMs) {
   const actions = [];
-  for (let i = 0; i < count; i++) actions.push({ type: "keyDown", value: "x" }, { type: "keyUp", value: "x" }, { type: "pause", duration: gapMs });
+  for (let i = 0; i < count; i++)
+    actions.push({ type: "keyDown", value: "x" }, { type: "keyUp", value: "x" }, { type: "pause", duration: gapMs });
   await app.cmd("POST", "/actions", { actions: [{ type: "key", id: "kbd", actions }] });
 }
 
 async function clickVisibleLine(app) {
-  await app.exec(`() => { const s = document.querySelector(".cm-scroller"); s.scrollTop = (s.scrollHeight - s.clientHeight) / 2; }`);
-  const index = await app.waitFor(
-    `() => 1 + [...document.querySelectorAll(".cm-line")].findIndex((l) => { const r = l.getBoundingClientRect(); return r.top > 100 && r.top < 600 && r.height < 300; })`,
-    { message: "lines in the middle of the document", timeout: 60000 },
-  ) - 1;
+  await app.exec(
+    `() => { const s = document.querySelector(".cm-scroller"); s.scrollTop = (s.scrollHeight - s.clientHeight) / 2; }`,
+  );
+  const index =
+    (await app.waitFor(
+      `() => 1 + [...document.querySelectorAll(".cm-line")].findIndex((l) => { const r = l.getBoundingClientRect(); return r.top > 100 && r.top < 600 && r.height < 300; })`,
+      { message: "lines in the middle of the document", timeout: 60000 },
+    )) - 1;
   const lines = await app.cmd("POST", "/elements", { using: "css selector", value: ".cm-line" });
   await app.cmd("POST", `/element/${lines[index][ELEMENT]}/click`, {});
 }
 
 /** Waits until the page has painted a frame after everything queued so far (a long first layout included). */
 async function settle(app, ms = 1000) {
-  await app.exec(`() => { window.__painted = false; requestAnimationFrame(() => requestAnimationFrame(() => { window.__painted = true; })); }`);
+  await app.exec(
+    `() => { window.__painted = false; requestAnimationFrame(() => requestAnimationFrame(() => { window.__painted = true; })); }`,
+  );
   await app.waitFor(`() => window.__painted`, { message: "a painted frame", timeout: 300000 });
   await sleep(ms);
 }
@@ -95,14 +108,23 @@ console.log(`documents: ${LINES} lines, ${(readFileSync(a).length / 1e6).toFixed
 // with the app, then a.md opened on the command line. Without the Welcome
 // tab, and without autosave so the files stay as they are.
 mkdirSync(join(home.data, "app.quillory"), { recursive: true });
-writeFileSync(join(home.data, "app.quillory", "settings.json"), JSON.stringify({ autoSaveEnabled: false, showWelcomeOnStartup: false }));
+writeFileSync(
+  join(home.data, "app.quillory", "settings.json"),
+  JSON.stringify({ autoSaveEnabled: false, showWelcomeOnStartup: false }),
+);
 let app = await launch({ home, args: [b] });
-await app.waitFor(`() => (${PREVIEW_DOC}?.querySelectorAll("h2").length ?? 0) > 1000`, { message: "the first preview", timeout: 300000 });
+await app.waitFor(`() => (${PREVIEW_DOC}?.querySelectorAll("h2").length ?? 0) > 1000`, {
+  message: "the first preview",
+  timeout: 300000,
+});
 await app.quit();
 
 app = await launch({ home, args: [a] });
 try {
-  await app.waitFor(`() => (${PREVIEW_DOC}?.querySelectorAll("h2").length ?? 0) > 1000`, { message: "the preview", timeout: 300000 });
+  await app.waitFor(`() => (${PREVIEW_DOC}?.querySelectorAll("h2").length ?? 0) > 1000`, {
+    message: "the preview",
+    timeout: 300000,
+  });
   await settle(app, 2000);
   const loadedPss = pssMiB(app.appPid());
 
@@ -112,14 +134,21 @@ try {
   const swaps = [];
   for (let burst = 0; burst < 3; burst++) {
     await typeChars(app, 20, 40);
-    await app.waitFor(`() => window.__bench.swaps.some((t) => t > window.__bench.lastKey)`, { message: "the new preview", timeout: 300000 });
-    swaps.push(await app.exec(`() => window.__bench.swaps.find((t) => t > window.__bench.lastKey) - window.__bench.lastKey`));
+    await app.waitFor(`() => window.__bench.swaps.some((t) => t > window.__bench.lastKey)`, {
+      message: "the new preview",
+      timeout: 300000,
+    });
+    swaps.push(
+      await app.exec(`() => window.__bench.swaps.find((t) => t > window.__bench.lastKey) - window.__bench.lastKey`),
+    );
     await settle(app);
   }
   const typing = await app.exec(`() => window.__bench`);
   console.log(`key press to text on screen (input handled and laid out): ${stats(typing.keys)}`);
   console.log(`key press to the next frame:                             ${stats(typing.frames)}`);
-  console.log(`last key to the new preview swapped in (incl. the 150 ms pause): ${swaps.map((t) => t.toFixed(0)).join(", ")} ms`);
+  console.log(
+    `last key to the new preview swapped in (incl. the 150 ms pause): ${swaps.map((t) => t.toFixed(0)).join(", ")} ms`,
+  );
 
   // Each switch starts once the previous one is over: the other document's
   // preview swapped in and painted.
@@ -186,20 +215,35 @@ try {
     return "<!doctype html>" + clone.outerHTML;
   }`);
   const pagePath = join(home.root, "same-page.html");
-  writeFileSync(pagePath, page.replace("</body>", `<script>requestAnimationFrame(() => requestAnimationFrame(() => { document.documentElement.dataset.ready = "1"; }));</script></body>`));
+  writeFileSync(
+    pagePath,
+    page.replace(
+      "</body>",
+      `<script>requestAnimationFrame(() => requestAnimationFrame(() => { document.documentElement.dataset.ready = "1"; }));</script></body>`,
+    ),
+  );
   await app.quit();
 
   // The saved page is as long as the preview: give it time to load and lay out.
   const reference = await launch({ binary: buildBareWindow(), args: [pagePath], home: makeHome(), waitReady: false });
-  await reference.waitFor(`() => document.documentElement.dataset.ready === "1"`, { message: "the saved page", timeout: 300000 });
+  await reference.waitFor(`() => document.documentElement.dataset.ready === "1"`, {
+    message: "the saved page",
+    timeout: 300000,
+  });
   await sleep(3000);
   const barePss = pssMiB(reference.appPid());
   await reference.quit();
 
-  console.log(`memory (PSS of all processes): app ${loadedPss.toFixed(0)} MiB with both documents open, bare window with the same page ${barePss.toFixed(0)} MiB (${(loadedPss / barePss).toFixed(2)}x, goal 1.3x)`);
-  console.log(`after switching between them: app ${switchedPss.toFixed(0)} MiB (${(switchedPss / barePss).toFixed(2)}x)`);
+  console.log(
+    `memory (PSS of all processes): app ${loadedPss.toFixed(0)} MiB with both documents open, bare window with the same page ${barePss.toFixed(0)} MiB (${(loadedPss / barePss).toFixed(2)}x, goal 1.3x)`,
+  );
+  console.log(
+    `after switching between them: app ${switchedPss.toFixed(0)} MiB (${(switchedPss / barePss).toFixed(2)}x)`,
+  );
   const growth = (from, to) => (((to - from) / from) * 100).toFixed(1);
-  console.log(`after 500 edits: ${editedPss.toFixed(0)} MiB (${growth(loadedPss, editedPss)} % growth, goal at most 10 %)`);
+  console.log(
+    `after 500 edits: ${editedPss.toFixed(0)} MiB (${growth(loadedPss, editedPss)} % growth, goal at most 10 %)`,
+  );
   console.log(`after 500 more: ${reeditedPss.toFixed(0)} MiB (${growth(editedPss, reeditedPss)} % over the first 500)`);
 } finally {
   await app.quit();

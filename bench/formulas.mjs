@@ -43,22 +43,33 @@ writeFileSync(path, formulaDocument());
 const app = await launch({ home, args: [path] });
 try {
   await app.exec(FRAMES);
-  await app.waitFor(`() => (${PREVIEW_DOC}?.querySelectorAll(".katex").length ?? 0) > 0`, { message: "the preview", timeout: 300000 });
+  await app.waitFor(`() => (${PREVIEW_DOC}?.querySelectorAll(".katex").length ?? 0) > 0`, {
+    message: "the preview",
+    timeout: 300000,
+  });
   await sleep(5000);
-  console.log(`showing:   longest frame ${(await app.exec("() => window.__longest")).toFixed(0)} ms (goal 200 ms); ${await app.exec(`() => ${SLOW}`)}`);
+  console.log(
+    `showing:   longest frame ${(await app.exec("() => window.__longest")).toFixed(0)} ms (goal 200 ms); ${await app.exec(`() => ${SLOW}`)}`,
+  );
 
   // Reading it through: the preview scrolled a screen at a time, which
   // brings the rest of the math and the diagrams in.
   await app.exec(FRAMES);
   const scroller = `(() => { let e = document.querySelector('[data-testid="preview-document"]'); while (e && !(e.scrollHeight > e.clientHeight + 10 && getComputedStyle(e).overflowY !== "visible")) e = e.parentElement; return e; })()`;
   for (let i = 0; i < 1000; i++) {
-    const atEnd = await app.exec(`() => { const s = ${scroller}; s.scrollTop += s.clientHeight; return s.scrollTop + s.clientHeight >= s.scrollHeight - 2; }`);
+    const atEnd = await app.exec(
+      `() => { const s = ${scroller}; s.scrollTop += s.clientHeight; return s.scrollTop + s.clientHeight >= s.scrollHeight - 2; }`,
+    );
     await sleep(300);
     if (atEnd) break;
   }
   await sleep(3000);
-  const drawn = await app.exec(`() => [${PREVIEW_DOC}.querySelectorAll(".mermaid-rendered").length, ${PREVIEW_DOC}.querySelectorAll(".katex").length]`);
-  console.log(`scrolling: longest frame ${(await app.exec("() => window.__longest")).toFixed(0)} ms (goal 200 ms); ${await app.exec(`() => ${SLOW}`)}; ${drawn[0]} diagrams and ${drawn[1]} formulas drawn by the end`);
+  const drawn = await app.exec(
+    `() => [${PREVIEW_DOC}.querySelectorAll(".mermaid-rendered").length, ${PREVIEW_DOC}.querySelectorAll(".katex").length]`,
+  );
+  console.log(
+    `scrolling: longest frame ${(await app.exec("() => window.__longest")).toFixed(0)} ms (goal 200 ms); ${await app.exec(`() => ${SLOW}`)}; ${drawn[0]} diagrams and ${drawn[1]} formulas drawn by the end`,
+  );
   await app.exec(FRAMES);
   await app.click(".cm-content");
   for (let i = 0; i < 10; i++) {
@@ -66,7 +77,9 @@ try {
     await sleep(400);
   }
   await sleep(2000);
-  console.log(`editing:   longest frame ${(await app.exec("() => window.__longest")).toFixed(0)} ms (goal 200 ms); ${await app.exec(`() => ${SLOW}`)}`);
+  console.log(
+    `editing:   longest frame ${(await app.exec("() => window.__longest")).toFixed(0)} ms (goal 200 ms); ${await app.exec(`() => ${SLOW}`)}`,
+  );
 } finally {
   await app.quit();
 }

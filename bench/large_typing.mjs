@@ -42,23 +42,32 @@ const PROBES = `() => {
 for (const megabytes of [5, 50]) {
   const home = makeHome();
   mkdirSync(join(home.data, "app.quillory"), { recursive: true });
-  writeFileSync(join(home.data, "app.quillory", "settings.json"), JSON.stringify({ autoSaveEnabled: false, showWelcomeOnStartup: false }));
+  writeFileSync(
+    join(home.data, "app.quillory", "settings.json"),
+    JSON.stringify({ autoSaveEnabled: false, showWelcomeOnStartup: false }),
+  );
   const path = join(home.work, "long.md");
   writeFileSync(path, longDocument(megabytes));
   const started = Date.now();
   const app = await launch({ home, args: [path] });
   try {
-    await app.waitFor(`() => document.querySelector(".cm-content")?.textContent.includes("Section 1")`, { message: "the text", timeout: 300000 });
+    await app.waitFor(`() => document.querySelector(".cm-content")?.textContent.includes("Section 1")`, {
+      message: "the text",
+      timeout: 300000,
+    });
     const shown = Date.now() - started;
     // A line in the middle of the document, clicked as a user would.
-    await app.exec(`() => { const v = document.querySelector(".cm-content").cmTile.root.view; const line = v.state.doc.lineAt(v.state.doc.length >> 1); v.dispatch({ selection: { anchor: line.from }, scrollIntoView: true }); }`);
+    await app.exec(
+      `() => { const v = document.querySelector(".cm-content").cmTile.root.view; const line = v.state.doc.lineAt(v.state.doc.length >> 1); v.dispatch({ selection: { anchor: line.from }, scrollIntoView: true }); }`,
+    );
     await sleep(2000);
     const lines = await app.cmd("POST", "/elements", { using: "css selector", value: ".cm-line" });
     await app.cmd("POST", `/element/${lines[Math.floor(lines.length / 2)][ELEMENT]}/click`, {});
     await sleep(1000);
     await app.exec(PROBES);
     const actions = [];
-    for (let i = 0; i < 60; i++) actions.push({ type: "keyDown", value: "x" }, { type: "keyUp", value: "x" }, { type: "pause", duration: 40 });
+    for (let i = 0; i < 60; i++)
+      actions.push({ type: "keyDown", value: "x" }, { type: "keyUp", value: "x" }, { type: "pause", duration: 40 });
     await app.cmd("POST", "/actions", { actions: [{ type: "key", id: "kbd", actions }] });
     await sleep(2000);
     const result = await app.exec(`() => window.__bench`);

@@ -39,6 +39,9 @@ export function pssMiB(pid) {
 /** Builds the bare WebKitGTK window used as the yardstick and returns its path. */
 export function buildBareWindow() {
   const binary = join(ROOT, "build", "bench-bare-window");
-  execFileSync("sh", ["-c", `cc -O2 -o ${binary} ${join(ROOT, "bench", "bare_window.c")} $(pkg-config --cflags --libs webkit2gtk-4.1)`]);
+  execFileSync("sh", [
+    "-c",
+    `cc -O2 -o ${binary} ${join(ROOT, "bench", "bare_window.c")} $(pkg-config --cflags --libs webkit2gtk-4.1)`,
+  ]);
   return binary;
 }

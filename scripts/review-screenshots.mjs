@@ -12,7 +12,8 @@ mkdirSync(outDir, { recursive: true });
 const app = await launch({ args: [join(ROOT, "tests", "e2e", "fixtures", "rich-document.md")] });
 try {
   await app.waitForRichPreview();
-  const settle = () => app.execAsync(`() => document.fonts.ready.then(() => new Promise((r) => requestAnimationFrame(() => r(true))))`);
+  const settle = () =>
+    app.execAsync(`() => document.fonts.ready.then(() => new Promise((r) => requestAnimationFrame(() => r(true))))`);
   await settle();
   writeFileSync(join(outDir, "main-screen.png"), await app.screenshot());
   await app.exec(`() => document.querySelector(".md-container-note").scrollIntoView({ block: "start" })`);

@@ -10,7 +10,9 @@ const out = resolve(process.argv[2] ?? join(ROOT, "docs", "screenshot.png"));
 const app = await launch({ args: [join(ROOT, "docs", "screenshot.md")] });
 try {
   await app.waitForRichPreview();
-  await app.execAsync(`() => document.fonts.ready.then(() => new Promise((r) => requestAnimationFrame(() => r(true))))`);
+  await app.execAsync(
+    `() => document.fonts.ready.then(() => new Promise((r) => requestAnimationFrame(() => r(true))))`,
+  );
   writeFileSync(out, await app.screenshot());
   console.log(`wrote ${out}`);
 } finally {

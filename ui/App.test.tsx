@@ -29,7 +29,8 @@ beforeEach(() => {
 const tabs = () => screen.getAllByRole("tab").map((t) => t.textContent);
 const editor = () => EditorView.findFromDOM(document.querySelector(".cm-editor") as HTMLElement)!;
 const editorText = () => editor().state.doc.toString();
-const fontSize = () => (document.querySelector(".quillory-editor") as HTMLElement).style.getPropertyValue("--editor-font-size");
+const fontSize = () =>
+  (document.querySelector(".quillory-editor") as HTMLElement).style.getPropertyValue("--editor-font-size");
 function type(text: string) {
   const view = editor();
   view.focus();
@@ -88,7 +89,13 @@ describe("App", () => {
     const typeAtCaret = (text: string) => {
       const view = editor();
       const head = view.state.selection.main.head;
-      act(() => view.dispatch({ changes: { from: head, insert: text }, selection: { anchor: head + text.length }, userEvent: "input.type" }));
+      act(() =>
+        view.dispatch({
+          changes: { from: head, insert: text },
+          selection: { anchor: head + text.length },
+          userEvent: "input.type",
+        }),
+      );
     };
     typeAtCaret("d");
     await act(() => new Promise((resolve) => setTimeout(resolve, 100)));

@@ -78,7 +78,10 @@ export default function App() {
   const { actions, run } = useCommands({ preferences, session, overlays, find, preview, pictures, exports });
   useTextFieldContextMenu();
   const spellChecking = useSpellChecking(settings.spellCheck, settings.spellingLanguages);
-  useFocusAfterOverlays(find.isSearchVisible || overlays.paletteOpen || overlays.helpOpen || overlays.updateDialogOpen, workbench.editorRef);
+  useFocusAfterOverlays(
+    find.isSearchVisible || overlays.paletteOpen || overlays.helpOpen || overlays.updateDialogOpen,
+    workbench.editorRef,
+  );
   useReadyFlag();
 
   const active = workbench.active;
@@ -105,7 +108,13 @@ export default function App() {
           onReorderTabs={actions.reorderTabs}
         />
       }
-      outline={<OutlinePanel markdown={workbench.debouncedText} onItemClick={actions.jumpToHeading} width={settings.tocWidth} />}
+      outline={
+        <OutlinePanel
+          markdown={workbench.debouncedText}
+          onItemClick={actions.jumpToHeading}
+          width={settings.tocWidth}
+        />
+      }
       editor={
         <DocumentEditor
           workbench={workbench}

@@ -114,7 +114,9 @@ function summary(name: string, samples: { sync: number; shown: number }[]) {
     return { median: +at(0.5).toFixed(1), p95: +at(0.95).toFixed(1), max: +sorted[sorted.length - 1].toFixed(1) };
   };
   const matches = find.searchMatches.length;
-  console.log(`BENCH ${JSON.stringify({ name, runs: samples.length, matches, sync: stat(samples.map((s) => s.sync)), shown: stat(samples.map((s) => s.shown)) })}`);
+  console.log(
+    `BENCH ${JSON.stringify({ name, runs: samples.length, matches, sync: stat(samples.map((s) => s.sync)), shown: stat(samples.map((s) => s.shown)) })}`,
+  );
 }
 
 async function typeTerm(term: string) {

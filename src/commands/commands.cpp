@@ -9,8 +9,8 @@
 #include "commands/error_texts.h"
 #include "files/directory_listing.h"
 #include "files/disk_version.h"
-#include "files/encoded_files.h"
 #include "files/draft_store.h"
+#include "files/encoded_files.h"
 #include "files/file_commands.h"
 #include "files/image_files.h"
 #include "files/picture_assets.h"
@@ -39,15 +39,23 @@ std::vector<std::string_view> words(std::string_view list) {
 // for scalars, the value itself.
 std::string describe(const json& v) {
   switch (v.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::boolean: return std::string("boolean `") + (v.get<bool>() ? "true" : "false") + "`";
+    case json::value_t::null:
+      return "null";
+    case json::value_t::boolean:
+      return std::string("boolean `") + (v.get<bool>() ? "true" : "false") + "`";
     case json::value_t::number_integer:
-    case json::value_t::number_unsigned: return "integer `" + v.dump() + "`";
-    case json::value_t::number_float: return "floating point `" + v.dump() + "`";
-    case json::value_t::string: return "string " + v.dump();
-    case json::value_t::array: return "sequence";
-    case json::value_t::object: return "map";
-    default: return "value";
+    case json::value_t::number_unsigned:
+      return "integer `" + v.dump() + "`";
+    case json::value_t::number_float:
+      return "floating point `" + v.dump() + "`";
+    case json::value_t::string:
+      return "string " + v.dump();
+    case json::value_t::array:
+      return "sequence";
+    case json::value_t::object:
+      return "map";
+    default:
+      return "value";
   }
 }
 
@@ -101,7 +109,8 @@ class Decoder {
     const json* modified = v->is_object() ? field("modified") : nullptr;
     const json* hash = v->is_object() ? field("hash") : nullptr;
     if (!size || !size->is_number_unsigned() || !modified || !modified->is_number() || !hash || !hash->is_string()) {
-      fail(error_text::invalid_args(command_, key, "invalid type: " + describe(*v) + ", expected a disk version or null"));
+      fail(error_text::invalid_args(command_, key,
+                                    "invalid type: " + describe(*v) + ", expected a disk version or null"));
       return std::nullopt;
     }
     return std::optional<DiskVersion>(
@@ -203,138 +212,154 @@ struct Command {
 };
 
 constexpr std::array kCommandTable = {
-    Command{"open_file", "path", [](const AppHandle&, Decoder& d) -> Answer {
-      auto path = d.string("path");
-      if (!path) return failure(*d.failure());
-      return from(open_file(*path));
-    }},
-    Command{"save_file", "path content", [](const AppHandle&, Decoder& d) -> Answer {
-      auto path = d.string("path");
-      auto content = d.string("content");
-      if (d.failure()) return failure(*d.failure());
-      return from(save_file(*path, *content));
-    }},
-    Command{"read_dir", "path", [](const AppHandle&, Decoder& d) -> Answer {
-      auto path = d.string("path");
-      if (!path) return failure(*d.failure());
-      auto r = read_dir(*path);
-      return r ? success(array_of(r.value())) : failure(r.failure());
-    }},
-    Command{"search_workspace", "paths query", [](const AppHandle&, Decoder& d) -> Answer {
-      auto paths = d.strings("paths");
-      auto query = d.string("query");
-      if (d.failure()) return failure(*d.failure());
-      return success(array_of(search_workspace(*paths, *query)));
-    }},
-    Command{"load_user_settings", "", [](const AppHandle& app, Decoder&) -> Answer {
-      return from(load_user_settings(app));
-    }},
-    Command{"save_user_settings", "settings", [](const AppHandle& app, Decoder& d) -> Answer {
-      auto settings = d.string("settings");
-      if (!settings) return failure(*d.failure());
-      return from(save_user_settings(app, *settings));
-    }},
-    Command{"parse_markdown", "content", [](const AppHandle&, Decoder& d) -> Answer {
-      auto content = d.string("content");
-      if (!content) return failure(*d.failure());
-      return success(parse_markdown(*content));
-    }},
-    Command{"read_document", "path", [](const AppHandle&, Decoder& d) -> Answer {
-      auto path = d.string("path");
-      if (!path) return failure(*d.failure());
-      auto r = read_document(*path);
-      if (!r) return failure(r.failure());
-      ordered_json o = ordered_json::object();
-      o["content"] = r.value().content;
-      o["version"] = to_json(r.value().version);
-      return success(std::move(o));
-    }},
-    Command{"write_document", "path content expected_version", [](const AppHandle&, Decoder& d) -> Answer {
-      auto path = d.string("path");
-      auto content = d.string("content");
-      auto expected = d.version("expected_version");
-      if (d.failure()) return failure(*d.failure());
-      auto r = write_document(*path, *content, *expected);
-      return r ? success(to_json(r.value())) : failure(r.failure());
-    }},
-    Command{"file_version", "path", [](const AppHandle&, Decoder& d) -> Answer {
-      auto path = d.string("path");
-      if (!path) return failure(*d.failure());
-      auto r = file_version(*path);
-      if (!r) return failure(r.failure());
-      return success(r.value() ? to_json(*r.value()) : ordered_json(nullptr));
-    }},
-    Command{"open_encoded_file", "path", [](const AppHandle&, Decoder& d) -> Answer {
-      auto path = d.string("path");
-      if (!path) return failure(*d.failure());
-      auto r = open_encoded_file(*path);
-      if (!r) return failure(r.failure());
-      DecodedFile file = std::move(r).value();
-      ordered_json o = ordered_json::object();
-      o["content"] = std::move(file.content);
-      o["encoding"] = std::move(file.encoding);
-      o["version"] = to_json(file.version);
-      return success(std::move(o));
-    }},
-    Command{"save_encoded_file", "path content encoding expected_version", [](const AppHandle&, Decoder& d) -> Answer {
-      auto path = d.string("path");
-      auto content = d.string("content");
-      auto encoding = d.string("encoding");
-      auto expected = d.version("expected_version");
-      if (d.failure()) return failure(*d.failure());
-      auto r = save_encoded_file(*path, *content, *encoding, *expected);
-      if (!r) return failure(r.failure());
-      ordered_json o = ordered_json::object();
-      o["saved"] = r.value().saved;
-      if (r.value().saved) {
-        o["version"] = to_json(r.value().version);
-      } else {
-        o["unencodable"] = r.value().unencodable;
-      }
-      return success(std::move(o));
-    }},
-    Command{"store_draft", "name draft", [](const AppHandle& app, Decoder& d) -> Answer {
-      auto draft_name = d.string("name");
-      auto draft = d.object_or_null("draft");
-      if (d.failure()) return failure(*d.failure());
-      return from(store_draft(app, *draft_name, *draft));
-    }},
-    Command{"load_drafts", "", [](const AppHandle& app, Decoder&) -> Answer {
-      auto r = load_drafts(app);
-      return r ? success(ordered_json(r.value())) : failure(r.failure());
-    }},
-    Command{"add_picture", "document_path name data", [](const AppHandle&, Decoder& d) -> Answer {
-      auto document_path = d.string("document_path");
-      auto file_name = d.string("name");
-      auto data = d.string("data");
-      if (d.failure()) return failure(*d.failure());
-      return from(add_picture_base64(*document_path, *file_name, *data));
-    }},
-    Command{"add_picture_file", "document_path source", [](const AppHandle&, Decoder& d) -> Answer {
-      auto document_path = d.string("document_path");
-      auto source = d.string("source");
-      if (d.failure()) return failure(*d.failure());
-      return from(add_picture_file(*document_path, *source));
-    }},
-    Command{"read_picture", "path", [](const AppHandle&, Decoder& d) -> Answer {
-      auto path = d.string("path");
-      if (d.failure()) return failure(*d.failure());
-      return from(picture_data_address(*path));
-    }},
-    Command{"list_spelling_dictionaries", "", [](const AppHandle&, Decoder&) -> Answer {
-      const std::vector<SpellingDictionary> dictionaries = installed_spelling_dictionaries();
-      std::vector<std::string> tags;
-      ordered_json list = ordered_json::array();
-      for (const SpellingDictionary& d : dictionaries) {
-        tags.push_back(d.tag);
-        list.push_back({{"tag", d.tag}, {"name", d.name}});
-      }
-      const std::string fallback = default_spelling_language(process_locale(), tags);
-      ordered_json o = ordered_json::object();
-      o["dictionaries"] = std::move(list);
-      o["default"] = fallback.empty() ? ordered_json(nullptr) : ordered_json(fallback);
-      return success(std::move(o));
-    }},
+    Command{"open_file", "path",
+            [](const AppHandle&, Decoder& d) -> Answer {
+              auto path = d.string("path");
+              if (!path) return failure(*d.failure());
+              return from(open_file(*path));
+            }},
+    Command{"save_file", "path content",
+            [](const AppHandle&, Decoder& d) -> Answer {
+              auto path = d.string("path");
+              auto content = d.string("content");
+              if (d.failure()) return failure(*d.failure());
+              return from(save_file(*path, *content));
+            }},
+    Command{"read_dir", "path",
+            [](const AppHandle&, Decoder& d) -> Answer {
+              auto path = d.string("path");
+              if (!path) return failure(*d.failure());
+              auto r = read_dir(*path);
+              return r ? success(array_of(r.value())) : failure(r.failure());
+            }},
+    Command{"search_workspace", "paths query",
+            [](const AppHandle&, Decoder& d) -> Answer {
+              auto paths = d.strings("paths");
+              auto query = d.string("query");
+              if (d.failure()) return failure(*d.failure());
+              return success(array_of(search_workspace(*paths, *query)));
+            }},
+    Command{"load_user_settings", "",
+            [](const AppHandle& app, Decoder&) -> Answer { return from(load_user_settings(app)); }},
+    Command{"save_user_settings", "settings",
+            [](const AppHandle& app, Decoder& d) -> Answer {
+              auto settings = d.string("settings");
+              if (!settings) return failure(*d.failure());
+              return from(save_user_settings(app, *settings));
+            }},
+    Command{"parse_markdown", "content",
+            [](const AppHandle&, Decoder& d) -> Answer {
+              auto content = d.string("content");
+              if (!content) return failure(*d.failure());
+              return success(parse_markdown(*content));
+            }},
+    Command{"read_document", "path",
+            [](const AppHandle&, Decoder& d) -> Answer {
+              auto path = d.string("path");
+              if (!path) return failure(*d.failure());
+              auto r = read_document(*path);
+              if (!r) return failure(r.failure());
+              ordered_json o = ordered_json::object();
+              o["content"] = r.value().content;
+              o["version"] = to_json(r.value().version);
+              return success(std::move(o));
+            }},
+    Command{"write_document", "path content expected_version",
+            [](const AppHandle&, Decoder& d) -> Answer {
+              auto path = d.string("path");
+              auto content = d.string("content");
+              auto expected = d.version("expected_version");
+              if (d.failure()) return failure(*d.failure());
+              auto r = write_document(*path, *content, *expected);
+              return r ? success(to_json(r.value())) : failure(r.failure());
+            }},
+    Command{"file_version", "path",
+            [](const AppHandle&, Decoder& d) -> Answer {
+              auto path = d.string("path");
+              if (!path) return failure(*d.failure());
+              auto r = file_version(*path);
+              if (!r) return failure(r.failure());
+              return success(r.value() ? to_json(*r.value()) : ordered_json(nullptr));
+            }},
+    Command{"open_encoded_file", "path",
+            [](const AppHandle&, Decoder& d) -> Answer {
+              auto path = d.string("path");
+              if (!path) return failure(*d.failure());
+              auto r = open_encoded_file(*path);
+              if (!r) return failure(r.failure());
+              DecodedFile file = std::move(r).value();
+              ordered_json o = ordered_json::object();
+              o["content"] = std::move(file.content);
+              o["encoding"] = std::move(file.encoding);
+              o["version"] = to_json(file.version);
+              return success(std::move(o));
+            }},
+    Command{"save_encoded_file", "path content encoding expected_version",
+            [](const AppHandle&, Decoder& d) -> Answer {
+              auto path = d.string("path");
+              auto content = d.string("content");
+              auto encoding = d.string("encoding");
+              auto expected = d.version("expected_version");
+              if (d.failure()) return failure(*d.failure());
+              auto r = save_encoded_file(*path, *content, *encoding, *expected);
+              if (!r) return failure(r.failure());
+              ordered_json o = ordered_json::object();
+              o["saved"] = r.value().saved;
+              if (r.value().saved) {
+                o["version"] = to_json(r.value().version);
+              } else {
+                o["unencodable"] = r.value().unencodable;
+              }
+              return success(std::move(o));
+            }},
+    Command{"store_draft", "name draft",
+            [](const AppHandle& app, Decoder& d) -> Answer {
+              auto draft_name = d.string("name");
+              auto draft = d.object_or_null("draft");
+              if (d.failure()) return failure(*d.failure());
+              return from(store_draft(app, *draft_name, *draft));
+            }},
+    Command{"load_drafts", "",
+            [](const AppHandle& app, Decoder&) -> Answer {
+              auto r = load_drafts(app);
+              return r ? success(ordered_json(r.value())) : failure(r.failure());
+            }},
+    Command{"add_picture", "document_path name data",
+            [](const AppHandle&, Decoder& d) -> Answer {
+              auto document_path = d.string("document_path");
+              auto file_name = d.string("name");
+              auto data = d.string("data");
+              if (d.failure()) return failure(*d.failure());
+              return from(add_picture_base64(*document_path, *file_name, *data));
+            }},
+    Command{"add_picture_file", "document_path source",
+            [](const AppHandle&, Decoder& d) -> Answer {
+              auto document_path = d.string("document_path");
+              auto source = d.string("source");
+              if (d.failure()) return failure(*d.failure());
+              return from(add_picture_file(*document_path, *source));
+            }},
+    Command{"read_picture", "path",
+            [](const AppHandle&, Decoder& d) -> Answer {
+              auto path = d.string("path");
+              if (d.failure()) return failure(*d.failure());
+              return from(picture_data_address(*path));
+            }},
+    Command{"list_spelling_dictionaries", "",
+            [](const AppHandle&, Decoder&) -> Answer {
+              const std::vector<SpellingDictionary> dictionaries = installed_spelling_dictionaries();
+              std::vector<std::string> tags;
+              ordered_json list = ordered_json::array();
+              for (const SpellingDictionary& d : dictionaries) {
+                tags.push_back(d.tag);
+                list.push_back({{"tag", d.tag}, {"name", d.name}});
+              }
+              const std::string fallback = default_spelling_language(process_locale(), tags);
+              ordered_json o = ordered_json::object();
+              o["dictionaries"] = std::move(list);
+              o["default"] = fallback.empty() ? ordered_json(nullptr) : ordered_json(fallback);
+              return success(std::move(o));
+            }},
 };
 
 constexpr auto kCommands = [] {

@@ -44,10 +44,12 @@ INSTANTIATE_TEST_SUITE_P(
         RejectionCase{"save_file", R"({"path":"/tmp/x"})", "command save_file missing required key content"},
         RejectionCase{"save_file", R"({"path":1,"content":2})",
                       "invalid args `path` for command `save_file`: invalid type: integer `1`, expected a string"},
-        RejectionCase{"search_workspace", R"({"paths":["a",3],"query":"x"})",
-                      "invalid args `paths` for command `search_workspace`: invalid type: integer `3`, expected a string"},
-        RejectionCase{"search_workspace", R"({"paths":"a","query":"x"})",
-                      "invalid args `paths` for command `search_workspace`: invalid type: string \"a\", expected a sequence"},
+        RejectionCase{
+            "search_workspace", R"({"paths":["a",3],"query":"x"})",
+            "invalid args `paths` for command `search_workspace`: invalid type: integer `3`, expected a string"},
+        RejectionCase{
+            "search_workspace", R"({"paths":"a","query":"x"})",
+            "invalid args `paths` for command `search_workspace`: invalid type: string \"a\", expected a sequence"},
         RejectionCase{"search_workspace", R"({"paths":[]})", "command search_workspace missing required key query"},
         RejectionCase{"save_user_settings", R"({"settings":{}})",
                       "invalid args `settings` for command `save_user_settings`: invalid type: map, expected a string"},
@@ -55,9 +57,10 @@ INSTANTIATE_TEST_SUITE_P(
                       "invalid args `content` for command `parse_markdown`: invalid type: null, expected a string"},
         RejectionCase{"write_document", R"({"path":"a","content":"b"})",
                       "command write_document missing required key expected_version"},
-        RejectionCase{"write_document", R"({"path":"a","content":"b","expected_version":{"size":1}})",
-                      "invalid args `expected_version` for command `write_document`: invalid type: map, expected a disk "
-                      "version or null"},
+        RejectionCase{
+            "write_document", R"({"path":"a","content":"b","expected_version":{"size":1}})",
+            "invalid args `expected_version` for command `write_document`: invalid type: map, expected a disk "
+            "version or null"},
         RejectionCase{"Open_file", R"({"path":"x"})", "Command Open_file not found", ErrorCode::kUnknownCommand},
         RejectionCase{"plugin:dialog|open", "{}", "Command plugin:dialog|open not found", ErrorCode::kUnknownCommand}));
 
@@ -91,9 +94,11 @@ TEST(Dispatcher, FailuresOfTheFileCommandsCarryTheirKind) {
       {"read_dir", {{"path", (dir / "missing").string()}}, ErrorCode::kNotFound},
       {"read_document", {{"path", (dir / "latin1.md").string()}}, ErrorCode::kInvalidUtf8},
       {"read_document", {{"path", dir.string()}}, ErrorCode::kFailed},
-      {"write_document", {{"path", (dir / "a.md").string()}, {"content", "b"}, {"expected_version", stale}},
+      {"write_document",
+       {{"path", (dir / "a.md").string()}, {"content", "b"}, {"expected_version", stale}},
        ErrorCode::kChangedOnDisk},
-      {"write_document", {{"path", (dir / "no" / "b.md").string()}, {"content", "b"}, {"expected_version", nullptr}},
+      {"write_document",
+       {{"path", (dir / "no" / "b.md").string()}, {"content", "b"}, {"expected_version", nullptr}},
        ErrorCode::kNotFound},
   };
   for (const auto& [name, args, code] : cases) {
@@ -105,10 +110,10 @@ TEST(Dispatcher, FailuresOfTheFileCommandsCarryTheirKind) {
 }
 
 TEST(Dispatcher, KnowsExactlyItsCommands) {
-  for (const char* name : {"open_file", "save_file", "read_dir", "search_workspace", "load_user_settings",
-                           "save_user_settings", "parse_markdown", "read_document", "write_document", "file_version",
-                           "open_encoded_file", "save_encoded_file", "store_draft", "load_drafts", "add_picture",
-                           "add_picture_file", "read_picture", "list_spelling_dictionaries"})
+  for (const char* name :
+       {"open_file", "save_file", "read_dir", "search_workspace", "load_user_settings", "save_user_settings",
+        "parse_markdown", "read_document", "write_document", "file_version", "open_encoded_file", "save_encoded_file",
+        "store_draft", "load_drafts", "add_picture", "add_picture_file", "read_picture", "list_spelling_dictionaries"})
     EXPECT_TRUE(is_backend_command(name)) << name;
   for (const char* name : {"OPEN_FILE", "open_file ", "", "read_dir2"}) EXPECT_FALSE(is_backend_command(name)) << name;
 }
@@ -135,7 +140,8 @@ TEST(Dispatcher, WritesRecordFieldsInTheirDocumentedOrder) {
                                       ",\"is_dir\":true},{\"name\":\"a.md\",\"path\":" +
                                       json((dir / "a.md").string()).dump() + ",\"is_dir\":false}]");
 
-  Answer search = dispatch_command(kApp, "search_workspace", json{{"paths", json::array({folder})}, {"query", "hello"}});
+  Answer search =
+      dispatch_command(kApp, "search_workspace", json{{"paths", json::array({folder})}, {"query", "hello"}});
   ASSERT_TRUE(search.ok);
   EXPECT_EQ(search.value.dump(), "[{\"path\":" + json((dir / "a.md").string()).dump() +
                                      ",\"name\":\"a.md\",\"snippet\":\"hello\",\"line\":1}]");

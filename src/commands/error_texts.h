@@ -6,9 +6,7 @@
 
 namespace quillory::error_text {
 
-inline std::string command_not_found(std::string_view name) {
-  return "Command " + std::string(name) + " not found";
-}
+inline std::string command_not_found(std::string_view name) { return "Command " + std::string(name) + " not found"; }
 
 inline std::string missing_key(std::string_view command, std::string_view key) {
   return "command " + std::string(command) + " missing required key " + std::string(key);

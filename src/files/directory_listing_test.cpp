@@ -27,9 +27,10 @@ TEST(ReadDir, ListsFoldersFirstThenDocumentsByteOrdered) {
   const Answer a = invoke("read_dir", {{"path", folder.path()}});
   ASSERT_TRUE(a.ok);
   const std::string& f = folder.path();
-  EXPECT_EQ(a.value, nlohmann::ordered_json::array({entry(f, ".git", true), entry(f, "Zeta", true), entry(f, "notes", true),
-                                  entry(f, ".hidden.md", false), entry(f, "A.txt", false), entry(f, "b.md", false),
-                                  entry(f, "notes.markdown", false)}));
+  EXPECT_EQ(a.value,
+            nlohmann::ordered_json::array({entry(f, ".git", true), entry(f, "Zeta", true), entry(f, "notes", true),
+                                           entry(f, ".hidden.md", false), entry(f, "A.txt", false),
+                                           entry(f, "b.md", false), entry(f, "notes.markdown", false)}));
 }
 
 TEST(ReadDir, SymbolicLinksAreNeverFolders) {
@@ -42,7 +43,8 @@ TEST(ReadDir, SymbolicLinksAreNeverFolders) {
   const Answer a = invoke("read_dir", {{"path", folder.path() + "/"}});
   ASSERT_TRUE(a.ok);
   const std::string& f = folder.path();
-  EXPECT_EQ(a.value, nlohmann::ordered_json::array({entry(f, "real", true), entry(f, "folder.md", false), entry(f, "link.md", false)}));
+  EXPECT_EQ(a.value, nlohmann::ordered_json::array(
+                         {entry(f, "real", true), entry(f, "folder.md", false), entry(f, "link.md", false)}));
 }
 
 TEST(ReadDir, EmptyFolderGivesAnEmptyArray) {
@@ -66,8 +68,9 @@ TEST(ReadDir, FailuresAnswerTheErrorText) {
   ::chmod(folder.path().c_str(), 0777);
   std::filesystem::create_directory(folder / "closed");
   ::chmod((folder / "closed").c_str(), 0);
-  const std::string answer =
-      testing::run_unprivileged([&] { return invoke("read_dir", {{"path", folder / "closed"}}).value.dump(); });
+  const std::string answer = testing::run_unprivileged([&] {
+    return invoke("read_dir", {{"path", folder / "closed"}}).value.dump();
+  });
   EXPECT_EQ(answer, json(error_text_for(EACCES)).dump());
 }
 

@@ -70,7 +70,8 @@ TEST_P(ConditionalWrite, ReplacesOnlyTheVersionItWasGiven) {
     std::filesystem::remove(path);
   }
 
-  const Answer answer = invoke("write_document", {{"path", path}, {"content", "mine\n"}, {"expected_version", expected}});
+  const Answer answer =
+      invoke("write_document", {{"path", path}, {"content", "mine\n"}, {"expected_version", expected}});
   if (c.written) {
     ASSERT_TRUE(answer.ok) << answer.value.dump();
     EXPECT_EQ(read_bytes(path), "mine\n");
@@ -86,15 +87,16 @@ TEST_P(ConditionalWrite, ReplacesOnlyTheVersionItWasGiven) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    DiskVersion, ConditionalWrite,
-    ::testing::Values(WriteCase{"RewrittenWithTheSameBytes", "as read\n", true, true},
-                      WriteCase{"ChangedSameSize", "as READ\n", true, false},
-                      WriteCase{"ChangedLonger", "as read, then more\n", true, false},
-                      WriteCase{"Deleted", nullptr, true, false},
-                      WriteCase{"ChangedButOverwrittenOnPurpose", "theirs\n", false, true},
-                      WriteCase{"DeletedAndWrittenAgain", nullptr, false, true}),
-    [](const ::testing::TestParamInfo<WriteCase>& param_info) { return std::string(param_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(DiskVersion, ConditionalWrite,
+                         ::testing::Values(WriteCase{"RewrittenWithTheSameBytes", "as read\n", true, true},
+                                           WriteCase{"ChangedSameSize", "as READ\n", true, false},
+                                           WriteCase{"ChangedLonger", "as read, then more\n", true, false},
+                                           WriteCase{"Deleted", nullptr, true, false},
+                                           WriteCase{"ChangedButOverwrittenOnPurpose", "theirs\n", false, true},
+                                           WriteCase{"DeletedAndWrittenAgain", nullptr, false, true}),
+                         [](const ::testing::TestParamInfo<WriteCase>& param_info) {
+                           return std::string(param_info.param.name);
+                         });
 
 TEST(DiskVersion, TheHashIsSha256OfTheBytes) {
   TempFolder folder;

@@ -66,7 +66,8 @@ constexpr DraftField kDraftFields[] = {
     {"hasUnsavedChanges", true, [](const json& v) { return v.is_boolean(); }},
     {"selection", true,
      [](const json& v) {
-       return v.is_object() && v.contains("start") && is_offset(v.at("start")) && v.contains("end") && is_offset(v.at("end"));
+       return v.is_object() && v.contains("start") && is_offset(v.at("start")) && v.contains("end") &&
+              is_offset(v.at("end"));
      }},
     {"activeLine", true, is_offset},
     {"diskVersion", false, is_disk_version},

@@ -21,9 +21,12 @@ using testing::write_bytes;
 
 // A draft as the interface keeps a tab: every field a draft must have.
 json document(const std::string& content) {
-  return {{"id", "/home/u/n.md"},    {"path", "/home/u/n.md"},
-          {"content", content},      {"hasUnsavedChanges", true},
-          {"selection", {{"start", 1}, {"end", 2}}}, {"activeLine", 0}};
+  return {{"id", "/home/u/n.md"},
+          {"path", "/home/u/n.md"},
+          {"content", content},
+          {"hasUnsavedChanges", true},
+          {"selection", {{"start", 1}, {"end", 2}}},
+          {"activeLine", 0}};
 }
 
 class DraftStore : public ::testing::Test {
@@ -113,26 +116,23 @@ TEST_P(DamagedDraft, IsSetAsideAndNeverLoadedWhileTheOthersLoad) {
 
 INSTANTIATE_TEST_SUITE_P(
     Drafts, DamagedDraft,
-    ::testing::Values(Malformed{"content is a number", entry_with("content", 5)},
-                      Malformed{"content is null", entry_with("content", nullptr)},
-                      Malformed{"no content", entry_without("content")},
-                      Malformed{"no id", entry_without("id")},
-                      Malformed{"path is a number", entry_with("path", 3)},
-                      Malformed{"saved text is a list", entry_with("lastSavedContent", json::array())},
-                      Malformed{"unsaved flag is text", entry_with("hasUnsavedChanges", "yes")},
-                      Malformed{"selection without its end", entry_with("selection", {{"start", 0}})},
-                      Malformed{"selection before the text", entry_with("selection", {{"start", -1}, {"end", 0}})},
-                      Malformed{"caret line is a fraction", entry_with("activeLine", 1.5)},
-                      Malformed{"version size is text", entry_with("diskVersion", {{"size", "1"}, {"modified", 1}, {"hash", "h"}})},
-                      Malformed{"unknown line break", entry_with("lineEnding", "\n\n")},
-                      Malformed{"byte order mark is text", entry_with("bom", "true")},
-                      Malformed{"special flag is a number", entry_with("isWelcome", 1)},
-                      Malformed{"draft is a list", R"({"name": "/home/u/n.md", "draft": []})"},
-                      Malformed{"name is a number", json({{"name", 7}, {"draft", document("text")}}).dump()},
-                      Malformed{"no name", json({{"draft", document("text")}}).dump()},
-                      Malformed{"cut short", R"({"name": "cut)"},
-                      Malformed{"text not UTF-8", not_utf8()},
-                      Malformed{"empty", ""}),
+    ::testing::Values(
+        Malformed{"content is a number", entry_with("content", 5)},
+        Malformed{"content is null", entry_with("content", nullptr)}, Malformed{"no content", entry_without("content")},
+        Malformed{"no id", entry_without("id")}, Malformed{"path is a number", entry_with("path", 3)},
+        Malformed{"saved text is a list", entry_with("lastSavedContent", json::array())},
+        Malformed{"unsaved flag is text", entry_with("hasUnsavedChanges", "yes")},
+        Malformed{"selection without its end", entry_with("selection", {{"start", 0}})},
+        Malformed{"selection before the text", entry_with("selection", {{"start", -1}, {"end", 0}})},
+        Malformed{"caret line is a fraction", entry_with("activeLine", 1.5)},
+        Malformed{"version size is text", entry_with("diskVersion", {{"size", "1"}, {"modified", 1}, {"hash", "h"}})},
+        Malformed{"unknown line break", entry_with("lineEnding", "\n\n")},
+        Malformed{"byte order mark is text", entry_with("bom", "true")},
+        Malformed{"special flag is a number", entry_with("isWelcome", 1)},
+        Malformed{"draft is a list", R"({"name": "/home/u/n.md", "draft": []})"},
+        Malformed{"name is a number", json({{"name", 7}, {"draft", document("text")}}).dump()},
+        Malformed{"no name", json({{"draft", document("text")}}).dump()}, Malformed{"cut short", R"({"name": "cut)"},
+        Malformed{"text not UTF-8", not_utf8()}, Malformed{"empty", ""}),
     [](const ::testing::TestParamInfo<Malformed>& param) {
       std::string name = param.param.what;
       for (char& c : name)
@@ -180,7 +180,9 @@ TEST_F(DraftStore, AnAbsoluteStateHomeIsUsed) {
 TEST_F(DraftStore, ADraftThatIsNoObjectIsRefused) {
   const Answer a = invoke("store_draft", {{"name", "x"}, {"draft", "text"}});
   EXPECT_FALSE(a.ok);
-  EXPECT_EQ(a.value, json("invalid args `draft` for command `store_draft`: invalid type: string \"text\", expected a map or null"));
+  EXPECT_EQ(
+      a.value,
+      json("invalid args `draft` for command `store_draft`: invalid type: string \"text\", expected a map or null"));
   EXPECT_FALSE(std::filesystem::exists(folder()));
 }
 

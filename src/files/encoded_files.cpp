@@ -25,9 +25,9 @@ constexpr int32_t kMinConfidence = 10;
 // Encodings a document plausibly uses. Without a byte order mark UTF-16 and
 // UTF-32 are not among them: their text is full of NUL bytes, like binary.
 constexpr std::array<std::string_view, 20> kPlausible = {
-    "ISO-8859-1", "ISO-8859-2", "ISO-8859-5", "ISO-8859-6", "ISO-8859-7", "ISO-8859-8", "ISO-8859-9",
-    "windows-1250", "windows-1251", "windows-1252", "windows-1253", "windows-1254", "windows-1255",
-    "windows-1256", "KOI8-R", "Shift_JIS", "EUC-JP", "EUC-KR", "GB18030", "Big5"};
+    "ISO-8859-1",   "ISO-8859-2",   "ISO-8859-5",   "ISO-8859-6",   "ISO-8859-7",   "ISO-8859-8",   "ISO-8859-9",
+    "windows-1250", "windows-1251", "windows-1252", "windows-1253", "windows-1254", "windows-1255", "windows-1256",
+    "KOI8-R",       "Shift_JIS",    "EUC-JP",       "EUC-KR",       "GB18030",      "Big5"};
 
 // The single-byte encoding a short text is read in when the detector
 // cannot tell (a few accented letters are too little to go on) and the
@@ -83,9 +83,9 @@ std::optional<std::string> decode(std::string_view bytes, const char* encoding) 
   if (!converter) return std::nullopt;
   std::u16string text(bytes.size() + 1, u'\0');
   UErrorCode status = U_ZERO_ERROR;
-  const int32_t length = ucnv_toUChars(converter.get(), reinterpret_cast<UChar*>(text.data()),
-                                       static_cast<int32_t>(text.size()), bytes.data(),
-                                       static_cast<int32_t>(bytes.size()), &status);
+  const int32_t length =
+      ucnv_toUChars(converter.get(), reinterpret_cast<UChar*>(text.data()), static_cast<int32_t>(text.size()),
+                    bytes.data(), static_cast<int32_t>(bytes.size()), &status);
   if (U_FAILURE(status)) return std::nullopt;
   text.resize(static_cast<std::size_t>(length));
   return to_utf8(text);
@@ -202,17 +202,17 @@ Result<DecodedFile> open_encoded_file(const std::string& path) {
   return Error{not_text(path)};
 }
 
-Result<EncodedSave> save_encoded_file(const std::string& path, const std::string& content,
-                                      const std::string& encoding, const std::optional<DiskVersion>& expected) {
+Result<EncodedSave> save_encoded_file(const std::string& path, const std::string& content, const std::string& encoding,
+                                      const std::optional<DiskVersion>& expected) {
   Converter converter = open_strict(encoding.c_str());
   if (!converter) return Error{"Unknown encoding " + encoding};
   const std::optional<std::u16string> text = to_utf16(to_utf8_lossy(content));
   if (!text) return Error{"Unknown encoding " + encoding};
   std::string bytes(text->size() * static_cast<std::size_t>(ucnv_getMaxCharSize(converter.get())) + 1, '\0');
   UErrorCode status = U_ZERO_ERROR;
-  const int32_t length = ucnv_fromUChars(converter.get(), bytes.data(), static_cast<int32_t>(bytes.size()),
-                                         reinterpret_cast<const UChar*>(text->data()),
-                                         static_cast<int32_t>(text->size()), &status);
+  const int32_t length =
+      ucnv_fromUChars(converter.get(), bytes.data(), static_cast<int32_t>(bytes.size()),
+                      reinterpret_cast<const UChar*>(text->data()), static_cast<int32_t>(text->size()), &status);
   if (status == U_INVALID_CHAR_FOUND || status == U_ILLEGAL_CHAR_FOUND) {
     // The converter stops at the first character it cannot map; find it
     // again by encoding one character at a time.

@@ -40,7 +40,7 @@ struct EncodedSave {
 // writes, `expected` included; a byte order mark is written only as the
 // content's own U+FEFF.
 // An encoding ICU does not know fails with "Unknown encoding {encoding}".
-Result<EncodedSave> save_encoded_file(const std::string& path, const std::string& content,
-                                      const std::string& encoding, const std::optional<DiskVersion>& expected);
+Result<EncodedSave> save_encoded_file(const std::string& path, const std::string& content, const std::string& encoding,
+                                      const std::optional<DiskVersion>& expected);
 
 }  // namespace quillory

@@ -80,24 +80,24 @@ TEST_P(OpenFailures, AnswerTheErrorText) {
   EXPECT_EQ(a.value, json(GetParam().expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    FileCommands, OpenFailures,
-    ::testing::Values(
-        OpenFailure{"missing", [](const TempFolder& f) { return f / "missing.md"; }, error_text_for(ENOENT)},
-        OpenFailure{"folder", [](const TempFolder& f) { return f.path(); }, error_text_for(EISDIR)},
-        OpenFailure{"latin1",
-                    [](const TempFolder& f) {
-                      write_bytes(f / "latin1.md", "caf\xE9");
-                      return f / "latin1.md";
-                    },
-                    "stream did not contain valid UTF-8"},
-        OpenFailure{"truncated_sequence",
-                    [](const TempFolder& f) {
-                      write_bytes(f / "cut.md", "ok \xE2\x82");
-                      return f / "cut.md";
-                    },
-                    "stream did not contain valid UTF-8"}),
-    [](const auto& test) { return std::string(test.param.description); });
+INSTANTIATE_TEST_SUITE_P(FileCommands, OpenFailures,
+                         ::testing::Values(OpenFailure{"missing", [](const TempFolder& f) { return f / "missing.md"; },
+                                                       error_text_for(ENOENT)},
+                                           OpenFailure{"folder", [](const TempFolder& f) { return f.path(); },
+                                                       error_text_for(EISDIR)},
+                                           OpenFailure{"latin1",
+                                                       [](const TempFolder& f) {
+                                                         write_bytes(f / "latin1.md", "caf\xE9");
+                                                         return f / "latin1.md";
+                                                       },
+                                                       "stream did not contain valid UTF-8"},
+                                           OpenFailure{"truncated_sequence",
+                                                       [](const TempFolder& f) {
+                                                         write_bytes(f / "cut.md", "ok \xE2\x82");
+                                                         return f / "cut.md";
+                                                       },
+                                                       "stream did not contain valid UTF-8"}),
+                         [](const auto& test) { return std::string(test.param.description); });
 
 TEST(FileCommands, ErrorTextsHaveTheSystemDescriptionAndNumber) {
   EXPECT_EQ(error_text_for(ENOENT), "No such file or directory (os error 2)");
@@ -125,8 +125,9 @@ TEST(FileCommands, SaveWithoutWritePermissionFailsAndLeavesTheFile) {
   const std::string path = folder / "locked.md";
   write_bytes(path, "kept");
   ::chmod(path.c_str(), 0444);
-  const std::string answer = testing::run_unprivileged(
-      [&] { return invoke("save_file", {{"path", path}, {"content", "replaced"}}).value.dump(); });
+  const std::string answer = testing::run_unprivileged([&] {
+    return invoke("save_file", {{"path", path}, {"content", "replaced"}}).value.dump();
+  });
   EXPECT_EQ(answer, json(error_text_for(EACCES)).dump());
   EXPECT_EQ(read_bytes(path), "kept");
   EXPECT_EQ(folder_names(folder.path()), std::vector<std::string>{"locked.md"});
@@ -213,20 +214,21 @@ TEST_P(SpecialFiles, AreRefusedByOpenAndSaveWithoutWaiting) {
   EXPECT_EQ(saved.value, refused);
 }
 
-INSTANTIATE_TEST_SUITE_P(FileCommands, SpecialFiles,
-                         ::testing::Values(SpecialFile{"pipe",
-                                                       [](const TempFolder& f) {
-                                                         ::mkfifo((f / "pipe.md").c_str(), 0644);
-                                                         return f / "pipe.md";
-                                                       }},
-                                           SpecialFile{"dev_zero", [](const TempFolder&) { return std::string("/dev/zero"); }},
-                                           SpecialFile{"dev_null", [](const TempFolder&) { return std::string("/dev/null"); }},
-                                           SpecialFile{"link_to_urandom",
-                                                       [](const TempFolder& f) {
-                                                         std::filesystem::create_symlink("/dev/urandom", f / "z.md");
-                                                         return f / "z.md";
-                                                       }}),
-                         [](const auto& test) { return std::string(test.param.description); });
+INSTANTIATE_TEST_SUITE_P(
+    FileCommands, SpecialFiles,
+    ::testing::Values(SpecialFile{"pipe",
+                                  [](const TempFolder& f) {
+                                    ::mkfifo((f / "pipe.md").c_str(), 0644);
+                                    return f / "pipe.md";
+                                  }},
+                      SpecialFile{"dev_zero", [](const TempFolder&) { return std::string("/dev/zero"); }},
+                      SpecialFile{"dev_null", [](const TempFolder&) { return std::string("/dev/null"); }},
+                      SpecialFile{"link_to_urandom",
+                                  [](const TempFolder& f) {
+                                    std::filesystem::create_symlink("/dev/urandom", f / "z.md");
+                                    return f / "z.md";
+                                  }}),
+    [](const auto& test) { return std::string(test.param.description); });
 
 TEST(FileCommands, SavingLeavesADeviceAlone) {
   invoke("save_file", {{"path", "/dev/null"}, {"content", "gone"}});
@@ -254,8 +256,9 @@ TEST(FileCommands, SaveInAFolderClosedToNewFilesStillReplacesAWritableFile) {
   write_bytes(path, "a longer text than the new one");
   ::chmod(path.c_str(), 0666);
   ::chmod((folder / "closed").c_str(), 0555);
-  const std::string answer = testing::run_unprivileged(
-      [&] { return invoke("save_file", {{"path", path}, {"content", "short"}}).value.dump(); });
+  const std::string answer = testing::run_unprivileged([&] {
+    return invoke("save_file", {{"path", path}, {"content", "short"}}).value.dump();
+  });
   EXPECT_EQ(answer, kSaved.dump());
   EXPECT_EQ(read_bytes(path), "short");
 }
@@ -268,8 +271,9 @@ TEST(FileCommands, SaveOfAnotherUsersWritableFileInAStickyFolderWritesInPlace) {
   const std::string path = folder / "shared/theirs.md";
   write_bytes(path, "a longer text than the new one");
   ::chmod(path.c_str(), 0666);
-  const std::string answer = testing::run_unprivileged(
-      [&] { return invoke("save_file", {{"path", path}, {"content", "short"}}).value.dump(); });
+  const std::string answer = testing::run_unprivileged([&] {
+    return invoke("save_file", {{"path", path}, {"content", "short"}}).value.dump();
+  });
   EXPECT_EQ(answer, kSaved.dump());
   EXPECT_EQ(read_bytes(path), "short");
   EXPECT_EQ(folder_names(folder / "shared"), std::vector<std::string>{"theirs.md"});

@@ -46,8 +46,7 @@ std::uint32_t little_endian(std::string_view bytes, std::size_t at, std::size_t 
 bool is_bmp(std::string_view bytes) {
   if (bytes.size() < 26 || !bytes.starts_with("BM") || little_endian(bytes, 6, 4) != 0) return false;
   const std::uint32_t header = little_endian(bytes, 14, 4);
-  return header == 12 || header == 40 || header == 52 || header == 56 || header == 64 || header == 108 ||
-         header == 124;
+  return header == 12 || header == 40 || header == 52 || header == 56 || header == 64 || header == 108 || header == 124;
 }
 
 // An icon or cursor directory with at least one entry, all of them there.

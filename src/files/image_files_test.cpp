@@ -35,13 +35,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TypeCase{"png", kPng, "image/png"}, TypeCase{"jpeg", "\xFF\xD8\xFF\xE0\0\x10JFIF"s, "image/jpeg"},
                       TypeCase{"gif", "GIF89a\1\0\1\0", "image/gif"},
                       TypeCase{"webp", "RIFF\x24\0\0\0WEBPVP8 "s, "image/webp"},
-                      TypeCase{"avif", "\0\0\0\x1c" "ftypavif\0\0\0\0"s, "image/avif"}, TypeCase{"bmp", kBmp, "image/bmp"},
-                      TypeCase{"ico", kIco, "image/x-icon"},
+                      TypeCase{"avif",
+                               "\0\0\0\x1c"
+                               "ftypavif\0\0\0\0"s,
+                               "image/avif"},
+                      TypeCase{"bmp", kBmp, "image/bmp"}, TypeCase{"ico", kIco, "image/x-icon"},
                       TypeCase{"svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>", "image/svg+xml"},
-                      TypeCase{"svg_with_prolog",
-                               "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- drawn -->\n<!DOCTYPE svg [ <!ENTITY a \"b\"> ]>\n"
-                               "<svg>\n",
-                               "image/svg+xml"}),
+                      TypeCase{
+                          "svg_with_prolog",
+                          "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- drawn -->\n<!DOCTYPE svg [ <!ENTITY a \"b\"> ]>\n"
+                          "<svg>\n",
+                          "image/svg+xml"}),
     [](const auto& param_info) { return param_info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -82,9 +86,10 @@ TEST_F(ReadImageFileTest, FollowsALinkToAPicture) {
 TEST_F(ReadImageFileTest, RefusesEverythingElseWithoutBlocking) {
   const std::string fifo = (std::filesystem::path(folder_.path()) / "pipe.png").string();
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  for (const std::string& path : {write("secret.png", "password=hunter2\n"), fifo, std::string(folder_.path()),
-                                  std::string("/dev/zero"), std::string("/proc/self/environ"),
-                                  (std::filesystem::path(folder_.path()) / "missing.png").string(), std::string("relative.png")}) {
+  for (const std::string& path :
+       {write("secret.png", "password=hunter2\n"), fifo, std::string(folder_.path()), std::string("/dev/zero"),
+        std::string("/proc/self/environ"), (std::filesystem::path(folder_.path()) / "missing.png").string(),
+        std::string("relative.png")}) {
     EXPECT_FALSE(read_image_file(path).ok()) << path;
   }
 }

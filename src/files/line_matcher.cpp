@@ -13,7 +13,9 @@ namespace {
 
 constexpr char32_t kFinalSigma = U'\u03C2';
 
-constexpr unsigned char fold(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c | 0x20) : c; }
+constexpr unsigned char fold(unsigned char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c | 0x20) : c;
+}
 
 // Whether ASCII letters compare without regard to case.
 enum class Case { kExact, kFolded };
@@ -121,8 +123,7 @@ LineEnd line_end_after(std::string_view text, std::size_t at) {
 
 }  // namespace
 
-LineMatcher::LineMatcher(std::string_view query)
-    : query_(lowercaser_.lower(query)), query_is_ascii_(is_ascii(query_)) {
+LineMatcher::LineMatcher(std::string_view query) : query_(lowercaser_.lower(query)), query_is_ascii_(is_ascii(query_)) {
   for (std::size_t start = 0; start < query_.size();) {
     std::size_t end = start;
     while (end < query_.size() && static_cast<unsigned char>(query_[end]) < 0x80) ++end;
@@ -155,7 +156,8 @@ void LineMatcher::find(std::string_view text, std::size_t max_hits, std::vector<
     };
     find_in_candidate_lines(text, max_hits, hits, next_occurrence, occurrence_in_line);
   } else if (!keys_.empty()) {
-    for (std::size_t k = 0; k < keys_.size(); ++k) key_positions_[k] = find_at_or_after(text, 0, keys_[k], Case::kExact);
+    for (std::size_t k = 0; k < keys_.size(); ++k)
+      key_positions_[k] = find_at_or_after(text, 0, keys_[k], Case::kExact);
     const auto next_key_here = [&](std::size_t from) { return next_key(text, from); };
     find_in_candidate_lines(text, max_hits, hits, next_key_here, lowered_line_matches);
   } else {

@@ -28,8 +28,10 @@ std::vector<std::pair<std::uint64_t, std::string>> reference(const std::string& 
   for (std::uint64_t number = 1; start < text.size(); ++number) {
     std::size_t end = text.find('\n', start);
     std::size_t next = end == std::string::npos ? text.size() : end + 1;
-    if (end == std::string::npos) end = text.size();
-    else if (end > start && text[end - 1] == '\r') --end;
+    if (end == std::string::npos)
+      end = text.size();
+    else if (end > start && text[end - 1] == '\r')
+      --end;
     const std::string line = text.substr(start, end - start);
     if (lowered(line).find(q) != std::string::npos) out.emplace_back(number, line);
     start = next;
@@ -41,9 +43,10 @@ std::vector<std::pair<std::uint64_t, std::string>> reference(const std::string& 
 // could go wrong: ASCII letters of both cases, line ends, sigma forms,
 // characters that lower to ASCII or grow when lowered.
 TEST(LineMatcher, AgreesWithLoweringEveryLine) {
-  const std::vector<std::string> alphabet = {"a", "A", "b", "K", "k", "i", " ", "\n", "\r", "\r\n", "\xCE\xA3",
-                                             "\xCF\x83", "\xCF\x82", "\xCE\x91", "\xE2\x84\xAA", "\xC4\xB0",
-                                             "\xCC\x87", "\xC3\xA9", "\xC3\x89", "-"};
+  const std::vector<std::string> alphabet = {"a",        "A",        "b",        "K",        "k",
+                                             "i",        " ",        "\n",       "\r",       "\r\n",
+                                             "\xCE\xA3", "\xCF\x83", "\xCF\x82", "\xCE\x91", "\xE2\x84\xAA",
+                                             "\xC4\xB0", "\xCC\x87", "\xC3\xA9", "\xC3\x89", "-"};
   std::mt19937 random(20240611);
   auto pick = [&](int length) {
     std::string s;
@@ -53,8 +56,8 @@ TEST(LineMatcher, AgreesWithLoweringEveryLine) {
   std::vector<LineHit> hits;
   for (int round = 0; round < 300; ++round) {
     std::string query = pick(static_cast<int>(random() % 3));
-    if (round % 2 == 0) query.erase(std::remove_if(query.begin(), query.end(), [](char c) { return c & 0x80; }),
-                                    query.end());
+    if (round % 2 == 0)
+      query.erase(std::remove_if(query.begin(), query.end(), [](char c) { return c & 0x80; }), query.end());
     LineMatcher matcher(query);
     for (int text_round = 0; text_round < 30; ++text_round) {
       const std::string text = pick(static_cast<int>(random() % 40));

@@ -29,8 +29,8 @@ void put_le(std::string& bytes, std::size_t at, std::uint32_t value, int width) 
 
 // A one-pixel picture saved by GDK in `format`.
 std::string saved(const char* format) {
-  const std::unique_ptr<GdkPixbuf, decltype(&g_object_unref)> pixbuf(
-      gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 1, 1), &g_object_unref);
+  const std::unique_ptr<GdkPixbuf, decltype(&g_object_unref)> pixbuf(gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 1, 1),
+                                                                     &g_object_unref);
   gdk_pixbuf_fill(pixbuf.get(), 0xff0000ff);
   gchar* buffer = nullptr;
   gsize size = 0;

@@ -108,17 +108,16 @@ TEST_P(SettingsKeptKeys, SaveKeepsTheKeysItIsNotSent) {
 INSTANTIATE_TEST_SUITE_P(
     SettingsStore, SettingsKeptKeys,
     ::testing::Values(
-        KeptKeysCase{"unknown keys stay after the key they followed, with their values",
-                     R"({"theme": "dark", "focusMode": {"level": [1, 2.5]}, "fontSize": 14, "zzz": null})",
-                     "{\n  \"theme\": \"light\",\n  \"fontSize\": 18,\n  \"previewVisible\": false\n}",
-                     "{\n  \"theme\": \"light\",\n  \"focusMode\": {\n    \"level\": [\n      1,\n      2.5\n    ]\n  },\n"
-                     "  \"fontSize\": 18,\n  \"zzz\": null,\n  \"previewVisible\": false\n}"},
-        KeptKeysCase{"an unknown key before every known one stays first",
-                     R"({"newer": "é ✓", "theme": "dark"})",
+        KeptKeysCase{
+            "unknown keys stay after the key they followed, with their values",
+            R"({"theme": "dark", "focusMode": {"level": [1, 2.5]}, "fontSize": 14, "zzz": null})",
+            "{\n  \"theme\": \"light\",\n  \"fontSize\": 18,\n  \"previewVisible\": false\n}",
+            "{\n  \"theme\": \"light\",\n  \"focusMode\": {\n    \"level\": [\n      1,\n      2.5\n    ]\n  },\n"
+            "  \"fontSize\": 18,\n  \"zzz\": null,\n  \"previewVisible\": false\n}"},
+        KeptKeysCase{"an unknown key before every known one stays first", R"({"newer": "é ✓", "theme": "dark"})",
                      "{\n  \"theme\": \"light\",\n  \"fontSize\": 18\n}",
                      "{\n  \"newer\": \"é ✓\",\n  \"theme\": \"light\",\n  \"fontSize\": 18\n}"},
-        KeptKeysCase{"with nothing to keep the text is written as it came",
-                     R"({"theme": "dark"})",
+        KeptKeysCase{"with nothing to keep the text is written as it came", R"({"theme": "dark"})",
                      "{\n  \"theme\": \"light\",\n  \"editorWidthPct\": 33.333333333333336\n}",
                      "{\n  \"theme\": \"light\",\n  \"editorWidthPct\": 33.333333333333336\n}"},
         KeptKeysCase{"a file that is not JSON has nothing to keep", "{oops", R"({"theme": "light"})",

@@ -11,8 +11,8 @@
 
 #include "files/file_io.h"
 #include "files/line_matcher.h"
-#include "text/lowercase.h"
 #include "files/paths.h"
+#include "text/lowercase.h"
 #include "text/utf8.h"
 
 namespace quillory {

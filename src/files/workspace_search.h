@@ -15,7 +15,6 @@ struct SearchResult {
   std::uint64_t line = 0;  // 1-based
 };
 
-std::vector<SearchResult> search_workspace(const std::vector<std::string>& paths,
-                                           const std::string& query);
+std::vector<SearchResult> search_workspace(const std::vector<std::string>& paths, const std::string& query);
 
 }  // namespace quillory

@@ -102,7 +102,8 @@ TEST(SearchWorkspace, SkipsOnlyTheThreeFolderNames) {
 TEST(SearchWorkspace, AFileGivenDirectlyIsSearchedWhateverItsName) {
   TempFolder folder;
   write_bytes(folder / "plan.org", "* TODO term\n");
-  EXPECT_EQ(search({folder / "plan.org"}, "term"), json::array({record(folder / "plan.org", "plan.org", "* TODO term", 1)}));
+  EXPECT_EQ(search({folder / "plan.org"}, "term"),
+            json::array({record(folder / "plan.org", "plan.org", "* TODO term", 1)}));
 }
 
 TEST(SearchWorkspace, UnreadableAndMissingFilesGiveNothing) {
@@ -160,17 +161,17 @@ TEST_P(UnicodeLowering, FollowsTheFullLowerCaseMapping) {
       << GetParam().line << " / " << GetParam().query;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SearchWorkspace, UnicodeLowering,
-    ::testing::Values(UnicodeCase{"ΟΔΟΣ", "οδος", true},             // final sigma
-                      UnicodeCase{"ΟΔΟΣ", "ΟΔΟΣ", true},             // both lowered alike
-                      UnicodeCase{"ΟΔΟΣΑ", "οδος", false},           // not final inside a word
-                      UnicodeCase{"ΟΔΟΣΑ", "οδοσ", true},
-                      UnicodeCase{"50 \xE2\x84\xAA", "50 k", true},  // KELVIN SIGN becomes k
-                      UnicodeCase{"\xC4\xB0stanbul", "istanbul", false},  // İ becomes i + U+0307
-                      UnicodeCase{"\xC4\xB0stanbul", "i\xCC\x87stanbul", true}, UnicodeCase{"\xC4\xB0z", "i", true},
-                      UnicodeCase{"CAFÉ", "café", true}, UnicodeCase{"STRASSE", "straße", false},
-                      UnicodeCase{"plain ascii", "\xC3\xA9", false}));
+INSTANTIATE_TEST_SUITE_P(SearchWorkspace, UnicodeLowering,
+                         ::testing::Values(UnicodeCase{"ΟΔΟΣ", "οδος", true},    // final sigma
+                                           UnicodeCase{"ΟΔΟΣ", "ΟΔΟΣ", true},    // both lowered alike
+                                           UnicodeCase{"ΟΔΟΣΑ", "οδος", false},  // not final inside a word
+                                           UnicodeCase{"ΟΔΟΣΑ", "οδοσ", true},
+                                           UnicodeCase{"50 \xE2\x84\xAA", "50 k", true},       // KELVIN SIGN becomes k
+                                           UnicodeCase{"\xC4\xB0stanbul", "istanbul", false},  // İ becomes i + U+0307
+                                           UnicodeCase{"\xC4\xB0stanbul", "i\xCC\x87stanbul", true},
+                                           UnicodeCase{"\xC4\xB0z", "i", true}, UnicodeCase{"CAFÉ", "café", true},
+                                           UnicodeCase{"STRASSE", "straße", false},
+                                           UnicodeCase{"plain ascii", "\xC3\xA9", false}));
 
 TEST(SearchWorkspace, SymbolicLinkCyclesEndAndSharedFoldersAreWalkedByEachPath) {
   TempFolder folder;

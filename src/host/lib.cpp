@@ -13,21 +13,21 @@
 
 #include "glib_ptr.h"
 #include "host/bridge/bridge_protocol.h"
+#include "host/bridge/off_main.h"
+#include "host/bridge/route_table.h"
 #include "host/callback_guard.h"
+#include "host/export/command_line_export.h"
+#include "host/export/export_service.h"
+#include "host/services/core_services.h"
+#include "host/services/native_services.h"
+#include "host/services/process_service.h"
+#include "host/services/updater_service.h"
 #include "host/startup/app_context.h"
 #include "host/startup/cli.h"
-#include "host/export/command_line_export.h"
-#include "host/services/core_services.h"
-#include "host/export/export_service.h"
-#include "identity.h"
-#include "host/window/menu_bar.h"
-#include "host/services/native_services.h"
-#include "host/bridge/off_main.h"
-#include "host/services/process_service.h"
-#include "host/bridge/route_table.h"
 #include "host/startup/single_instance.h"
-#include "host/services/updater_service.h"
+#include "host/window/menu_bar.h"
 #include "host/window/webview_host.h"
+#include "identity.h"
 
 namespace quillory {
 namespace {
@@ -107,7 +107,8 @@ int export_document(const ExportRequest& request, int argc, char** argv) {
   }
   WebviewHost host(context, routes, workers, false);
   register_core_services(routes, host);
-  register_export_service(routes, workers, [] { return static_cast<GtkWindow*>(nullptr); }, host.remote_content());
+  register_export_service(
+      routes, workers, [] { return static_cast<GtkWindow*>(nullptr); }, host.remote_content());
   CommandLineExport job(routes, request);
   host.start_offscreen(kExportPage);
   gtk_main();
@@ -168,7 +169,8 @@ int run(int argc, char** argv) {
   register_updater_service(routes, host.events(), workers,
                            updater_service_config(std::string(context.version), automation));
   NativeServices native(routes, host, process, workers, automation);
-  register_export_service(routes, workers, [&host] { return host.window(); }, host.remote_content());
+  register_export_service(
+      routes, workers, [&host] { return host.window(); }, host.remote_content());
   MenuBar menu_bar([&host](const std::string& id) { host.events().emit(host_event::kMenuCommand, id); });
   register_menu_service(routes, [&menu_bar](MenuSections sections) { menu_bar.set_file_menu(std::move(sections)); });
 

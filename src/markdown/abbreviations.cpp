@@ -57,9 +57,7 @@ class SubstringIndex {
     return (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
   }
   static void set(std::vector<std::uint64_t>& bits, std::uint32_t i) { bits[i / 64] |= std::uint64_t{1} << (i % 64); }
-  static bool test(const std::vector<std::uint64_t>& bits, std::uint32_t i) {
-    return (bits[i / 64] >> (i % 64)) & 1u;
-  }
+  static bool test(const std::vector<std::uint64_t>& bits, std::uint32_t i) { return (bits[i / 64] >> (i % 64)) & 1u; }
 
   std::vector<std::uint64_t> bytes_;
   std::vector<std::uint64_t> pairs_;
@@ -176,8 +174,7 @@ std::string abbreviation_replacement(const Abbreviation& abbreviation) {
 }  // namespace
 
 AbbreviationDefinitions extract_abbreviations(std::string text) {
-  static const Regex kDefinition =
-      Regex::fixed(std::string(R"((?m)^\*\[([^\]]+)\]:)") + kWhiteSpace + R"(*(.+)$)");
+  static const Regex kDefinition = Regex::fixed(std::string(R"((?m)^\*\[([^\]]+)\]:)") + kWhiteSpace + R"(*(.+)$)");
   AbbreviationDefinitions result;
   // A text with no definition, no CR LF and a final LF is its own result.
   const bool may_define = text.starts_with("*[") || text.find("\n*[") != std::string::npos;
@@ -213,8 +210,8 @@ std::string apply_abbreviations(std::string text, const std::vector<Abbreviation
       index.build(text);
       index_current = true;
     }
-    const bool may_occur = use_index ? index.may_contain(abbreviation.term)
-                                     : text.find(abbreviation.term) != std::string::npos;
+    const bool may_occur =
+        use_index ? index.may_contain(abbreviation.term) : text.find(abbreviation.term) != std::string::npos;
     if (!may_occur) continue;
     bool over_limit = false;
     std::optional<std::string> replaced = replace_term(text, abbreviation.term, abbreviation_replacement(abbreviation),

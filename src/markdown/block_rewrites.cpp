@@ -22,8 +22,8 @@ std::string build_definition_lists(std::string text) {
   while (i < n) {
     if (i + 2 < n) {
       const std::string_view definition = trim_white_space(lines[i + 2]);
-      if (!trim_white_space(lines[i]).empty() && trim_white_space(lines[i + 1]).empty() &&
-          definition.size() >= 2 && definition.starts_with(": ")) {
+      if (!trim_white_space(lines[i]).empty() && trim_white_space(lines[i + 1]).empty() && definition.size() >= 2 &&
+          definition.starts_with(": ")) {
         out.append("<dl>\n<dt>").append(lines[i]).append("</dt>\n<dd>");
         out.append(definition.substr(2)).append("</dd>\n</dl>\n\n");
         i += 3;

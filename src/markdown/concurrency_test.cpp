@@ -14,7 +14,8 @@ namespace {
 TEST(ConcurrencyTest, ParallelRendersMatchASerialOne) {
   std::string text;
   for (int i = 0; i < 200; ++i) {
-    text += "# Part " + std::to_string(i) + " {#p" + std::to_string(i) + "}\n\n| a | b |\n|---|:-:|\n| ~~x y~~ | :tada: |\n\n";
+    text += "# Part " + std::to_string(i) + " {#p" + std::to_string(i) +
+            "}\n\n| a | b |\n|---|:-:|\n| ~~x y~~ | :tada: |\n\n";
     text += "Text^[note " + std::to_string(i) + "] and *more*.\n\n";
   }
   const std::string expected = parse_markdown(text);

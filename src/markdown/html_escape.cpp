@@ -11,13 +11,20 @@ void append_escaped(std::string_view text, std::string& out, bool quotes) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     std::string_view entity;
     switch (text[i]) {
-      case '&': entity = "&amp;"; break;
-      case '<': entity = "&lt;"; break;
-      case '>': entity = "&gt;"; break;
+      case '&':
+        entity = "&amp;";
+        break;
+      case '<':
+        entity = "&lt;";
+        break;
+      case '>':
+        entity = "&gt;";
+        break;
       case '"':
         if (quotes) entity = "&quot;";
         break;
-      default: break;
+      default:
+        break;
     }
     if (entity.empty()) continue;
     out.append(text.substr(copied, i - copied)).append(entity);

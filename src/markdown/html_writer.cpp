@@ -72,8 +72,9 @@ class HtmlWriter {
   }
 
   void write_checkbox(cmark_node* item) {
-    write(cmark_gfm_extensions_get_tasklist_item_checked(item) ? "<input disabled=\"\" type=\"checkbox\" checked=\"\"/>\n"
-                                                                : "<input disabled=\"\" type=\"checkbox\"/>\n");
+    write(cmark_gfm_extensions_get_tasklist_item_checked(item)
+              ? "<input disabled=\"\" type=\"checkbox\" checked=\"\"/>\n"
+              : "<input disabled=\"\" type=\"checkbox\"/>\n");
   }
 
   void enter(cmark_node* node) {
@@ -257,10 +258,18 @@ class HtmlWriter {
                                ? static_cast<char>(table_alignments_[cell_index_])
                                : '\0';
     switch (alignment) {
-      case 'l': write(" style=\"text-align: left\">"); break;
-      case 'c': write(" style=\"text-align: center\">"); break;
-      case 'r': write(" style=\"text-align: right\">"); break;
-      default: write(">"); break;
+      case 'l':
+        write(" style=\"text-align: left\">");
+        break;
+      case 'c':
+        write(" style=\"text-align: center\">");
+        break;
+      case 'r':
+        write(" style=\"text-align: right\">");
+        break;
+      default:
+        write(">");
+        break;
     }
   }
 

@@ -75,8 +75,9 @@ cmark_node* match_attribute_block(cmark_syntax_extension* extension, cmark_parse
     if (kAttributeBlockStops.find(static_cast<char>(c)) != std::string_view::npos) break;
     content.push_back(static_cast<char>(c));
   }
-  while (closed && !cmark_inline_parser_is_eof(inline_parser) &&
-         (cmark_inline_parser_peek_char(inline_parser) == ' ' || cmark_inline_parser_peek_char(inline_parser) == '\t')) {
+  while (
+      closed && !cmark_inline_parser_is_eof(inline_parser) &&
+      (cmark_inline_parser_peek_char(inline_parser) == ' ' || cmark_inline_parser_peek_char(inline_parser) == '\t')) {
     cmark_inline_parser_advance_offset(inline_parser);
   }
   if (!closed || !cmark_inline_parser_is_eof(inline_parser)) {

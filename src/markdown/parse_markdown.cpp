@@ -26,9 +26,10 @@ std::string abbreviate(std::string text) {
 using Rewrite = std::string (*)(std::string);
 
 constexpr Rewrite kRewrites[] = {
-    markdown::replace_emoticons, markdown::replace_emoji_short_codes, markdown::replace_inline_markers,
-    abbreviate,                  markdown::move_inline_footnotes,     markdown::build_definition_lists,
-    markdown::convert_alerts,    markdown::build_containers,
+    markdown::replace_emoticons,      markdown::replace_emoji_short_codes,
+    markdown::replace_inline_markers, abbreviate,
+    markdown::move_inline_footnotes,  markdown::build_definition_lists,
+    markdown::convert_alerts,         markdown::build_containers,
 };
 
 }  // namespace

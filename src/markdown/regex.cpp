@@ -4,8 +4,8 @@
 #include <pcre2.h>
 
 #include <charconv>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 
 namespace quillory::markdown {
@@ -87,8 +87,8 @@ std::optional<Regex> Regex::compile(std::string_view pattern, bool optimize) {
   pcre2_set_newline(context, PCRE2_NEWLINE_LF);
   int error = 0;
   PCRE2_SIZE error_offset = 0;
-  pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
-                                   PCRE2_UTF | PCRE2_UCP, &error, &error_offset, context);
+  pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), PCRE2_UTF | PCRE2_UCP,
+                                   &error, &error_offset, context);
   pcre2_compile_context_free(context);
   if (code == nullptr) return std::nullopt;
   // Without machine code (refused by the system, say) matching falls back to

@@ -16,18 +16,16 @@ class ExpandTemplateTest : public testing::TestWithParam<TemplateCase> {};
 TEST_P(ExpandTemplateTest, ExpandsReferences) {
   const Regex regex = *Regex::compile("(?<word>a)(b)");
   std::string out;
-  ASSERT_TRUE(regex.find_first("ab", [&](const Match& match) {
-    expand_template(GetParam().replacement_template, match, out);
-  }));
+  ASSERT_TRUE(regex.find_first(
+      "ab", [&](const Match& match) { expand_template(GetParam().replacement_template, match, out); }));
   EXPECT_EQ(out, GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, ExpandTemplateTest,
                          testing::Values(TemplateCase{"[$1]", "[a]"}, TemplateCase{"$0", "ab"},
                                          TemplateCase{"$2$1", "ba"}, TemplateCase{"$word!", "a!"},
-                                         TemplateCase{"${1}x", "ax"}, TemplateCase{"$1x", ""},
-                                         TemplateCase{"$3", ""}, TemplateCase{"$01", "a"},
-                                         TemplateCase{"$$1", "$1"}, TemplateCase{"$", "$"},
+                                         TemplateCase{"${1}x", "ax"}, TemplateCase{"$1x", ""}, TemplateCase{"$3", ""},
+                                         TemplateCase{"$01", "a"}, TemplateCase{"$$1", "$1"}, TemplateCase{"$", "$"},
                                          TemplateCase{"a $ b", "a $ b"}, TemplateCase{"${1", "${1"},
                                          TemplateCase{"${}", ""}, TemplateCase{"$-", "$-"}));
 

@@ -36,27 +36,25 @@ TEST_P(DefaultLanguage, FollowsTheLocaleElseEnglish) {
   EXPECT_EQ(default_spelling_language(c.locale, c.tags), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Spelling, DefaultLanguage,
-    ::testing::Values(
-        // The locale's own dictionary.
-        DefaultCase{"de_DE.UTF-8", {"de_DE", "en_US"}, "de_DE"},
-        DefaultCase{"pt_BR.UTF-8@variant", {"en_US", "pt_BR", "pt_PT"}, "pt_BR"},
-        DefaultCase{"nl_NL", {"en_US", "nl_NL"}, "nl_NL"},
-        // Another of the locale's language.
-        DefaultCase{"de_CH.UTF-8", {"de_AT", "de_DE", "en_US"}, "de_AT"},
-        DefaultCase{"fr", {"en_US", "fr_FR"}, "fr_FR"},
-        // No dictionary for the locale: English, en_US first.
-        DefaultCase{"fr_FR.UTF-8", {"de_DE", "en_GB", "en_US"}, "en_US"},
-        DefaultCase{"fr_FR.UTF-8", {"de_DE", "en_AU", "en_GB"}, "en_AU"},
-        // The C and POSIX locales, or none at all, have no language.
-        DefaultCase{"C", {"de_DE", "en_US"}, "en_US"},
-        DefaultCase{"C.UTF-8", {"de_DE", "en_US"}, "en_US"},
-        DefaultCase{"POSIX", {"de_DE", "en_GB"}, "en_GB"},
-        DefaultCase{"", {"de_DE", "en_US"}, "en_US"},
-        // Nothing English installed: some dictionary rather than none.
-        DefaultCase{"C", {"de_DE", "fr_FR"}, "de_DE"},
-        DefaultCase{"de_DE.UTF-8", {}, ""}));
+INSTANTIATE_TEST_SUITE_P(Spelling, DefaultLanguage,
+                         ::testing::Values(
+                             // The locale's own dictionary.
+                             DefaultCase{"de_DE.UTF-8", {"de_DE", "en_US"}, "de_DE"},
+                             DefaultCase{"pt_BR.UTF-8@variant", {"en_US", "pt_BR", "pt_PT"}, "pt_BR"},
+                             DefaultCase{"nl_NL", {"en_US", "nl_NL"}, "nl_NL"},
+                             // Another of the locale's language.
+                             DefaultCase{"de_CH.UTF-8", {"de_AT", "de_DE", "en_US"}, "de_AT"},
+                             DefaultCase{"fr", {"en_US", "fr_FR"}, "fr_FR"},
+                             // No dictionary for the locale: English, en_US first.
+                             DefaultCase{"fr_FR.UTF-8", {"de_DE", "en_GB", "en_US"}, "en_US"},
+                             DefaultCase{"fr_FR.UTF-8", {"de_DE", "en_AU", "en_GB"}, "en_AU"},
+                             // The C and POSIX locales, or none at all, have no language.
+                             DefaultCase{"C", {"de_DE", "en_US"}, "en_US"},
+                             DefaultCase{"C.UTF-8", {"de_DE", "en_US"}, "en_US"},
+                             DefaultCase{"POSIX", {"de_DE", "en_GB"}, "en_GB"},
+                             DefaultCase{"", {"de_DE", "en_US"}, "en_US"},
+                             // Nothing English installed: some dictionary rather than none.
+                             DefaultCase{"C", {"de_DE", "fr_FR"}, "de_DE"}, DefaultCase{"de_DE.UTF-8", {}, ""}));
 
 // Sets an environment variable for the life of the object, then puts back
 // what was there.

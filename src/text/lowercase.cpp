@@ -24,8 +24,8 @@ std::string_view Lowercaser::lower(std::string_view text) {
   if (buffer_.size() < text.size()) buffer_.resize(text.size());
   for (;;) {
     UErrorCode status = U_ZERO_ERROR;
-    const int32_t length = ucasemap_utf8ToLower(map_, buffer_.data(), static_cast<int32_t>(buffer_.size()),
-                                                text.data(), static_cast<int32_t>(text.size()), &status);
+    const int32_t length = ucasemap_utf8ToLower(map_, buffer_.data(), static_cast<int32_t>(buffer_.size()), text.data(),
+                                                static_cast<int32_t>(text.size()), &status);
     if (status == U_BUFFER_OVERFLOW_ERROR) {
       buffer_.resize(static_cast<std::size_t>(length));
       continue;

@@ -12,9 +12,13 @@ TEST(Utf8, EachMaximalInvalidSequenceBecomesOneReplacementCharacter) {
     std::string_view expected;
   } cases[] = {
       {"ok \u00e9", "ok \u00e9"},
-      {"a\xff" "b", "a\uFFFDb"},
-      {"b\xe2\x82", "b\uFFFD"},                          // truncated three-byte form
-      {"\xe2\x82" "a", "\uFFFDa"},                       // truncated, then ASCII
+      {"a\xff"
+       "b",
+       "a\uFFFDb"},
+      {"b\xe2\x82", "b\uFFFD"},  // truncated three-byte form
+      {"\xe2\x82"
+       "a",
+       "\uFFFDa"},                                       // truncated, then ASCII
       {"\xc0\xaf", "\uFFFD\uFFFD"},                      // overlong '/'
       {"\xed\xa0\x80", "\uFFFD\uFFFD\uFFFD"},            // a surrogate
       {"\xf4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF

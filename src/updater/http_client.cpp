@@ -38,11 +38,10 @@ bool is_redirect(guint status) {
 
 // The address a redirect points at, resolved against the one it answered.
 std::optional<std::string> redirect_target(SoupMessage* message) {
-  const char* location =
-      soup_message_headers_get_one(soup_message_get_response_headers(message), "Location");
+  const char* location = soup_message_headers_get_one(soup_message_get_response_headers(message), "Location");
   if (location == nullptr) return std::nullopt;
-  const GUriPtr target(
-      g_uri_parse_relative(soup_message_get_uri(message), location, static_cast<GUriFlags>(SOUP_HTTP_URI_FLAGS), nullptr));
+  const GUriPtr target(g_uri_parse_relative(soup_message_get_uri(message), location,
+                                            static_cast<GUriFlags>(SOUP_HTTP_URI_FLAGS), nullptr));
   if (target == nullptr) return std::nullopt;
   const GMemPtr<char> text(g_uri_to_string(target.get()));
   return std::string(text.get());
@@ -69,8 +68,9 @@ Result<HttpHead> http_get(const std::string& url, std::string_view accept, const
     return Error{"Failed to load the trusted certificates: " + std::string(error->message)};
   }
   const std::string user_agent = std::string(identity::kProductName) + "/" + std::string(identity::kVersion);
-  GObjectPtr<SoupSession> session(SOUP_SESSION(g_object_new(SOUP_TYPE_SESSION, "tls-database", trust.get(), "timeout",
-                                                      kTimeoutSeconds, "user-agent", user_agent.c_str(), nullptr)));
+  GObjectPtr<SoupSession> session(
+      SOUP_SESSION(g_object_new(SOUP_TYPE_SESSION, "tls-database", trust.get(), "timeout", kTimeoutSeconds,
+                                "user-agent", user_agent.c_str(), nullptr)));
   // Redirects are followed here rather than by the session, so that each
   // address is checked before anything is sent to it: a plain-HTTP one
   // would carry the request in the clear.

@@ -16,8 +16,8 @@
 #include <system_error>
 
 #include "glib_ptr.h"
-#include "updater/texts.h"
 #include "update_settings.h"
+#include "updater/texts.h"
 
 namespace quillory::updater {
 namespace {
@@ -265,10 +265,14 @@ Result<Done> install_rpm(const std::filesystem::path& package, CommandRunner& ru
 Result<Done> install_package(const std::filesystem::path& package, const Installation& installation,
                              CommandRunner& runner) {
   switch (installation.bundle_type) {
-    case BundleType::kAppImage: return install_appimage(package, installation.appimage);
-    case BundleType::kDeb: return install_deb(package, runner);
-    case BundleType::kRpm: return install_rpm(package, runner);
-    case BundleType::kUnknown: break;
+    case BundleType::kAppImage:
+      return install_appimage(package, installation.appimage);
+    case BundleType::kDeb:
+      return install_deb(package, runner);
+    case BundleType::kRpm:
+      return install_rpm(package, runner);
+    case BundleType::kUnknown:
+      break;
   }
   return Error{std::string(text::kUnsupportedInstallation)};
 }

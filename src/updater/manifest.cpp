@@ -33,10 +33,14 @@ bool is_leap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400
 
 std::string_view bundle_type_name(BundleType type) {
   switch (type) {
-    case BundleType::kAppImage: return "appimage";
-    case BundleType::kDeb: return "deb";
-    case BundleType::kRpm: return "rpm";
-    case BundleType::kUnknown: break;
+    case BundleType::kAppImage:
+      return "appimage";
+    case BundleType::kDeb:
+      return "deb";
+    case BundleType::kRpm:
+      return "rpm";
+    case BundleType::kUnknown:
+      break;
   }
   return "unknown";
 }

@@ -85,29 +85,29 @@ TEST_P(SelectPackage, PicksOrFails) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SelectPackage,
-    testing::Values(
-        SelectCase{"KindKeyWins",
-                   R"({"version":"2.0.0","platforms":{"linux-x86_64":{"url":"plain","signature":"s"},
+    testing::Values(SelectCase{"KindKeyWins",
+                               R"({"version":"2.0.0","platforms":{"linux-x86_64":{"url":"plain","signature":"s"},
                        "linux-x86_64-deb":{"url":"deb","signature":"s"}}})",
-                   "deb", nullptr},
-        SelectCase{"PlainKeyWhenKindKeyMissing",
-                   R"({"version":"2.0.0","platforms":{"linux-x86_64":{"url":"plain","signature":"s"}}})", "plain",
-                   nullptr},
-        SelectCase{"KindKeyWithoutSignatureIsPassedOver",
-                   R"({"version":"2.0.0","platforms":{"linux-x86_64-deb":{"url":"deb"},
+                               "deb", nullptr},
+                    SelectCase{"PlainKeyWhenKindKeyMissing",
+                               R"({"version":"2.0.0","platforms":{"linux-x86_64":{"url":"plain","signature":"s"}}})",
+                               "plain", nullptr},
+                    SelectCase{"KindKeyWithoutSignatureIsPassedOver",
+                               R"({"version":"2.0.0","platforms":{"linux-x86_64-deb":{"url":"deb"},
                        "linux-x86_64":{"url":"plain","signature":"s"}}})",
-                   "plain", nullptr},
-        SelectCase{"NoCandidateKey",
-                   R"({"version":"2.0.0","url":"top","signature":"s",
+                               "plain", nullptr},
+                    SelectCase{
+                        "NoCandidateKey",
+                        R"({"version":"2.0.0","url":"top","signature":"s",
                        "platforms":{"windows-x86_64":{"url":"w","signature":"s"}}})",
-                   nullptr,
-                   "None of the platform keys `linux-x86_64-deb`, `linux-x86_64` were found in the `platforms` "
-                   "object of the updater response"},
-        SelectCase{"TopLevelFields", R"({"version":"2.0.0","url":"top","signature":"s"})", "top", nullptr},
-        SelectCase{"NoSignature", R"({"version":"2.0.0","url":"top"})", nullptr,
-                   "the `signature` field was not set on the updater response"},
-        SelectCase{"NoUrl", R"({"version":"2.0.0","signature":"s"})", nullptr,
-                   "the `url` field was not set on the updater response"}),
+                        nullptr,
+                        "None of the platform keys `linux-x86_64-deb`, `linux-x86_64` were found in the `platforms` "
+                        "object of the updater response"},
+                    SelectCase{"TopLevelFields", R"({"version":"2.0.0","url":"top","signature":"s"})", "top", nullptr},
+                    SelectCase{"NoSignature", R"({"version":"2.0.0","url":"top"})", nullptr,
+                               "the `signature` field was not set on the updater response"},
+                    SelectCase{"NoUrl", R"({"version":"2.0.0","signature":"s"})", nullptr,
+                               "the `url` field was not set on the updater response"}),
     [](const testing::TestParamInfo<SelectCase>& param) { return param.param.name; });
 
 }  // namespace

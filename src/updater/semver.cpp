@@ -81,7 +81,8 @@ Result<Version> parse_version(std::string_view text) {
   if (size_t dash = text.find('-'); dash != std::string_view::npos) {
     for (std::string_view id : split(text.substr(dash + 1), '.')) {
       if (!is_identifier(id)) return Error{"invalid pre-release identifier in version"};
-      if (is_digits(id) && id.size() > 1 && id[0] == '0') return Error{"leading zero in pre-release identifier of version"};
+      if (is_digits(id) && id.size() > 1 && id[0] == '0')
+        return Error{"leading zero in pre-release identifier of version"};
       v.prerelease.emplace_back(id);
     }
     text = text.substr(0, dash);
@@ -101,8 +102,8 @@ Result<Version> parse_version(std::string_view text) {
 }
 
 std::string to_string(const Version& version) {
-  std::string out = std::to_string(version.major) + "." + std::to_string(version.minor) + "." +
-                    std::to_string(version.patch);
+  std::string out =
+      std::to_string(version.major) + "." + std::to_string(version.minor) + "." + std::to_string(version.patch);
   for (size_t i = 0; i < version.prerelease.size(); ++i) out += (i == 0 ? "-" : ".") + version.prerelease[i];
   if (!version.build.empty()) out += "+" + version.build;
   return out;

@@ -18,9 +18,7 @@ struct OrderCase {
 
 class VersionOrder : public testing::TestWithParam<OrderCase> {};
 
-TEST_P(VersionOrder, LowerSortsFirst) {
-  EXPECT_LT(must_parse(GetParam().lower), must_parse(GetParam().higher));
-}
+TEST_P(VersionOrder, LowerSortsFirst) { EXPECT_LT(must_parse(GetParam().lower), must_parse(GetParam().higher)); }
 
 // The chain from the SemVer 2.0 precedence rules, plus numeric fields
 // compared as numbers rather than text.
@@ -28,10 +26,8 @@ INSTANTIATE_TEST_SUITE_P(Precedence, VersionOrder,
                          testing::Values(OrderCase{"1.0.0-alpha", "1.0.0-alpha.1"},
                                          OrderCase{"1.0.0-alpha.1", "1.0.0-alpha.beta"},
                                          OrderCase{"1.0.0-alpha.beta", "1.0.0-beta"},
-                                         OrderCase{"1.0.0-beta.2", "1.0.0-beta.11"},
-                                         OrderCase{"1.0.0-rc.1", "1.0.0"},
-                                         OrderCase{"1.0.3", "1.0.10"},
-                                         OrderCase{"1.9.9", "2.0.0"},
+                                         OrderCase{"1.0.0-beta.2", "1.0.0-beta.11"}, OrderCase{"1.0.0-rc.1", "1.0.0"},
+                                         OrderCase{"1.0.3", "1.0.10"}, OrderCase{"1.9.9", "2.0.0"},
                                          OrderCase{"1.0.3", "v1.0.4"}));
 
 TEST(Version, LeadingVsAndBuildMetadataDoNotAffectEquality) {
@@ -40,9 +36,7 @@ TEST(Version, LeadingVsAndBuildMetadataDoNotAffectEquality) {
   EXPECT_EQ(must_parse("1.0.3+build.7"), must_parse("1.0.3"));
 }
 
-TEST(Version, PrintsWithoutTheLeadingV) {
-  EXPECT_EQ(to_string(must_parse("v1.2.3-rc.1+b5")), "1.2.3-rc.1+b5");
-}
+TEST(Version, PrintsWithoutTheLeadingV) { EXPECT_EQ(to_string(must_parse("v1.2.3-rc.1+b5")), "1.2.3-rc.1+b5"); }
 
 class InvalidVersion : public testing::TestWithParam<const char*> {};
 

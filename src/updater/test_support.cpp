@@ -87,7 +87,7 @@ MinisignKey make_minisign_key(const std::filesystem::path& dir, std::string_view
 
 std::string sign(const MinisignKey& key, const std::filesystem::path& file, bool legacy) {
   std::filesystem::path sig = file.string() + ".minisig";
-  std::vector<std::string> argv = {"minisign", "-S", "-s", key.secret_key.string(), "-m", file.string(),
+  std::vector<std::string> argv = {"minisign", "-S",         "-s", key.secret_key.string(), "-m", file.string(),
                                    "-x",       sig.string(), "-t", "test release"};
   if (legacy) argv.push_back("-l");
   run_tool(argv);
@@ -103,9 +103,26 @@ HttpsServer::HttpsServer(const std::filesystem::path& root, bool trusted) {
   const std::string cert = (dir / "server.pem").string();
   const std::string ext = (dir / "server.ext").string();
   write_file(ext, "subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n");
-  run_tool({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-            "-keyout", ca_key, "-out", ca, "-days", "2", "-subj", "/CN=Quillory Test CA", "-addext",
-            "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign"});
+  run_tool({"openssl",
+            "req",
+            "-x509",
+            "-newkey",
+            "ec",
+            "-pkeyopt",
+            "ec_paramgen_curve:prime256v1",
+            "-nodes",
+            "-keyout",
+            ca_key,
+            "-out",
+            ca,
+            "-days",
+            "2",
+            "-subj",
+            "/CN=Quillory Test CA",
+            "-addext",
+            "basicConstraints=critical,CA:TRUE",
+            "-addext",
+            "keyUsage=critical,keyCertSign,cRLSign"});
   run_tool({"openssl", "req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", key,
             "-out", csr, "-subj", "/CN=127.0.0.1"});
   run_tool({"openssl", "x509", "-req", "-in", csr, "-CA", ca, "-CAkey", ca_key, "-CAcreateserial", "-out", cert,
@@ -116,16 +133,16 @@ HttpsServer::HttpsServer(const std::filesystem::path& root, bool trusted) {
   const std::string log = (dir / "requests.log").string();
   // Debian's interpreter directly: a version-manager shim on PATH can take
   // seconds to start.
-  std::vector<std::string> argv = {"/usr/bin/python3", script, "--root", root.string(), "--cert", cert,
-                                   "--key",   key,    "--log",  log};
+  std::vector<std::string> argv = {
+      "/usr/bin/python3", script, "--root", root.string(), "--cert", cert, "--key", key, "--log", log};
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   GPid pid = 0;
   gint out_fd = -1;
   GError* error = nullptr;
-  if (!g_spawn_async_with_pipes(nullptr, args.data(), nullptr, G_SPAWN_DO_NOT_REAP_CHILD,
-                                nullptr, nullptr, &pid, nullptr, &out_fd, nullptr, &error)) {
+  if (!g_spawn_async_with_pipes(nullptr, args.data(), nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr, &pid,
+                                nullptr, &out_fd, nullptr, &error)) {
     die(std::string("python3: ") + error->message);
   }
   pid_ = pid;

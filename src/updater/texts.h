@@ -15,8 +15,7 @@ inline constexpr std::string_view kInsecurePackageUrl =
     "The update package address must use a secure protocol like `https`.";
 inline constexpr std::string_view kNoValidRelease = "Could not fetch a valid release JSON from the remote";
 // Written to the developer log only; the next endpoint is tried.
-inline constexpr std::string_view kUnsuccessfulStatus =
-    "update endpoint did not respond with a successful status code";
+inline constexpr std::string_view kUnsuccessfulStatus = "update endpoint did not respond with a successful status code";
 inline constexpr std::string_view kSignatureNotSet = "the `signature` field was not set on the updater response";
 inline constexpr std::string_view kUrlNotSet = "the `url` field was not set on the updater response";
 

@@ -7,9 +7,9 @@
 #include <fstream>
 #include <system_error>
 
+#include "update_settings.h"
 #include "updater/http_client.h"
 #include "updater/texts.h"
-#include "update_settings.h"
 
 namespace quillory::updater {
 namespace {

@@ -39,11 +39,11 @@ UpdaterConfig default_config(std::string current_version);
 struct Update {
   std::string version;
   std::string current_version;
-  std::optional<std::string> date;   // `pub_date`
+  std::optional<std::string> date;  // `pub_date`
   std::optional<std::string> notes;
-  nlohmann::json raw_json;           // the manifest as received
+  nlohmann::json raw_json;  // the manifest as received
   std::string download_url;
-  std::string signature;             // base64 of the minisign signature file
+  std::string signature;  // base64 of the minisign signature file
 };
 
 // The newer release, or nothing when the running version is current.

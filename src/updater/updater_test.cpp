@@ -151,7 +151,8 @@ TEST_F(UpdaterTest, FoundUpdateCarriesTheManifest) {
 // requested.
 TEST_F(UpdaterTest, FollowsHttpsRedirectsOfTheFeed) {
   const std::string file = name(".json");
-  write_file(served_->path() / file, nlohmann::json{{"version", "2.0.0"}, {"url", "https://h/app"}, {"signature", "c2ln"}}.dump());
+  write_file(served_->path() / file,
+             nlohmann::json{{"version", "2.0.0"}, {"url", "https://h/app"}, {"signature", "c2ln"}}.dump());
   for (int hops : {1, 5}) {
     config_.endpoints = {server_->url("/redirect/" + std::to_string(hops) + "/" + file)};
     auto found = check(config_);
@@ -342,9 +343,9 @@ TEST_F(DownloadTest, BadSignatureInstallsNothing) {
   write_file(elsewhere.path() / "other", "other content");
   const std::string mismatched = sign(*key_, elsewhere.path() / "other");
 
-  for (const auto& [sig, message] : {std::pair{mismatched, std::string(text::kVerificationFailed)},
-                                     std::pair{sign(stranger, served_->path() / name(".AppImage")),
-                                               std::string(text::kDifferentKey)}}) {
+  for (const auto& [sig, message] :
+       {std::pair{mismatched, std::string(text::kVerificationFailed)},
+        std::pair{sign(stranger, served_->path() / name(".AppImage")), std::string(text::kDifferentKey)}}) {
     Attempt run = download(update_for(url, sig));
     ASSERT_FALSE(run.outcome.ok());
     EXPECT_EQ(run.outcome.error(), message);

@@ -76,7 +76,9 @@ test('"Cancel" in a bulk close stops it: every tab stays, unsaved ones with thei
     await app.type(" edited");
     await waitForTabs(app, ["Welcome", "a.md •", "*b.md •"]);
     await openTabMenu(app, 0);
-    await app.exec(`() => [...document.querySelectorAll('[role="menuitem"]')].find((b) => b.textContent.trim() === "Close All").click()`);
+    await app.exec(
+      `() => [...document.querySelectorAll('[role="menuitem"]')].find((b) => b.textContent.trim() === "Close All").click()`,
+    );
     await waitForDialog(dialogs, "choose", 2);
     await waitForTabs(app, ["Welcome", "a.md •", "*b.md •"]);
     await app.waitForEditorText("B edited");

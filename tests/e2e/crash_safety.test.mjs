@@ -28,7 +28,8 @@ import {
 const CONTINUED = " and the words go on without a pause".repeat(6);
 
 /** The length of the active document's text as the editor holds it. */
-const editorLength = (app) => app.exec(`() => document.querySelector(".cm-content")?.cmTile?.root?.view?.state.doc.length ?? null`);
+const editorLength = (app) =>
+  app.exec(`() => document.querySelector(".cm-content")?.cmTile?.root?.view?.state.doc.length ?? null`);
 
 /**
  * Types `text` with real keys (xdotool, a key every 40 ms) into the app's
@@ -42,7 +43,7 @@ async function killWhileTyping(app, text) {
   const keys = spawn("xdotool", ["type", "--delay", "40", text], { stdio: "ignore" });
   const seen = [];
   try {
-    for (const end = Date.now() + 20000; Date.now() < end; ) {
+    for (const end = Date.now() + 20000; Date.now() < end;) {
       const length = await editorLength(app);
       const at = Date.now();
       seen.push({ at, length });
@@ -87,8 +88,13 @@ test("killing every process 300 ms after the last key, or while typing goes on, 
     );
     assert.ok(("a new note" + CONTINUED).startsWith(restored), `${JSON.stringify(restored)} is what was typed`);
     // What the editor showed 300 ms before the kill (and a little more, for the kill itself) is kept.
-    const shown = Math.max(...kill.seen.filter((sample) => sample.at <= kill.killedAt - 400).map((sample) => sample.length));
-    assert.ok(restored.length >= shown, `kept ${restored.length} characters of the ${shown} shown 400 ms before the kill`);
+    const shown = Math.max(
+      ...kill.seen.filter((sample) => sample.at <= kill.killedAt - 400).map((sample) => sample.length),
+    );
+    assert.ok(
+      restored.length >= shown,
+      `kept ${restored.length} characters of the ${shown} shown 400 ms before the kill`,
+    );
     await app.chord([CTRL, "["]);
     await waitForEditorDocument(app, "saved line\ntyped in the file");
     assert.equal(readFileSync(path, "utf8"), "saved line\n");
@@ -209,10 +215,15 @@ test("while drafts cannot be written a notice says why until one is written agai
     await waitForTabs(app, ["Welcome", "*Untitled"]);
     await waitForEditorFocus(app);
     await app.type("at risk");
-    const notice = await app.waitFor(`() => document.querySelector('[role="alert"]')?.textContent`, { message: "the notice" });
+    const notice = await app.waitFor(`() => document.querySelector('[role="alert"]')?.textContent`, {
+      message: "the notice",
+    });
     assert.equal(notice, "Unsaved changes cannot be kept safe: Not a directory (os error 20)");
     rmSync(blocker);
-    await app.waitFor(`() => document.querySelector('[role="alert"]') === null`, { message: "the notice to go", timeout: 15000 });
+    await app.waitFor(`() => document.querySelector('[role="alert"]') === null`, {
+      message: "the notice to go",
+      timeout: 15000,
+    });
     assert.deepEqual(draftTexts(home), ["at risk"]);
     killAll(app);
   } finally {

@@ -24,7 +24,6 @@ function rewrite(path, text) {
   renameSync(`${path}.other`, path);
 }
 
-
 const waitForNotice = (app, text) =>
   app.waitFor(`(css, text) => document.querySelector(css)?.textContent.includes(text)`, {
     args: [NOTICE, text],
@@ -105,7 +104,9 @@ test("a tab without unsaved changes follows the file, its caret on the same line
         const tabs = JSON.parse(localStorage.getItem("quillory-open-files"));
         return tabs[Number(localStorage.getItem("quillory-active-file-index"))].activeLine;
       }`);
-    await app.waitFor(`() => document.querySelector(".cm-scroller").scrollTop > 0`, { message: "the editor to scroll" });
+    await app.waitFor(`() => document.querySelector(".cm-scroller").scrollTop > 0`, {
+      message: "the editor to scroll",
+    });
     const end = Date.now() + 5000;
     while (Date.now() < end && (await caretLine()) !== 150) await sleep(50);
     assert.equal(await caretLine(), 150);

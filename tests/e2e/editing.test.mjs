@@ -57,15 +57,20 @@ async function dragTab(app, from, to) {
     app.cmd("POST", "/actions", {
       actions: [{ type: "pointer", id: "mouse", parameters: { pointerType: "mouse" }, actions }],
     });
-  const frames = () => app.execAsync(`() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)))`);
+  const frames = () =>
+    app.execAsync(`() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)))`);
   // Each step waits for the page to have drawn the one before, however busy the machine is.
   await pointer([
     { type: "pointerMove", origin: origin(source), x: 0, y: 0 },
     { type: "pointerDown", button: 0 },
     { type: "pointerMove", origin: "pointer", x: 10, y: 0, duration: 50 },
   ]);
-  await app.waitFor(`() => document.querySelector('[data-testid="tab-placeholder"]')`, { message: "the drag to start" });
-  await pointer([{ type: "pointerMove", origin: origin(target), x: Math.floor(rect.width / 2) - 2, y: 0, duration: 100 }]);
+  await app.waitFor(`() => document.querySelector('[data-testid="tab-placeholder"]')`, {
+    message: "the drag to start",
+  });
+  await pointer([
+    { type: "pointerMove", origin: origin(target), x: Math.floor(rect.width / 2) - 2, y: 0, duration: 100 },
+  ]);
   await frames();
   await pointer([{ type: "pointerUp", button: 0 }]);
   await app.cmd("DELETE", "/actions");
@@ -92,13 +97,18 @@ async function rightClickTab(app, index) {
 }
 
 const clickMenuItem = (app, label) =>
-  app.exec(`(label) => [...document.querySelectorAll('[role="menuitem"]')].find((b) => b.textContent.trim() === label).click()`, label);
+  app.exec(
+    `(label) => [...document.querySelectorAll('[role="menuitem"]')].find((b) => b.textContent.trim() === label).click()`,
+    label,
+  );
 
 test("typing shows a formula and a diagram in the preview", async () => {
   const app = await launch();
   try {
     await app.chord([CTRL, "n"]);
-    await app.waitFor(`() => document.activeElement?.classList.contains("cm-content")`, { message: "the editor's focus" });
+    await app.waitFor(`() => document.activeElement?.classList.contains("cm-content")`, {
+      message: "the editor's focus",
+    });
     await typeLines(app, ["# Energy", "", "Famous: $E = mc^2$", "", "```mermaid", "graph LR; A-->B", "```"]);
     await app.waitFor(`() => ${PREVIEW_DOC}?.querySelector(".katex") && ${PREVIEW_DRAWING}?.querySelector("svg")`, {
       message: "the typeset formula and the drawn diagram",
@@ -128,14 +138,17 @@ const EDITOR_SELECTION = `() => {
 
 /** Presses Ctrl+Z until the editor shows `expected`, as long as each press changes the text. */
 async function undoUntil(app, expected) {
-  for (let seen = await app.editorText(); seen !== expected; ) {
+  for (let seen = await app.editorText(); seen !== expected;) {
     await app.chord([CTRL, "z"]);
     try {
-      await app.waitFor(`(before) => document.querySelector(".cm-content")?.cmTile?.root?.view?.state.doc.toString() !== before`, {
-        args: [seen],
-        message: "an undo step",
-        timeout: 3000,
-      });
+      await app.waitFor(
+        `(before) => document.querySelector(".cm-content")?.cmTile?.root?.view?.state.doc.toString() !== before`,
+        {
+          args: [seen],
+          message: "an undo step",
+          timeout: 3000,
+        },
+      );
     } catch {
       break;
     }
@@ -154,7 +167,7 @@ test("switching tabs with clicks and back keeps each document's text, caret, pre
     await app.waitForEditorText("alpha\n");
     await typeAtEnd(app, "one two");
     await app.keys([LEFT, LEFT, LEFT, LEFT]);
-    await app.waitFor(`() => (${EDITOR_SELECTION})()?.[1] === 9`, { message: "the caret after \"one\"" });
+    await app.waitFor(`() => (${EDITOR_SELECTION})()?.[1] === 9`, { message: 'the caret after "one"' });
 
     await clickTab(app, "b.md");
     await app.waitForEditorText("beta\n");
@@ -190,7 +203,10 @@ test("dragging a tab past the last one moves it to the end", async () => {
     await waitForTabs(app, ["Welcome", "Untitled", "Settings"]);
     await dragTab(app, 0, 2);
     await waitForTabs(app, ["Untitled", "Settings", "Welcome"]);
-    assert.equal(await app.exec(`() => document.querySelector('[role="tab"][aria-selected="true"]').textContent.trim()`), "Settings");
+    assert.equal(
+      await app.exec(`() => document.querySelector('[role="tab"][aria-selected="true"]').textContent.trim()`),
+      "Settings",
+    );
     assert.equal(await app.exec(`() => document.querySelector('[data-testid="tab-placeholder"]')`), null);
   } finally {
     await app.quit();
@@ -213,8 +229,14 @@ test("the tab menu closes the others, the tabs to the right, and all", async () 
     await rightClickTab(app, 0);
     await clickMenuItem(app, "Close All");
     await waitForTabs(app, ["Welcome"]);
-    await app.exec(`() => document.querySelector('[role="tab"]').dispatchEvent(new MouseEvent("contextmenu", { bubbles: true }))`);
-    assert.equal(await app.exec(`() => document.querySelector('[role="menu"]')`), null, "no menu with only the Welcome tab");
+    await app.exec(
+      `() => document.querySelector('[role="tab"]').dispatchEvent(new MouseEvent("contextmenu", { bubbles: true }))`,
+    );
+    assert.equal(
+      await app.exec(`() => document.querySelector('[role="menu"]')`),
+      null,
+      "no menu with only the Welcome tab",
+    );
   } finally {
     await app.quit();
   }
@@ -236,9 +258,12 @@ test("zen mode keeps only the centred editor, and Escape leaves it", async () =>
     })`);
     assert.deepEqual({ ...zen, width: zen.width <= 768 }, { preview: false, status: false, font: "18px", width: true });
     await app.keys([ESCAPE]);
-    await app.waitFor(`() => document.querySelector('[role="tablist"]') && document.querySelector('[data-testid="preview"]')`, {
-      message: "the full screen again",
-    });
+    await app.waitFor(
+      `() => document.querySelector('[role="tablist"]') && document.querySelector('[data-testid="preview"]')`,
+      {
+        message: "the full screen again",
+      },
+    );
     assert.equal(await app.exec(`() => getComputedStyle(document.querySelector(".cm-scroller")).fontSize`), "16px");
   } finally {
     await app.quit();
@@ -251,7 +276,10 @@ test("scrolling the editor to its middle scrolls the preview to its middle", asy
   const path = documentIn(home, "long.md", sections.join("\n"));
   const app = await launch({ home, args: [path] });
   try {
-    await app.waitFor(`() => ${PREVIEW_DOC}?.querySelectorAll("h2").length === 120`, { message: "the preview", timeout: 20000 });
+    await app.waitFor(`() => ${PREVIEW_DOC}?.querySelectorAll("h2").length === 120`, {
+      message: "the preview",
+      timeout: 20000,
+    });
     // Opening places the caret at the start a moment later, which scrolls the
     // editor back to the top: the scroll is repeated until the preview follows.
     const ratio = await app.waitFor(
@@ -266,7 +294,9 @@ test("scrolling the editor to its middle scrolls the preview to its middle", asy
     );
     assert.ok(Math.abs(ratio - 0.5) < 0.05, `preview at ${ratio}`);
     await sleep(200);
-    const editorRatio = await app.exec(`() => { const s = document.querySelector(".cm-scroller"); return s.scrollTop / (s.scrollHeight - s.clientHeight); }`);
+    const editorRatio = await app.exec(
+      `() => { const s = document.querySelector(".cm-scroller"); return s.scrollTop / (s.scrollHeight - s.clientHeight); }`,
+    );
     assert.ok(Math.abs(editorRatio - 0.5) < 0.05, "the preview's own scroll event does not move the editor back");
   } finally {
     await app.quit();
@@ -307,7 +337,9 @@ test("documents that carry script never run it and never reach the bridge", asyn
       message: "the rendered document",
       timeout: 20000,
     });
-    await app.exec(`() => { ${PREVIEW_DOC}?.querySelector("#js-link")?.click(); ${PREVIEW_DRAWING}?.querySelector(".node")?.dispatchEvent(new MouseEvent("click", { bubbles: true })); }`);
+    await app.exec(
+      `() => { ${PREVIEW_DOC}?.querySelector("#js-link")?.click(); ${PREVIEW_DRAWING}?.querySelector(".node")?.dispatchEvent(new MouseEvent("click", { bubbles: true })); }`,
+    );
     await sleep(1000);
     const page = await app.exec(`() => {
       const preview = ${PREVIEW_DOC};

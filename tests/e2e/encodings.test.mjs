@@ -10,8 +10,7 @@ import { join } from "node:path";
 import { launch, makeHome, sleep } from "./harness.mjs";
 import { caretToEnd, CTRL, withDialogs } from "./documents.mjs";
 
-const FRENCH =
-  "Déjà l'été, les élèves préfèrent la forêt à l'école; à côté du château, où l'on a bâti une île.\n";
+const FRENCH = "Déjà l'été, les élèves préfèrent la forêt à l'école; à côté du château, où l'on a bâti une île.\n";
 
 function latin1Document(home, name) {
   const path = join(home.work, name);
@@ -30,7 +29,8 @@ async function waitForBytes(path, expected) {
   assert.deepEqual(bytes, expected, `bytes of ${path}`);
 }
 
-const encodingShown = (app) => app.exec(`() => document.querySelector('[data-testid="encoding"]')?.textContent ?? null`);
+const encodingShown = (app) =>
+  app.exec(`() => document.querySelector('[data-testid="encoding"]')?.textContent ?? null`);
 
 /** UTF-16 little-endian without a byte order mark. */
 const utf16le = (text) => Buffer.from(text, "utf16le");
@@ -75,7 +75,10 @@ test("a character Latin-1 cannot hold asks, and yes saves the file as UTF-8", as
     await waitForBytes(path, Buffer.from(FRENCH + "✓", "utf8"));
     const question = dialogs.asked().find((d) => d.dialog === "ask");
     assert.equal(question.title, "Quillory - Save as UTF-8");
-    assert.equal(question.message, '"latin1.md" is saved in ISO-8859-1, which cannot hold "✓". Save it as UTF-8 instead?');
+    assert.equal(
+      question.message,
+      '"latin1.md" is saved in ISO-8859-1, which cannot hold "✓". Save it as UTF-8 instead?',
+    );
     await app.waitFor(`() => document.querySelector('[data-testid="encoding"]')?.textContent === "UTF-8"`, {
       message: "UTF-8 in the status bar",
     });

@@ -6,7 +6,16 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync, spawnSync } from "node:child_process";
-import { copyFileSync, existsSync, mkdirSync, readdirSync, readFileSync, statSync, symlinkSync, writeFileSync } from "node:fs";
+import {
+  copyFileSync,
+  existsSync,
+  mkdirSync,
+  readdirSync,
+  readFileSync,
+  statSync,
+  symlinkSync,
+  writeFileSync,
+} from "node:fs";
 import { join } from "node:path";
 import { BINARY, launch, makeHome, sleep } from "./harness.mjs";
 import { CTRL, SHIFT, windowNamed, xdotool } from "./documents.mjs";
@@ -25,7 +34,10 @@ function homeWithDocument() {
   const home = makeHome();
   const input = join(home.work, "review.md");
   copyFileSync(RICH, input);
-  writeFileSync(input, readFileSync(input, "utf8") + "\n![a red dot](dot.png)\n\nMore at [the site](https://example.org/page).\n");
+  writeFileSync(
+    input,
+    readFileSync(input, "utf8") + "\n![a red dot](dot.png)\n\nMore at [the site](https://example.org/page).\n",
+  );
   writeFileSync(join(home.work, "dot.png"), PNG);
   return { home, input };
 }
@@ -74,7 +86,13 @@ function checkPdf(path) {
   assert.ok(pages >= 1, info);
   const text = execFileSync("pdftotext", ["-layout", path, "-"], { encoding: "utf8" });
   // A web link's address is on paper after its text.
-  for (const expected of ["Review sheet", "Containers come next", "three", "Publish", "the site (https://example.org/page)"]) {
+  for (const expected of [
+    "Review sheet",
+    "Containers come next",
+    "three",
+    "Publish",
+    "the site (https://example.org/page)",
+  ]) {
     assert.ok(text.includes(expected), `"${expected}" in the PDF's text`);
   }
   assert.match(text, /1\s*=\s*0/, "the formula's text");
@@ -95,15 +113,62 @@ test("the command line exports HTML and PDF, and names what stops it in one line
   const unchanged = () => assert.equal(readFileSync(named, "utf8"), "# Mine\n", "the input is left as it was");
   execFileSync("mkfifo", [join(home.work, "pipe.md")]);
   const cases = [
-    { name: "HTML", args: ["--export", "out/../review.html", "review.md"], status: 0, check: () => checkHtml(join(home.work, "review.html")) },
-    { name: "PDF", args: ["--export", join(home.work, "review.pdf"), input], status: 0, check: () => checkPdf(join(home.work, "review.pdf")) },
-    { name: "an unknown extension", args: ["--export", "review.docx", "review.md"], status: 1, error: /^quillory: review\.docx: unknown export format/ },
-    { name: "a missing input", args: ["--export", "x.html", "missing.md"], status: 1, error: /^quillory: .*missing\.md: No such file or directory$/ },
-    { name: "an unwritable HTML output", args: ["--export", "/nonexistent/x.html", "review.md"], status: 1, error: /^quillory: \/nonexistent\/x\.html: / },
-    { name: "an unwritable PDF output", args: ["--export", "/nonexistent/x.pdf", "review.md"], status: 1, error: /^quillory: \/nonexistent\/x\.pdf: / },
-    { name: "the input as its own output", args: ["--export", "in.html", "in.html"], status: 1, error: /^quillory: \/.*\/in\.html: is the input file$/, check: unchanged },
-    { name: "an output that links to the input", args: ["--export", "link.html", "in.html"], status: 1, error: /^quillory: \/.*\/link\.html: is the input file$/, check: unchanged },
-    { name: "a pipe as input", args: ["--export", "x.html", "pipe.md"], status: 1, error: /^quillory: Not a regular file: \/.*\/pipe\.md$/ },
+    {
+      name: "HTML",
+      args: ["--export", "out/../review.html", "review.md"],
+      status: 0,
+      check: () => checkHtml(join(home.work, "review.html")),
+    },
+    {
+      name: "PDF",
+      args: ["--export", join(home.work, "review.pdf"), input],
+      status: 0,
+      check: () => checkPdf(join(home.work, "review.pdf")),
+    },
+    {
+      name: "an unknown extension",
+      args: ["--export", "review.docx", "review.md"],
+      status: 1,
+      error: /^quillory: review\.docx: unknown export format/,
+    },
+    {
+      name: "a missing input",
+      args: ["--export", "x.html", "missing.md"],
+      status: 1,
+      error: /^quillory: .*missing\.md: No such file or directory$/,
+    },
+    {
+      name: "an unwritable HTML output",
+      args: ["--export", "/nonexistent/x.html", "review.md"],
+      status: 1,
+      error: /^quillory: \/nonexistent\/x\.html: /,
+    },
+    {
+      name: "an unwritable PDF output",
+      args: ["--export", "/nonexistent/x.pdf", "review.md"],
+      status: 1,
+      error: /^quillory: \/nonexistent\/x\.pdf: /,
+    },
+    {
+      name: "the input as its own output",
+      args: ["--export", "in.html", "in.html"],
+      status: 1,
+      error: /^quillory: \/.*\/in\.html: is the input file$/,
+      check: unchanged,
+    },
+    {
+      name: "an output that links to the input",
+      args: ["--export", "link.html", "in.html"],
+      status: 1,
+      error: /^quillory: \/.*\/link\.html: is the input file$/,
+      check: unchanged,
+    },
+    {
+      name: "a pipe as input",
+      args: ["--export", "x.html", "pipe.md"],
+      status: 1,
+      error: /^quillory: Not a regular file: \/.*\/pipe\.md$/,
+    },
   ];
   for (const c of cases) {
     await t.test(c.name, () => {
@@ -146,10 +211,13 @@ async function exportFromPalette(app, label, title) {
   const input = `input[placeholder="Type a command or search..."]`;
   await app.waitFor(`() => document.activeElement?.matches('${input}')`, { message: "the palette's field" });
   await app.type(label);
-  await app.waitFor(`(label) => document.querySelector('[cmdk-item][data-selected="true"]')?.textContent.startsWith(label)`, {
-    args: [label],
-    message: `${label} selected`,
-  });
+  await app.waitFor(
+    `(label) => document.querySelector('[cmdk-item][data-selected="true"]')?.textContent.startsWith(label)`,
+    {
+      args: [label],
+      message: `${label} selected`,
+    },
+  );
   await app.keys([ENTER]);
   const dialog = await windowNamed(title, 20000);
   xdotool("windowfocus", "--sync", dialog);
@@ -180,7 +248,9 @@ test("the app exports the review document as HTML and PDF beside it", async () =
     const pdf = join(home.work, "review.pdf");
     await waitForOutput(pdf, (bytes) => bytes.toString("latin1").trimEnd().endsWith("%%EOF"));
     // The printed file is finished (links, page numbers) before the export ends.
-    await app.waitFor(`() => !document.querySelector('[data-testid="export-progress"]')`, { message: "the progress to go" });
+    await app.waitFor(`() => !document.querySelector('[data-testid="export-progress"]')`, {
+      message: "the progress to go",
+    });
     checkPdf(pdf);
   } finally {
     await app.quit();
@@ -193,17 +263,28 @@ test("Export as HTML, given keys in Settings, runs from those keys", async () =>
   try {
     await app.waitFor(`() => document.body.innerText.includes("review.md")`, { message: "the document's tab" });
     await app.chord([CTRL, ","]);
-    await app.waitFor(`() => [...document.querySelectorAll("button")].some((b) => b.textContent.trim() === "Keybindings")`, {
-      message: "the settings page",
-    });
-    await app.exec(`() => [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === "Keybindings").click()`);
+    await app.waitFor(
+      `() => [...document.querySelectorAll("button")].some((b) => b.textContent.trim() === "Keybindings")`,
+      {
+        message: "the settings page",
+      },
+    );
+    await app.exec(
+      `() => [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === "Keybindings").click()`,
+    );
     const button = `button[data-action="exportHtml"]`;
-    await app.waitFor(`() => document.querySelector('${button}')?.textContent === "Not set"`, { message: "Export Html without keys" });
+    await app.waitFor(`() => document.querySelector('${button}')?.textContent === "Not set"`, {
+      message: "Export Html without keys",
+    });
     await app.click(button);
     await app.chord([CTRL, ALT, "h"]);
-    await app.waitFor(`() => document.querySelector('${button}').textContent === "Ctrl + Alt + H"`, { message: "the recorded keys" });
+    await app.waitFor(`() => document.querySelector('${button}').textContent === "Ctrl + Alt + H"`, {
+      message: "the recorded keys",
+    });
 
-    await app.exec(`() => [...document.querySelectorAll('[role="tab"]')].find((t) => t.textContent.includes("review.md")).click()`);
+    await app.exec(
+      `() => [...document.querySelectorAll('[role="tab"]')].find((t) => t.textContent.includes("review.md")).click()`,
+    );
     await app.waitFor(`() => !document.querySelector('${button}')`, { message: "the document's tab in front" });
     const window = app.nativeWindow().id;
     xdotool("windowfocus", "--sync", window);
@@ -227,11 +308,16 @@ async function openPrintDialog(app) {
   const field = `input[placeholder="Type a command or search..."]`;
   await app.waitFor(`() => document.activeElement?.matches('${field}')`, { message: "the palette's field" });
   await app.type("Print");
-  await app.waitFor(`() => document.querySelector('[cmdk-item][data-selected="true"]')?.textContent.startsWith("Print...")`, {
-    message: "Print... selected",
-  });
+  await app.waitFor(
+    `() => document.querySelector('[cmdk-item][data-selected="true"]')?.textContent.startsWith("Print...")`,
+    {
+      message: "Print... selected",
+    },
+  );
   await app.keys([ENTER]);
-  await app.waitFor(`() => document.querySelector('[data-testid="export-progress"]')`, { message: "the print under way" });
+  await app.waitFor(`() => document.querySelector('[data-testid="export-progress"]')`, {
+    message: "the print under way",
+  });
   const dialog = await windowNamed("Print", 30000);
   xdotool("windowfocus", "--sync", dialog);
   return dialog;
@@ -243,7 +329,9 @@ test("Print... opens the print dialog, and cancelling it ends the print quietly"
   try {
     await openPrintDialog(app);
     xdotool("key", "--clearmodifiers", "Escape");
-    await app.waitFor(`() => !document.querySelector('[data-testid="export-progress"]')`, { message: "the print to end" });
+    await app.waitFor(`() => !document.querySelector('[data-testid="export-progress"]')`, {
+      message: "the print to end",
+    });
     assert.throws(() => xdotool("search", "--onlyvisible", "--name", "^Quillory - Print Failed$"), "no failure shown");
   } finally {
     await app.quit();
@@ -269,7 +357,9 @@ test("Print... to GTK's file printer writes the document with its pages numbered
     xdotool("key", "--clearmodifiers", "Return");
     const printed = join(home.documents, "output.pdf");
     await waitForOutput(printed, (bytes) => bytes.toString("latin1").trimEnd().endsWith("%%EOF"));
-    await app.waitFor(`() => !document.querySelector('[data-testid="export-progress"]')`, { message: "the print to end" });
+    await app.waitFor(`() => !document.querySelector('[data-testid="export-progress"]')`, {
+      message: "the print to end",
+    });
     // Numbered and linked as an exported PDF is.
     checkPdf(printed);
     assert.deepEqual(

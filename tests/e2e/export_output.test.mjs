@@ -33,7 +33,15 @@ test("an export replaces its output whole, through a link to it, and never follo
       const child = spawn(BINARY, ["--export", output, input], {
         cwd: home.work,
         stdio: ["ignore", "ignore", "pipe"],
-        env: { ...process.env, HOME: home.root, XDG_DATA_HOME: home.data, XDG_CONFIG_HOME: home.config, XDG_CACHE_HOME: home.cache, XDG_STATE_HOME: home.state, XDG_RUNTIME_DIR: home.root },
+        env: {
+          ...process.env,
+          HOME: home.root,
+          XDG_DATA_HOME: home.data,
+          XDG_CONFIG_HOME: home.config,
+          XDG_CACHE_HOME: home.cache,
+          XDG_STATE_HOME: home.state,
+          XDG_RUNTIME_DIR: home.root,
+        },
       });
       let stderr = "";
       child.stderr.on("data", (chunk) => (stderr += chunk));
@@ -53,10 +61,16 @@ test("an export replaces its output whole, through a link to it, and never follo
       assert.ok(!seen.has("empty"), `states seen: ${[...seen]}`);
       assert.ok(lstatSync(output).isSymbolicLink(), "the link stays a link");
       if (format === "pdf") assert.match(execFileSync("pdfinfo", [target], { encoding: "utf8" }), /^Pages:\s+[1-9]/m);
-      else assert.match(readFileSync(target, "utf8"), /^<!DOCTYPE html>[^]*<title>Review sheet<\/title>[^]*<\/html>\s*$/);
+      else
+        assert.match(readFileSync(target, "utf8"), /^<!DOCTYPE html>[^]*<title>Review sheet<\/title>[^]*<\/html>\s*$/);
       assert.equal(readFileSync(victim, "utf8"), "not to be written\n");
       assert.ok(lstatSync(`${output}.finishing`).isSymbolicLink());
-      assert.deepEqual(readdirSync(join(home.work, format)).sort(), [`linked.${format}`, `linked.${format}.finishing`, `target.${format}`, "victim.txt"]);
+      assert.deepEqual(readdirSync(join(home.work, format)).sort(), [
+        `linked.${format}`,
+        `linked.${format}.finishing`,
+        `target.${format}`,
+        "victim.txt",
+      ]);
     });
   }
 });

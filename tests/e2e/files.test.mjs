@@ -53,7 +53,6 @@ async function waitForFile(path, expected, timeout = 10000) {
   assert.equal(text, expected, `contents of ${path}`);
 }
 
-
 test("a file named on the command line opens, and Ctrl+S writes the edits to it", async () => {
   const home = makeHome();
   const path = documentIn(home, "notes.md", "# Notes\n");
@@ -100,10 +99,15 @@ test("unsaved text survives a killed process and comes back marked unsaved", asy
     await app.chord([CTRL, "["]);
     await app.waitForEditorText("saved line\n");
     await typeAtEnd(app, "unsaved edit");
-    await app.waitFor(`() => document.querySelectorAll('[data-testid="unsaved-dot"]').length === 2`, { message: "two marks" });
+    await app.waitFor(`() => document.querySelectorAll('[data-testid="unsaved-dot"]').length === 2`, {
+      message: "two marks",
+    });
     const end = Date.now() + 10000;
     while (Date.now() < end && !draftTexts(home).some((t) => t.includes("unsaved edit"))) await sleep(50);
-    assert.ok(draftTexts(home).some((t) => t.includes("unsaved edit")), "the unsaved edit kept on disk");
+    assert.ok(
+      draftTexts(home).some((t) => t.includes("unsaved edit")),
+      "the unsaved edit kept on disk",
+    );
     process.kill(app.appPid(), "SIGKILL");
   } finally {
     await app.quit();
@@ -173,7 +177,7 @@ async function waitForDialog(dialogs, kind) {
   assert.fail(`no ${kind} dialog was shown`);
 }
 
-test("the title gains \" •\" with an edit and loses it on save", async () => {
+test('the title gains " •" with an edit and loses it on save', async () => {
   const home = makeHome();
   const path = documentIn(home, "notes.md", "text");
   const app = await launch({ home, args: [path] });
@@ -195,7 +199,7 @@ test("the title gains \" •\" with an edit and loses it on save", async () => {
   }
 });
 
-test("closing a modified file and answering \"Don't Save\" leaves the file on disk unchanged", async () => {
+test('closing a modified file and answering "Don\'t Save" leaves the file on disk unchanged', async () => {
   const home = makeHome();
   mkdirSync(join(home.data, "app.quillory"), { recursive: true });
   writeFileSync(join(home.data, "app.quillory", "settings.json"), JSON.stringify({ autoSaveInterval: 1 }));
@@ -219,7 +223,7 @@ test("closing a modified file and answering \"Don't Save\" leaves the file on di
   }
 });
 
-test("answering \"Save\" and cancelling the save dialog keeps the untitled tab and its text", async () => {
+test('answering "Save" and cancelling the save dialog keeps the untitled tab and its text', async () => {
   const home = makeHome();
   const dialogs = withDialogs(home, [
     { dialog: "choose", answer: "Save" },

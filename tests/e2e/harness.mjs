@@ -28,7 +28,8 @@ async function freePort() {
 /** A fresh home for one launch: XDG folders and a working folder. */
 export function makeHome() {
   const home = mkdtempSync(join(tmpdir(), "quillory-e2e-"));
-  for (const d of ["data", "config", "cache", "state", "work", "documents"]) mkdirSync(join(home, d), { recursive: true });
+  for (const d of ["data", "config", "cache", "state", "work", "documents"])
+    mkdirSync(join(home, d), { recursive: true });
   return {
     root: home,
     data: join(home, "data"),
@@ -289,7 +290,10 @@ export async function launch({ args = [], env = {}, home = makeHome(), cwd, wait
   }
   const app = new App(driver, port, json.value.sessionId, home, () => stderr, binary);
   if (waitReady) {
-    await app.waitFor(`() => document.documentElement.dataset.ready === "1"`, { message: "the interface", timeout: 20000 });
+    await app.waitFor(`() => document.documentElement.dataset.ready === "1"`, {
+      message: "the interface",
+      timeout: 20000,
+    });
   }
   return app;
 }

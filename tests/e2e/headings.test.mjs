@@ -13,7 +13,9 @@ import { CTRL, EDITOR, HOME, SHIFT, waitForEditorFocus, xdotool } from "./docume
 const ENTER = "\uE007";
 
 const paragraphs = (topic, n) =>
-  Array.from({ length: n }, (_, i) => `Paragraph ${i + 1} about ${topic}, long enough to take a line of its own.`).join("\n\n");
+  Array.from({ length: n }, (_, i) => `Paragraph ${i + 1} about ${topic}, long enough to take a line of its own.`).join(
+    "\n\n",
+  );
 
 const STORY = [
   "---\ntitle: Story\n---\n",
@@ -35,7 +37,11 @@ async function onScreen(app, x, y) {
   const geometry = xdotool("getwindowgeometry", "--shell", window.id);
   const value = (k) => Number(new RegExp(`${k}=(-?\\d+)`).exec(geometry)[1]);
   const innerHeight = await app.exec(`() => window.innerHeight`);
-  return { window: window.id, x: Math.round(value("X") + x), y: Math.round(value("Y") + window.height - innerHeight + y) };
+  return {
+    window: window.id,
+    x: Math.round(value("X") + x),
+    y: Math.round(value("Y") + window.height - innerHeight + y),
+  };
 }
 
 /** Clicks, with the real pointer, the middle of the element `expression` (a page expression) gives. */
@@ -118,11 +124,16 @@ for (const [how, choose] of [
     "Enter on its outline entry",
     async (app) => {
       await app.exec(`() => ${OUTLINE_ENTRY("Scenes")}.focus()`);
-      await app.waitFor(`() => document.activeElement === ${OUTLINE_ENTRY("Scenes")}`, { message: "the entry's focus" });
+      await app.waitFor(`() => document.activeElement === ${OUTLINE_ENTRY("Scenes")}`, {
+        message: "the entry's focus",
+      });
       xdotool("key", "Return");
     },
   ],
-  ["a click on a link to it in the preview", (app) => clickReally(app, `${PREVIEW_DOC}?.querySelector('a[href="#scenes"]')`)],
+  [
+    "a click on a link to it in the preview",
+    (app) => clickReally(app, `${PREVIEW_DOC}?.querySelector('a[href="#scenes"]')`),
+  ],
 ]) {
   test(`choosing the Scenes heading with ${how} puts the caret there, in sight, and the next key lands there`, async () => {
     const home = makeHome();
@@ -132,9 +143,12 @@ for (const [how, choose] of [
       await atTop(app);
       await choose(app);
       await waitForPlace(app, SCENES, "scenes");
-      await app.waitFor(`() => document.querySelector('nav[aria-label="Breadcrumbs"]').textContent.endsWith("Scenes")`, {
-        message: "the heading path",
-      });
+      await app.waitFor(
+        `() => document.querySelector('nav[aria-label="Breadcrumbs"]').textContent.endsWith("Scenes")`,
+        {
+          message: "the heading path",
+        },
+      );
       await typeAtScenes(app);
     } finally {
       await app.quit();

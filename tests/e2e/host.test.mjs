@@ -121,7 +121,12 @@ test("a page on another origin cannot reach the bridge", async () => {
       setTimeout(() => resolve(false), 2000);
     })`);
     assert.equal(framed, false);
-    assert.equal(await app.exec(`() => Boolean(window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.quillory)`), false);
+    assert.equal(
+      await app.exec(
+        `() => Boolean(window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.quillory)`,
+      ),
+      false,
+    );
     // Navigating away is refused: the page stays on the app's origin.
     await app.exec(`() => { location.href = "https://example.invalid/"; }`);
     await new Promise((r) => setTimeout(r, 500));

@@ -22,16 +22,22 @@ async function typeAndSee(app, text) {
   await app.click(EDITOR);
   await waitForEditorFocus(app);
   await app.chord([CTRL, HOME]);
-  await app.waitFor(`() => document.querySelector(".cm-content")?.cmTile?.root?.view?.state.selection.main.head === 0`, {
-    message: "the caret at the start",
-    timeout: 60000,
-  });
+  await app.waitFor(
+    `() => document.querySelector(".cm-content")?.cmTile?.root?.view?.state.selection.main.head === 0`,
+    {
+      message: "the caret at the start",
+      timeout: 60000,
+    },
+  );
   await app.type(text);
-  await app.waitFor(`(text) => document.querySelector(".cm-content")?.cmTile?.root?.view?.state.doc.line(1).text.startsWith(text)`, {
-    args: [text],
-    message: "the typed text in the editor",
-    timeout: 60000,
-  });
+  await app.waitFor(
+    `(text) => document.querySelector(".cm-content")?.cmTile?.root?.view?.state.doc.line(1).text.startsWith(text)`,
+    {
+      args: [text],
+      message: "the typed text in the editor",
+      timeout: 60000,
+    },
+  );
 }
 
 const pausedNotice = `() => [...document.querySelectorAll('[data-testid="preview"] [role="status"]')].some((e) => e.textContent.includes(${JSON.stringify(NOTICE)}))`;
@@ -53,7 +59,9 @@ for (const megabytes of [5, 50]) {
       assert.equal(await firstLine(app), "Typed ## Section 1");
       // The typed text is kept as a draft on disk, not in the interface's storage.
       assert.doesNotMatch(app.stderr(), /Failed to store interface state/);
-      const stored = await app.exec(`() => Object.keys(localStorage).reduce((n, k) => n + localStorage.getItem(k).length, 0)`);
+      const stored = await app.exec(
+        `() => Object.keys(localStorage).reduce((n, k) => n + localStorage.getItem(k).length, 0)`,
+      );
       assert.ok(stored < 100000, `local storage holds ${stored} characters`);
     } finally {
       await app.quit();

@@ -36,8 +36,7 @@ const EDITS = [
 ];
 
 /** The preview's words as a reader sees them, white space collapsed. */
-const previewWords = (app) =>
-  app.exec(`() => (${PREVIEW_DOC})?.innerText.replace(/\\s+/g, " ").trim() ?? ""`);
+const previewWords = (app) => app.exec(`() => (${PREVIEW_DOC})?.innerText.replace(/\\s+/g, " ").trim() ?? ""`);
 
 /** The words the preview should show for `lines`: a heading shows its text without the marker. */
 const wordsOf = (lines) =>

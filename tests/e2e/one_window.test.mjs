@@ -49,7 +49,11 @@ test("a second quillory hands its file to the running window and exits 0 at once
     await app.waitForEditorText("# A\ntyped in the first");
 
     const second = startAgain(home, env, ["b.md"]);
-    assert.equal(second.status, 0, `the second start ended with ${second.status} ${second.signal ?? ""}\n${second.stderr}`);
+    assert.equal(
+      second.status,
+      0,
+      `the second start ended with ${second.status} ${second.signal ?? ""}\n${second.stderr}`,
+    );
     await waitForTabs(app, ["Welcome", "a.md •", "*b.md"]);
     await app.waitForEditorText("# B\n");
   } finally {
@@ -74,7 +78,11 @@ test("quillory with several files opens them all in the order given, and a secon
   try {
     await waitForTabs(app, ["Welcome", "a.md", "*b.md"]);
     const second = startAgain(home, env, ["c.md", "missing.md", "d.md"]);
-    assert.equal(second.status, 0, `the second start ended with ${second.status} ${second.signal ?? ""}\n${second.stderr}`);
+    assert.equal(
+      second.status,
+      0,
+      `the second start ended with ${second.status} ${second.signal ?? ""}\n${second.stderr}`,
+    );
     await waitForTabs(app, ["Welcome", "a.md", "b.md", "c.md", "missing.md", "*d.md"]);
     await app.waitForEditorText("# D\n");
   } finally {
@@ -97,7 +105,11 @@ test("without a session bus, a second start next to a stopped window hands it th
     } finally {
       process.kill(pid, "SIGCONT");
     }
-    assert.equal(second.status, 0, `the second start ended with ${second.status} ${second.signal ?? ""}\n${second.stderr}`);
+    assert.equal(
+      second.status,
+      0,
+      `the second start ended with ${second.status} ${second.signal ?? ""}\n${second.stderr}`,
+    );
     await waitForTabs(app, ["Welcome", "*b.md"]);
     await app.waitForEditorText("# B\n");
   } finally {

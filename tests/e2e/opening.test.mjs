@@ -8,7 +8,15 @@ import assert from "node:assert/strict";
 import { mkdirSync } from "node:fs";
 import { join } from "node:path";
 import { documentIn, launch, makeHome } from "./harness.mjs";
-import { CTRL, dropFile, waitForDialog, waitForEditorDocument, waitForFile, waitForTabs, withDialogs } from "./documents.mjs";
+import {
+  CTRL,
+  dropFile,
+  waitForDialog,
+  waitForEditorDocument,
+  waitForFile,
+  waitForTabs,
+  withDialogs,
+} from "./documents.mjs";
 
 test("a command-line path that does not exist yet opens empty and is created by the first save", async () => {
   const home = makeHome();
@@ -57,7 +65,9 @@ test("files that cannot be opened from the command line, a drop or the recent li
     mkdirSync(join(home.work, "moved"));
     const { renameSync } = await import("node:fs");
     renameSync(recent, join(home.work, "moved", "recent.md"));
-    await app.exec(`() => [...document.querySelectorAll("button")].find((b) => b.textContent.includes("recent.md")).click()`);
+    await app.exec(
+      `() => [...document.querySelectorAll("button")].find((b) => b.textContent.includes("recent.md")).click()`,
+    );
     const fromRecent = await waitForDialog(dialogs, "message", 3);
     assert.equal(fromRecent.title, "Quillory - Cannot Open File");
     assert.ok(fromRecent.message.includes(recent), fromRecent.message);

@@ -70,9 +70,12 @@ test("Ctrl+F finds, Enter and Shift+Enter step, Escape closes and gives the edit
 
     await app.keys([ESCAPE]);
     await app.waitFor(`() => !document.querySelector('${findField}')`, { message: "the bar to close" });
-    await app.waitFor(`() => !document.querySelector("[data-current]") && !document.querySelector('[data-testid="search-markers"]')`, {
-      message: "highlights and markers to go",
-    });
+    await app.waitFor(
+      `() => !document.querySelector("[data-current]") && !document.querySelector('[data-testid="search-markers"]')`,
+      {
+        message: "highlights and markers to go",
+      },
+    );
     await app.waitFor(`() => document.activeElement?.matches(".cm-content")`, { message: "the editor's focus" });
   } finally {
     await app.quit();
@@ -111,10 +114,13 @@ async function runFromPalette(app, query, label) {
   const input = `input[placeholder="Type a command or search..."]`;
   await app.waitFor(`() => document.activeElement?.matches('${input}')`, { message: "the palette's field" });
   await app.type(query);
-  await app.waitFor(`(label) => document.querySelector('[cmdk-item][data-selected="true"]')?.textContent.startsWith(label)`, {
-    args: [label],
-    message: `${label} selected`,
-  });
+  await app.waitFor(
+    `(label) => document.querySelector('[cmdk-item][data-selected="true"]')?.textContent.startsWith(label)`,
+    {
+      args: [label],
+      message: `${label} selected`,
+    },
+  );
   await app.keys([ENTER]);
   await app.waitFor(`() => !document.querySelector('${input}')`, { message: "the palette to close" });
 }
@@ -146,7 +152,9 @@ test("Ctrl+/ opens the help over the palette and Escape closes only the help", a
       message: "the help",
     });
     await app.keys([ESCAPE]);
-    await app.waitFor(`() => !document.body.innerText.includes("Keyboard Shortcuts")`, { message: "the help to close" });
+    await app.waitFor(`() => !document.body.innerText.includes("Keyboard Shortcuts")`, {
+      message: "the help to close",
+    });
     assert.ok(await app.exec(`() => !!document.querySelector('${input}')`), "the palette is still open");
     await app.keys([ESCAPE]);
     await app.waitFor(`() => !document.querySelector('${input}')`, { message: "the palette to close" });
@@ -165,7 +173,9 @@ test("the home screen lists the recent files and opens one", async () => {
     await waitForTabs(app, ["*Welcome"]);
     const cards = `() => [...document.querySelectorAll("li button")].map((b) => b.querySelector(".font-bold")?.textContent)`;
     await app.waitFor(`() => (${cards})().includes("first.md")`, { message: "the recent card" });
-    await app.exec(`() => [...document.querySelectorAll("li button")].find((b) => b.innerText.includes("first.md")).click()`);
+    await app.exec(
+      `() => [...document.querySelectorAll("li button")].find((b) => b.innerText.includes("first.md")).click()`,
+    );
     await waitForTabs(app, ["Welcome", "*first.md"]);
   } finally {
     await app.quit();

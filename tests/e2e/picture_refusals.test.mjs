@@ -66,7 +66,9 @@ test("a pasted or dropped picture that cannot be saved is named with the reason 
       c.prepare(home, picture);
       const app = await launch({ home, args: [doc], env });
       const clipboard =
-        c.given === "paste" ? spawn("xclip", ["-selection", "clipboard", "-t", "image/png", "-i", picture, "-quiet"], { stdio: "ignore" }) : null;
+        c.given === "paste"
+          ? spawn("xclip", ["-selection", "clipboard", "-t", "image/png", "-i", picture, "-quiet"], { stdio: "ignore" })
+          : null;
       try {
         await sleep(300);
         await app.click(".cm-content");

@@ -23,7 +23,9 @@ test("a picture pasted into the editor lands in assets beside the document and i
   writeFileSync(picture, RED_PNG);
   const app = await launch({ home, args: [doc] });
   // The clipboard's owner stays until another takes it; it is stopped at the end.
-  const clipboard = spawn("xclip", ["-selection", "clipboard", "-t", "image/png", "-i", picture, "-quiet"], { stdio: "ignore" });
+  const clipboard = spawn("xclip", ["-selection", "clipboard", "-t", "image/png", "-i", picture, "-quiet"], {
+    stdio: "ignore",
+  });
   try {
     await sleep(300);
     await app.click(".cm-content");

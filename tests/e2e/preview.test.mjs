@@ -15,7 +15,8 @@ const RED_PNG = Buffer.from(
   "iVBORw0KGgoAAAANSUhEUgAAAAMAAAACCAIAAAASFvFNAAAAEElEQVR4nGP4z8AAQQxwFgBB0gX7h/C5SAAAAABJRU5ErkJggg==",
   "base64",
 );
-const SVG = '<?xml version="1.0"?>\n<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20"><rect width="40" height="20" fill="blue"/></svg>\n';
+const SVG =
+  '<?xml version="1.0"?>\n<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20"><rect width="40" height="20" fill="blue"/></svg>\n';
 
 /** Loads `address` as a picture in the page: its natural width, or "error". */
 const loadPicture = (app, address) =>
@@ -55,7 +56,12 @@ test("pictures beside the document, absolute and as file: load; the picture sche
       }`,
       { message: "the pictures", timeout: 20000 },
     );
-    assert.deepEqual(widths, [["relative", 3], ["absolute", 3], ["file", 40], ["missing", 0]]);
+    assert.deepEqual(widths, [
+      ["relative", 3],
+      ["absolute", 3],
+      ["file", 40],
+      ["missing", 0],
+    ]);
 
     assert.equal(await loadPicture(app, pictureAddress(join(home.work, "img", "red.png"))), 3);
     for (const path of [secret, "/etc/passwd", "/dev/zero", home.work, join(home.work, "notes.md")]) {
@@ -82,9 +88,19 @@ function homeWithLoggingOpener() {
   mkdirSync(join(home.data, "applications"), { recursive: true });
   writeFileSync(
     join(home.data, "applications", "quillory-test-opener.desktop"),
-    ["[Desktop Entry]", "Type=Application", "Name=Test Opener", `Exec=${opener} %u`, "MimeType=inode/directory;", ""].join("\n"),
+    [
+      "[Desktop Entry]",
+      "Type=Application",
+      "Name=Test Opener",
+      `Exec=${opener} %u`,
+      "MimeType=inode/directory;",
+      "",
+    ].join("\n"),
   );
-  writeFileSync(join(home.config, "mimeapps.list"), ["[Default Applications]", "inode/directory=quillory-test-opener.desktop", ""].join("\n"));
+  writeFileSync(
+    join(home.config, "mimeapps.list"),
+    ["[Default Applications]", "inode/directory=quillory-test-opener.desktop", ""].join("\n"),
+  );
   const dialogs = join(home.root, "dialogs.json");
   const dialogLog = join(home.root, "dialogs.log");
   writeFileSync(dialogs, JSON.stringify([{ dialog: "message", answer: null }]));
@@ -97,7 +113,11 @@ function homeWithLoggingOpener() {
       QUILLORY_TEST_DIALOG_LOG: dialogLog,
     },
     opened: () => readFileSync(log, "utf8").split("\n").filter(Boolean),
-    asked: () => readFileSync(dialogLog, "utf8").split("\n").filter(Boolean).map((line) => JSON.parse(line)),
+    asked: () =>
+      readFileSync(dialogLog, "utf8")
+        .split("\n")
+        .filter(Boolean)
+        .map((line) => JSON.parse(line)),
   };
 }
 
@@ -115,7 +135,10 @@ const clickLink = (app, href) =>
   app.exec(`(href) => ${PREVIEW_DOC}.querySelector('a[href="' + href + '"]').click()`, href);
 
 const clickTab = (app, name) =>
-  app.exec(`(name) => [...document.querySelectorAll('[role="tab"]')].find((t) => t.textContent.trim() === name).click()`, name);
+  app.exec(
+    `(name) => [...document.querySelectorAll('[role="tab"]')].find((t) => t.textContent.trim() === name).click()`,
+    name,
+  );
 
 const activeTab = (app) =>
   app.exec(`() => document.querySelector('[role="tab"][aria-selected="true"]')?.textContent.trim()`);
@@ -147,7 +170,9 @@ test("links: an anchor scrolls, a sibling note opens in a tab at its anchor with
     await app.exec(`() => { window.__sameLoad = true; }`);
 
     await clickLink(app, "#tables");
-    await app.waitFor(`() => document.querySelector('[data-testid="preview"]').scrollTop > 0`, { message: "the preview to scroll" });
+    await app.waitFor(`() => document.querySelector('[data-testid="preview"]').scrollTop > 0`, {
+      message: "the preview to scroll",
+    });
     assert.ok(Math.abs(await offsetOf(app, "tables")) < 80, "the heading at the top of the pane");
 
     await clickLink(app, "other.md#part-two");
@@ -176,7 +201,9 @@ test("links: an anchor scrolls, a sibling note opens in a tab at its anchor with
 
     assert.equal(await app.exec(`() => window.__sameLoad === true && location.href`), "app://localhost/index.html");
     assert.deepEqual(
-      await app.exec(`() => [...document.querySelectorAll('[role="tab"]')].map((t) => t.textContent.trim()).filter((n) => n.endsWith(".md"))`),
+      await app.exec(
+        `() => [...document.querySelectorAll('[role="tab"]')].map((t) => t.textContent.trim()).filter((n) => n.endsWith(".md"))`,
+      ),
       ["notes.md", "other.md"],
     );
   } finally {
@@ -202,7 +229,9 @@ test("a document's style sheet stays inside the preview", async () => {
     assert.deepEqual(seen, { editor: "visible", outline: "none", heading: "rgb(1, 2, 3)" });
 
     // The sample documents are served beside the interface.
-    const samples = await app.execAsync(`() => Promise.all(["/welcome.md", "/features_test.md"].map((p) => fetch(p).then((r) => r.text())))`);
+    const samples = await app.execAsync(
+      `() => Promise.all(["/welcome.md", "/features_test.md"].map((p) => fetch(p).then((r) => r.text())))`,
+    );
     assert.match(samples[0], /^# Welcome to Quillory\n/);
     assert.match(samples[1], /# Features test\n/);
   } finally {
@@ -215,14 +244,30 @@ test("a drawn diagram, in a shadow root of its own, is laid out as in the docume
   const doc = documentIn(
     makeHome(),
     "diagrams.md",
-    ["# Diagrams", "", ...diagram, "", "- Listed:", "", ...diagram.map((line) => `  ${line}`), "", "> Quoted:", ">", ...diagram.map((line) => `> ${line}`), ""].join("\n"),
+    [
+      "# Diagrams",
+      "",
+      ...diagram,
+      "",
+      "- Listed:",
+      "",
+      ...diagram.map((line) => `  ${line}`),
+      "",
+      "> Quoted:",
+      ">",
+      ...diagram.map((line) => `> ${line}`),
+      "",
+    ].join("\n"),
   );
   const app = await launch({ args: [doc] });
   try {
-    await app.waitFor(`() => [...(${PREVIEW_DOC}?.querySelectorAll(".mermaid-rendered") ?? [])].filter((f) => f.shadowRoot?.querySelector("svg")).length === 3`, {
-      message: "the three drawn diagrams",
-      timeout: 30000,
-    });
+    await app.waitFor(
+      `() => [...(${PREVIEW_DOC}?.querySelectorAll(".mermaid-rendered") ?? [])].filter((f) => f.shadowRoot?.querySelector("svg")).length === 3`,
+      {
+        message: "the three drawn diagrams",
+        timeout: 30000,
+      },
+    );
     // Each drawing is copied without its enclosure next to it (its style
     // sheet is scoped to its id, which the copy shares), and every box of
     // both, relative to its frame, is read; so is each label's width beside
@@ -249,7 +294,8 @@ test("a drawn diagram, in a shadow root of its own, is laid out as in the docume
     assert.equal(diagrams.length, 3);
     for (const { enclosed, labels } of diagrams) {
       assert.ok(enclosed.length > 5, "the drawing has nodes and labels");
-      for (const [width, measured] of labels) assert.equal(width, measured, "a label is as wide as the diagram library measured it");
+      for (const [width, measured] of labels)
+        assert.equal(width, measured, "a label is as wide as the diagram library measured it");
     }
     // At the top and in a list the enclosure changes nothing. In a quote the
     // document's quotation marks no longer reach into the labels.

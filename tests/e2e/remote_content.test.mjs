@@ -17,7 +17,10 @@ const RED_PNG = Buffer.from(
 );
 
 const clickTab = (app, name) =>
-  app.exec(`(name) => [...document.querySelectorAll('[role="tab"]')].find((t) => t.textContent.trim() === name).click()`, name);
+  app.exec(
+    `(name) => [...document.querySelectorAll('[role="tab"]')].find((t) => t.textContent.trim() === name).click()`,
+    name,
+  );
 
 test("remote pictures load only while the setting allows them", async () => {
   const requests = [];
@@ -39,10 +42,17 @@ test("remote pictures load only while the setting allows them", async () => {
   const flipRemoteImages = async (app, expected) => {
     await app.chord(["\uE009", ","]);
     await app.waitFor(`() => document.body.innerText.includes("Configuration")`, { message: "the settings page" });
-    await app.exec(`() => [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === "Layout & Appearance").click()`);
-    await app.waitFor(`() => document.querySelector('[role="switch"][aria-label="Load Remote Images"]')`, { message: "the switch" });
+    await app.exec(
+      `() => [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === "Layout & Appearance").click()`,
+    );
+    await app.waitFor(`() => document.querySelector('[role="switch"][aria-label="Load Remote Images"]')`, {
+      message: "the switch",
+    });
     await app.exec(`() => document.querySelector('[role="switch"][aria-label="Load Remote Images"]').click()`);
-    await app.waitFor(`(v) => localStorage.getItem("quillory-remote-images") === v`, { args: [expected], message: "the stored setting" });
+    await app.waitFor(`(v) => localStorage.getItem("quillory-remote-images") === v`, {
+      args: [expected],
+      message: "the stored setting",
+    });
   };
   try {
     // The user turns remote pictures off.
@@ -66,7 +76,9 @@ test("remote pictures load only while the setting allows them", async () => {
       // On again: the page refused them by its own policy, which only a
       // new start lifts; the switch says so.
       await flipRemoteImages(app, "true");
-      await app.waitFor(`() => document.body.innerText.includes("Shown after Quillory restarts")`, { message: "the note under the switch" });
+      await app.waitFor(`() => document.body.innerText.includes("Shown after Quillory restarts")`, {
+        message: "the note under the switch",
+      });
       await clickTab(app, "remote.md");
       await sleep(1500);
       assert.deepEqual(requests, []);
@@ -99,20 +111,40 @@ function remoteForms(host) {
     ["a video's poster", `<video poster="http://${host}/poster.png"></video>`],
     ["style url()", `<div style="background:url(${url("style-url")})">style</div>`],
     ["image-set()", `<div style="background-image:image-set('${url("image-set")}' 1x)">set</div>`],
-    ["-webkit-image-set()", `<div style="background-image:-webkit-image-set('${url("webkit-image-set")}' 1x)">wset</div>`],
+    [
+      "-webkit-image-set()",
+      `<div style="background-image:-webkit-image-set('${url("webkit-image-set")}' 1x)">wset</div>`,
+    ],
     ["a CSS escape", `<div style="background:url(ht\\74p://${host}/escape.png)">escape</div>`],
     ["cursor", `<div style="cursor:url(${url("cursor")}), auto">cursor</div>`],
     ["border-image", `<div style="border:10px solid;border-image:url(${url("border-image")}) 30 round">border</div>`],
     ["mask", `<div style="mask:url(${url("mask")});-webkit-mask-image:url(${url("webkit-mask")})">mask</div>`],
     ["list-style-image", `<ul style="list-style-image:url(${url("list-style")})"><li>item</li></ul>`],
     ["SVG image href", `<svg width="10" height="10"><image href="${url("svg-href")}" width="10" height="10"/></svg>`],
-    ["SVG image xlink:href", `<svg width="10" height="10" xmlns:xlink="http://www.w3.org/1999/xlink"><image xlink:href="${url("svg-xlink")}" width="10" height="10"/></svg>`],
-    ["SVG feImage", `<svg width="10" height="10"><filter id="f"><feImage href="${url("fe-image")}"/></filter><rect width="10" height="10" filter="url(#f)"/></svg>`],
-    ["an SVG style sheet", `<svg width="10" height="10"><style>.svg-styled{background:url(${url("svg-style")})}</style></svg><div class="svg-styled">styled</div>`],
+    [
+      "SVG image xlink:href",
+      `<svg width="10" height="10" xmlns:xlink="http://www.w3.org/1999/xlink"><image xlink:href="${url("svg-xlink")}" width="10" height="10"/></svg>`,
+    ],
+    [
+      "SVG feImage",
+      `<svg width="10" height="10"><filter id="f"><feImage href="${url("fe-image")}"/></filter><rect width="10" height="10" filter="url(#f)"/></svg>`,
+    ],
+    [
+      "an SVG style sheet",
+      `<svg width="10" height="10"><style>.svg-styled{background:url(${url("svg-style")})}</style></svg><div class="svg-styled">styled</div>`,
+    ],
     ["input type=image", `<input type="image" alt="go" src="${url("input-image")}">`],
     ["table background", `<table background="${url("table-background")}"><tr><td>cell</td></tr></table>`],
-    ["a diagram label's picture", "```mermaid\nflowchart LR\n  A[\"<img src='http://" + host + "/diagram-label.png' width='10'> label\"]\n```"],
-    ["a diagram's picture node", "```mermaid\nflowchart LR\n  B@{ img: \"http://" + host + "/diagram-node.png\", label: \"node\", pos: \"t\", w: 40, h: 40 }\n```"],
+    [
+      "a diagram label's picture",
+      "```mermaid\nflowchart LR\n  A[\"<img src='http://" + host + "/diagram-label.png' width='10'> label\"]\n```",
+    ],
+    [
+      "a diagram's picture node",
+      '```mermaid\nflowchart LR\n  B@{ img: "http://' +
+        host +
+        '/diagram-node.png", label: "node", pos: "t", w: 40, h: 40 }\n```',
+    ],
   ];
 }
 

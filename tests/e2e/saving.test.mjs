@@ -34,11 +34,14 @@ test("a pasted lone surrogate is saved and rendered as U+FFFD", async () => {
     await waitForEditorDocument(app, "start\n");
     await caretToEnd(app);
     // What a paste from a broken source delivers: half of a surrogate pair.
-    await app.exec(`(css) => {
+    await app.exec(
+      `(css) => {
       const data = new DataTransfer();
       data.setData("text/plain", "half \\uD83D here");
       document.querySelector(css).dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }));
-    }`, EDITOR);
+    }`,
+      EDITOR,
+    );
     await waitForEditorDocument(app, "start\nhalf \uFFFD here");
     await app.waitFor(`() => (${PREVIEW_DOC})?.textContent.includes("half \\uFFFD here")`, {
       message: "the preview with U+FFFD",
@@ -57,12 +60,15 @@ test("text restored with a lone surrogate is saved and previewed with U+FFFD, no
   let app = await launch({ home });
   try {
     // An unsaved tab as an earlier version stored it, holding half a pair.
-    await app.exec(`(path) => {
+    await app.exec(
+      `(path) => {
       localStorage.setItem("quillory-open-files", JSON.stringify([{ id: path, path, content: "kept \uD83D text", lastSavedContent: "old",
         hasUnsavedChanges: true, selection: { start: 0, end: 0 }, activeLine: 0 }]));
       localStorage.setItem("quillory-active-file-index", "0");
       localStorage.setItem("quillory-show-welcome", "false");
-    }`, path);
+    }`,
+      path,
+    );
     await sleep(1500);
     process.kill(app.appPid(), "SIGKILL");
   } finally {
@@ -99,7 +105,9 @@ test("a failed save says why, every time it is asked for, and keeps the unsaved 
     rmSync(folder, { recursive: true });
     await caretToEnd(app);
     await app.type(" more");
-    await app.waitFor(`() => document.body.innerText.includes('"doomed.md" was deleted or moved.')`, { message: "the deletion noticed" });
+    await app.waitFor(`() => document.body.innerText.includes('"doomed.md" was deleted or moved.')`, {
+      message: "the deletion noticed",
+    });
     for (const n of [1, 2]) {
       await app.chord([CTRL, "s"]);
       const message = await waitForDialog(dialogs, "message", n);
@@ -136,14 +144,20 @@ test("Save As (Ctrl+Shift+S and the palette) moves the document to the chosen pa
     await waitForFile(copy, "line\r\nmore");
     assert.equal(readFileSync(original, "utf8"), "line\r\n");
     await waitForTabs(app, ["Welcome", "*second.md"]);
-    assert.deepEqual(JSON.parse(await app.exec(`() => localStorage.getItem("quillory-recent-files")`)).slice(0, 2), [copy, original]);
+    assert.deepEqual(JSON.parse(await app.exec(`() => localStorage.getItem("quillory-recent-files")`)).slice(0, 2), [
+      copy,
+      original,
+    ]);
 
     await app.chord([CTRL, SHIFT, "p"]);
     await app.waitFor(`() => document.querySelector('[cmdk-input]')`, { message: "the palette" });
     await app.type("Save As");
-    await app.waitFor(`() => document.querySelector('[cmdk-item][data-selected="true"]')?.textContent.includes("Save As...")`, {
-      message: "Save As... selected",
-    });
+    await app.waitFor(
+      `() => document.querySelector('[cmdk-item][data-selected="true"]')?.textContent.includes("Save As...")`,
+      {
+        message: "Save As... selected",
+      },
+    );
     await app.keys(["\uE007"]);
     await waitForFile(third, "line\r\nmore");
     await waitForTabs(app, ["Welcome", "*third.md"]);

@@ -118,7 +118,9 @@ test("an operation outside the capability is refused and changes nothing", async
     await assert.rejects(app.invoke("plugin:window|set_size", { width: 400, height: 300 }), {
       message: "Command plugin:window|set_size not allowed by ACL",
     });
-    await assert.rejects(app.invoke("plugin:window|close"), { message: "Command plugin:window|close not allowed by ACL" });
+    await assert.rejects(app.invoke("plugin:window|close"), {
+      message: "Command plugin:window|close not allowed by ACL",
+    });
     const win = app.nativeWindow();
     assert.deepEqual([win.width, win.height], [1200, 800]);
   } finally {
@@ -155,12 +157,17 @@ test("a file dropped from another application reaches the page as its path", asy
     }
     await sleep(200);
     xdotool("mouseup", "1");
-    const payloads = await app.waitFor(`() => window.__events["quillory://drag-drop"].length > 0 && window.__events["quillory://drag-drop"]`, {
-      message: "the drag-drop event",
-    });
+    const payloads = await app.waitFor(
+      `() => window.__events["quillory://drag-drop"].length > 0 && window.__events["quillory://drag-drop"]`,
+      {
+        message: "the drag-drop event",
+      },
+    );
     assert.deepEqual(payloads, [{ paths: [file] }]);
     // The interface opened it; the view never navigated to the file.
-    await app.waitFor(`() => document.body.innerText.includes("dropped notes.md")`, { message: "the dropped file's tab" });
+    await app.waitFor(`() => document.body.innerText.includes("dropped notes.md")`, {
+      message: "the dropped file's tab",
+    });
     assert.match(await app.exec(`() => location.href`), /^app:\/\/localhost\//);
   } finally {
     source.kill();
@@ -210,7 +217,17 @@ test("a clicked _blank link opens in the system browser, but not with Alt held, 
     }`);
     await app.cmd("POST", "/actions", {
       actions: [
-        { type: "key", id: "kbd", actions: [{ type: "keyDown", value: "\uE00A" }, { type: "pause" }, { type: "pause" }, { type: "pause" }, { type: "keyUp", value: "\uE00A" }] },
+        {
+          type: "key",
+          id: "kbd",
+          actions: [
+            { type: "keyDown", value: "\uE00A" },
+            { type: "pause" },
+            { type: "pause" },
+            { type: "pause" },
+            { type: "keyUp", value: "\uE00A" },
+          ],
+        },
         {
           type: "pointer",
           id: "mouse",
@@ -320,7 +337,10 @@ test("dialogs answered from a test script, with what the interface asked for log
   try {
     await app.chord(["\uE009", "o"]);
     await app.waitFor(`() => document.body.innerText.includes("scripted.md")`, { message: "the chosen file's tab" });
-    const [request] = readFileSync(log, "utf8").trim().split("\n").map((l) => JSON.parse(l));
+    const [request] = readFileSync(log, "utf8")
+      .trim()
+      .split("\n")
+      .map((l) => JSON.parse(l));
     assert.equal(request.dialog, "open");
     assert.equal(request.multiple, true);
     assert.equal(request.filters[0].name, "Markdown & Text");
@@ -372,7 +392,8 @@ async function sendWithoutWaiting(app, cmd, args) {
   );
 }
 
-const isRunning = (pid) => existsSync(`/proc/${pid}`) && readFileSync(`/proc/${pid}/stat`, "utf8").split(" ")[2] !== "Z";
+const isRunning = (pid) =>
+  existsSync(`/proc/${pid}`) && readFileSync(`/proc/${pid}/stat`, "utf8").split(" ")[2] !== "Z";
 
 test("exit ends the application", async () => {
   const app = await launch();

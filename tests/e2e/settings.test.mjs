@@ -46,16 +46,19 @@ async function openSettings(app, section) {
 const bindingText = (app, actionId) =>
   app.exec(`(id) => document.querySelector('button[data-action="' + id + '"]').textContent`, actionId);
 
-const rootStyle = (app, property) =>
-  app.exec(`(p) => document.documentElement.style.getPropertyValue(p)`, property);
+const rootStyle = (app, property) => app.exec(`(p) => document.documentElement.style.getPropertyValue(p)`, property);
 
 const clickSwitch = (app, label) =>
   app.exec(`(label) => document.querySelector('[role="switch"][aria-label="' + label + '"]').click()`, label);
 
 const switchState = (app, label) =>
-  app.exec(`(label) => document.querySelector('[role="switch"][aria-label="' + label + '"]').getAttribute("aria-checked")`, label);
+  app.exec(
+    `(label) => document.querySelector('[role="switch"][aria-label="' + label + '"]').getAttribute("aria-checked")`,
+    label,
+  );
 
-const backgroundOf = (app, css) => app.exec(`(css) => getComputedStyle(document.querySelector(css)).backgroundColor`, css);
+const backgroundOf = (app, css) =>
+  app.exec(`(css) => getComputedStyle(document.querySelector(css)).backgroundColor`, css);
 
 test("a theme recolours the root, the page in place and the preview", async () => {
   const app = await launch();
@@ -79,7 +82,9 @@ test("a theme recolours the root, the page in place and the preview", async () =
     assert.equal(await backgroundOf(app, '[data-mark="kept"]'), "rgb(255, 255, 255)");
     assert.equal(await backgroundOf(app, "body"), "rgb(255, 255, 255)");
 
-    await app.exec(`() => document.querySelector('[role="tab"][aria-selected="false"]:not([title="Welcome"])').click()`);
+    await app.exec(
+      `() => document.querySelector('[role="tab"][aria-selected="false"]:not([title="Welcome"])').click()`,
+    );
     await app.waitFor(`() => ${PREVIEW_DOC}?.querySelector("h1")`, { message: "the preview again" });
     assert.equal(await backgroundOf(app, '[data-testid="preview"]'), "rgb(243, 244, 246)");
     await app.waitForEditorText("# Colours\n\nSome *text*.");

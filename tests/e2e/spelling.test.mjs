@@ -92,7 +92,9 @@ test("Spell Check off takes the underline away", async () => {
     await app.keys([..."A wrnog word. "]);
     await waitForUnderline(app, "wrnog");
     await app.chord([CTRL, ","]);
-    await app.waitFor(`() => document.querySelector('[role="switch"][aria-label="Spell Check"]')`, { message: "the settings page" });
+    await app.waitFor(`() => document.querySelector('[role="switch"][aria-label="Spell Check"]')`, {
+      message: "the settings page",
+    });
     await app.exec(`() => document.querySelector('[role="switch"][aria-label="Spell Check"]').click()`);
     await app.chord([CTRL, "["]);
     await app.waitFor(`() => document.querySelector(".cm-content")?.getAttribute("spellcheck") === "false"`, {
@@ -116,7 +118,11 @@ async function onScreen(app, x, y) {
   const geometry = xdotool("getwindowgeometry", "--shell", window.id);
   const value = (k) => Number(new RegExp(`${k}=(-?\\d+)`).exec(geometry)[1]);
   const innerHeight = await app.exec(`() => window.innerHeight`);
-  return { window: window.id, x: Math.round(value("X") + x), y: Math.round(value("Y") + window.height - innerHeight + y) };
+  return {
+    window: window.id,
+    x: Math.round(value("X") + x),
+    y: Math.round(value("Y") + window.height - innerHeight + y),
+  };
 }
 
 /** Right-clicks `word` in the editor with the real pointer and waits for the native menu. */
@@ -167,7 +173,8 @@ for (const { item, ups, learnt } of [
       await app.chord([CTRL, END]);
       await app.keys([..."Zorblatt and wrnog. "]);
       const png = await waitForUnderline(app, "wrnog");
-      for (const n of [0, 1]) assert.equal(redUnder(png, await rectOf(app, "Zorblatt", n)), 0, `Zorblatt ${n} is not underlined`);
+      for (const n of [0, 1])
+        assert.equal(redUnder(png, await rectOf(app, "Zorblatt", n)), 0, `Zorblatt ${n} is not underlined`);
       assert.equal(
         await app.exec(`() => document.querySelector(".cm-content").textContent`),
         "Our team at Zorblatt builds things. Zorblatt and wrnog. ",

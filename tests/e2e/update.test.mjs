@@ -19,23 +19,59 @@ const run = (cmd, args) => execFileSync(cmd, args, { stdio: ["ignore", "ignore",
 /** A test authority and a server certificate for 127.0.0.1. */
 function makeCertificates(dir) {
   const f = (name) => join(dir, name);
-  writeFileSync(f("server.ext"), "subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n");
+  writeFileSync(
+    f("server.ext"),
+    "subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n",
+  );
   const ec = ["-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"];
-  run("openssl", ["req", "-x509", ...ec, "-keyout", f("ca.key"), "-out", f("ca.pem"), "-days", "2",
-    "-subj", "/CN=Quillory E2E CA", "-addext", "basicConstraints=critical,CA:TRUE",
-    "-addext", "keyUsage=critical,keyCertSign,cRLSign"]);
+  run("openssl", [
+    "req",
+    "-x509",
+    ...ec,
+    "-keyout",
+    f("ca.key"),
+    "-out",
+    f("ca.pem"),
+    "-days",
+    "2",
+    "-subj",
+    "/CN=Quillory E2E CA",
+    "-addext",
+    "basicConstraints=critical,CA:TRUE",
+    "-addext",
+    "keyUsage=critical,keyCertSign,cRLSign",
+  ]);
   run("openssl", ["req", ...ec, "-keyout", f("server.key"), "-out", f("server.csr"), "-subj", "/CN=127.0.0.1"]);
-  run("openssl", ["x509", "-req", "-in", f("server.csr"), "-CA", f("ca.pem"), "-CAkey", f("ca.key"),
-    "-CAcreateserial", "-out", f("server.pem"), "-days", "2", "-extfile", f("server.ext")]);
+  run("openssl", [
+    "x509",
+    "-req",
+    "-in",
+    f("server.csr"),
+    "-CA",
+    f("ca.pem"),
+    "-CAkey",
+    f("ca.key"),
+    "-CAcreateserial",
+    "-out",
+    f("server.pem"),
+    "-days",
+    "2",
+    "-extfile",
+    f("server.ext"),
+  ]);
   return { ca: f("ca.pem"), cert: f("server.pem"), key: f("server.key") };
 }
 
 /** Starts the updater tests' HTTPS server on `root`; resolves with it and its port. */
 async function startServer(root, certs, log) {
   const script = join(ROOT, "src", "updater", "testdata", "https_server.py");
-  const server = spawn("/usr/bin/python3", [script, "--root", root, "--cert", certs.cert, "--key", certs.key, "--log", log], {
-    stdio: ["ignore", "pipe", "inherit"],
-  });
+  const server = spawn(
+    "/usr/bin/python3",
+    [script, "--root", root, "--cert", certs.cert, "--key", certs.key, "--log", log],
+    {
+      stdio: ["ignore", "pipe", "inherit"],
+    },
+  );
   const line = await new Promise((resolve, reject) => {
     createInterface({ input: server.stdout }).once("line", resolve);
     server.once("exit", () => reject(new Error("the update server did not start")));
@@ -87,7 +123,9 @@ test("Check for Updates... finds, downloads and installs a signed release", asyn
   });
   try {
     await app.chord([CTRL, SHIFT, "p"]);
-    await app.waitFor(`() => document.activeElement?.placeholder === "Type a command or search..."`, { message: "the palette" });
+    await app.waitFor(`() => document.activeElement?.placeholder === "Type a command or search..."`, {
+      message: "the palette",
+    });
     await app.type("Check for Updates");
     await app.keys([ENTER]);
 
@@ -106,8 +144,13 @@ test("Check for Updates... finds, downloads and installs a signed release", asyn
         if (bar && window.__barWidths.at(-1) !== bar.style.width) window.__barWidths.push(bar.style.width);
       }).observe(document.body, { subtree: true, childList: true, attributes: true });
     }`);
-    await app.exec(`() => [...document.querySelectorAll("button")].find((b) => b.textContent === "Download & Install").click()`);
-    await app.waitFor(`() => document.body.innerText.includes("Update ready!")`, { message: "the installed update", timeout: 60000 });
+    await app.exec(
+      `() => [...document.querySelectorAll("button")].find((b) => b.textContent === "Download & Install").click()`,
+    );
+    await app.waitFor(`() => document.body.innerText.includes("Update ready!")`, {
+      message: "the installed update",
+      timeout: 60000,
+    });
     assert.ok(
       await app.exec(`() => document.body.innerText.includes("Quillory v2.0.0 has been installed. Restart to apply.")`),
     );
@@ -115,13 +158,25 @@ test("Check for Updates... finds, downloads and installs a signed release", asyn
     const widths = await app.exec(`() => window.__barWidths`);
     const percents = widths.map((w) => parseFloat(w));
     assert.equal(widths[0], "1%", `the bar starts at 1% (${widths.join(" ")})`);
-    assert.ok(percents.some((p) => p > 1 && p < 100), `the bar moves through the middle (${widths.join(" ")})`);
-    assert.deepEqual([...percents].sort((a, b) => a - b), percents, "the bar only grows");
+    assert.ok(
+      percents.some((p) => p > 1 && p < 100),
+      `the bar moves through the middle (${widths.join(" ")})`,
+    );
+    assert.deepEqual(
+      [...percents].sort((a, b) => a - b),
+      percents,
+      "the bar only grows",
+    );
     assert.equal(readFileSync(appimage, "utf8"), image, "the AppImage was replaced");
-    const accepts = readFileSync(join(dir, "requests.log"), "utf8").trim().split("\n").map((l) => JSON.parse(l));
+    const accepts = readFileSync(join(dir, "requests.log"), "utf8")
+      .trim()
+      .split("\n")
+      .map((l) => JSON.parse(l));
     assert.ok(accepts.some((r) => r.path === "/update.json" && r.accept === "application/json"));
     assert.ok(accepts.some((r) => r.path.endsWith(".AppImage") && r.accept === "application/octet-stream"));
-    assert.ok(await app.exec(`() => [...document.querySelectorAll("button")].some((b) => b.textContent === "Restart Now")`));
+    assert.ok(
+      await app.exec(`() => [...document.querySelectorAll("button")].some((b) => b.textContent === "Restart Now")`),
+    );
   } finally {
     await app.quit();
     server.kill();
@@ -163,14 +218,26 @@ test("a release whose signature does not verify ends in Update failed and instal
   });
   try {
     // The silent check raises the home screen's button, which opens the dialog.
-    await app.waitFor(`() => [...document.querySelectorAll("button")].some((b) => b.textContent === "Update Available")`, {
-      message: "the Update Available button",
-      timeout: 20000,
+    await app.waitFor(
+      `() => [...document.querySelectorAll("button")].some((b) => b.textContent === "Update Available")`,
+      {
+        message: "the Update Available button",
+        timeout: 20000,
+      },
+    );
+    await app.exec(
+      `() => [...document.querySelectorAll("button")].find((b) => b.textContent === "Update Available").click()`,
+    );
+    await app.waitFor(`() => document.body.innerText.includes("Version 2.0.0 available")`, {
+      message: "the found release",
     });
-    await app.exec(`() => [...document.querySelectorAll("button")].find((b) => b.textContent === "Update Available").click()`);
-    await app.waitFor(`() => document.body.innerText.includes("Version 2.0.0 available")`, { message: "the found release" });
-    await app.exec(`() => [...document.querySelectorAll("button")].find((b) => b.textContent === "Download & Install").click()`);
-    await app.waitFor(`() => document.body.innerText.includes("Update failed")`, { message: "the failure", timeout: 30000 });
+    await app.exec(
+      `() => [...document.querySelectorAll("button")].find((b) => b.textContent === "Download & Install").click()`,
+    );
+    await app.waitFor(`() => document.body.innerText.includes("Update failed")`, {
+      message: "the failure",
+      timeout: 30000,
+    });
     assert.equal(
       await app.exec(`() => document.querySelector('[data-testid="update-error"]').innerText`),
       "The signature verification failed",

@@ -77,7 +77,7 @@ test("a killed web process shows a notice, and Reload brings back the unsaved te
     await app.waitForEditorText("saved line\n");
     await caretToEnd(app);
     await app.type("unsaved edit");
-    for (const end = Date.now() + 10000; !draftTexts(home).some((text) => text.includes("unsaved edit")); ) {
+    for (const end = Date.now() + 10000; !draftTexts(home).some((text) => text.includes("unsaved edit"));) {
       assert.ok(Date.now() < end, "the draft of the unsaved edit");
       await sleep(50);
     }

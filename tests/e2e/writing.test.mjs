@@ -181,7 +181,10 @@ test("Shift+Tab from the X server outdents a list item", async () => {
     // The X server's Shift+Tab (ISO_Left_Tab) reaches the page as key "Unidentified" with code "Tab".
     const tab = (await app.exec(`() => window.__keys`)).find((press) => press.code === "Tab");
     assert.deepEqual({ code: tab?.code, shift: tab?.shift }, { code: "Tab", shift: true });
-    assert.ok(await app.exec(`() => document.activeElement?.closest(".cm-editor") !== null`), "the editor keeps the focus");
+    assert.ok(
+      await app.exec(`() => document.activeElement?.closest(".cm-editor") !== null`),
+      "the editor keeps the focus",
+    );
   } finally {
     await app.quit();
   }
@@ -214,7 +217,9 @@ for (const [theme, colours] of [
     writeFileSync(join(home.data, "app.quillory", "settings.json"), JSON.stringify({ theme }));
     const app = await launch({ args: [documentIn(home, "colours.md", HIGHLIGHTED)], home });
     try {
-      await app.waitFor(`() => document.documentElement.dataset.theme === ${JSON.stringify(theme)}`, { message: "the theme" });
+      await app.waitFor(`() => document.documentElement.dataset.theme === ${JSON.stringify(theme)}`, {
+        message: "the theme",
+      });
       await app.waitForEditorText(HIGHLIGHTED);
       const expect = async (piece, hex) => {
         const end = Date.now() + 15000;

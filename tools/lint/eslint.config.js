@@ -38,21 +38,26 @@ const LAYERS = [
   { folders: ["ui/export"], holds: "export to HTML and PDF, and printing" },
   { folders: ["ui/editor/hooks"], holds: "the editing hooks" },
   { folders: ["ui/editor/views"], holds: "the editor's components" },
-  { folders: ["ui/workbench"], holds: "the open documents wired together: tabs, editing, preview, files, drafts, disk" },
+  {
+    folders: ["ui/workbench"],
+    holds: "the open documents wired together: tabs, editing, preview, files, drafts, disk",
+  },
   { folders: ["ui/window"], holds: "the window as a whole: keys, host events, title, spelling, overlays, layout" },
   { folders: ["ui/panels", "ui/update"], holds: "the panels and the update dialog" },
   { folders: ["ui/app", "ui/App.tsx", "ui/main.tsx"], holds: "the root component and its feature hooks" },
 ];
 
 /** Each folder may import neither from the layers above its own nor from the other folders of its layer; the root may import anything. */
-const LAYER_ZONES = LAYERS.slice(0, -1).flatMap(({ folders, holds }, index) => {
-  const above = LAYERS.slice(index + 1).flatMap((layer) => layer.folders);
-  return folders.map((target) => ({
-    target,
-    from: [...folders.filter((folder) => folder !== target), ...above],
-    message: `${target} is in the layer of ${holds}, which imports only from the layers below it`,
-  }));
-}).concat({ target: "ui", from: "ui/testing", message: "ui/testing holds helpers for tests only" });
+const LAYER_ZONES = LAYERS.slice(0, -1)
+  .flatMap(({ folders, holds }, index) => {
+    const above = LAYERS.slice(index + 1).flatMap((layer) => layer.folders);
+    return folders.map((target) => ({
+      target,
+      from: [...folders.filter((folder) => folder !== target), ...above],
+      message: `${target} is in the layer of ${holds}, which imports only from the layers below it`,
+    }));
+  })
+  .concat({ target: "ui", from: "ui/testing", message: "ui/testing holds helpers for tests only" });
 
 export default tseslint.config(
   { ignores: ["dist/**", "build/**", "build-*/**", "build-pkg/**", "**/node_modules/**"] },
@@ -81,7 +86,10 @@ export default tseslint.config(
       "react-hooks/use-memo": "error",
       "react-hooks/error-boundaries": "error",
       "@typescript-eslint/consistent-type-imports": "error",
-      "@typescript-eslint/no-unused-vars": ["error", { argsIgnorePattern: "^_", varsIgnorePattern: "^_", destructuredArrayIgnorePattern: "^_" }],
+      "@typescript-eslint/no-unused-vars": [
+        "error",
+        { argsIgnorePattern: "^_", varsIgnorePattern: "^_", destructuredArrayIgnorePattern: "^_" },
+      ],
       "import-x/no-cycle": "error",
       "import-x/no-self-import": "error",
       "import-x/no-restricted-paths": ["error", { zones: LAYER_ZONES }],

@@ -18,12 +18,25 @@ export interface DocumentEditorProps {
   onScroll: () => void;
 }
 
-export default function DocumentEditor({ workbench, find, settings, fontSize, onReload, onPasteWithoutText, onScroll }: DocumentEditorProps) {
+export default function DocumentEditor({
+  workbench,
+  find,
+  settings,
+  fontSize,
+  onReload,
+  onPasteWithoutText,
+  onScroll,
+}: DocumentEditorProps) {
   const { active, editing } = workbench;
   return (
     <div className="flex h-full w-full flex-col">
       {active?.diskNotice && (
-        <DiskNoticeBar notice={active.diskNotice} path={active.path} onReload={onReload} onKeepMine={workbench.keepMyVersion} />
+        <DiskNoticeBar
+          notice={active.diskNotice}
+          path={active.path}
+          onReload={onReload}
+          onKeepMine={workbench.keepMyVersion}
+        />
       )}
       <div className="min-h-0 flex-1">
         <MarkdownEditor

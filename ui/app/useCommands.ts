@@ -81,7 +81,9 @@ export function useCommands({ preferences, session, overlays, find, preview, pic
       if (command) run(command.id);
     },
     drop: (paths) =>
-      void flows.openDroppedPaths(paths, (dropped) => pictures.insertPictures(dropped.map((path) => ({ kind: "file", path })))),
+      void flows.openDroppedPaths(paths, (dropped) =>
+        pictures.insertPictures(dropped.map((path) => ({ kind: "file", path }))),
+      ),
   });
 
   return { actions, run };

@@ -23,7 +23,13 @@ export function useDocumentSession({ boot, writer, settings, setSetting, fontSiz
   const workbench = useWorkbench(boot.plan.tabs, {
     fontSize: () => fontSize,
     onLeaveDocument: (tab) => {
-      if (settings.autoSaveEnabled && tab.path && tab.hasUnsavedChanges && !tab.loading && !diskWatch.isUnchecked(tab.path)) {
+      if (
+        settings.autoSaveEnabled &&
+        tab.path &&
+        tab.hasUnsavedChanges &&
+        !tab.loading &&
+        !diskWatch.isUnchecked(tab.path)
+      ) {
         void flows.saveDocument(documentToSave(tab, tab.content), "autosave");
       }
     },

@@ -6,9 +6,21 @@
 import { useState } from "react";
 import { dialog } from "../platform/backend";
 import type { ViewSwitch } from "../commands/registry";
-import { createStateWriter, readStoredState, TABS_NOT_KEPT_MESSAGE, TABS_NOT_KEPT_TITLE } from "../documents/persistence";
+import {
+  createStateWriter,
+  readStoredState,
+  TABS_NOT_KEPT_MESSAGE,
+  TABS_NOT_KEPT_TITLE,
+} from "../documents/persistence";
 import { planStartup } from "../documents/startup";
-import { resizedEditorWidthPct, resizedTocWidth, shownFontSize, zoomedIn, zoomedOut, zoomReset } from "../window/layout";
+import {
+  resizedEditorWidthPct,
+  resizedTocWidth,
+  shownFontSize,
+  zoomedIn,
+  zoomedOut,
+  zoomReset,
+} from "../window/layout";
 import { useUserSettings } from "../panels/settings/useUserSettings";
 
 /** Local storage, read synchronously so the first screen already has the last state. */

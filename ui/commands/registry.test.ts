@@ -12,7 +12,8 @@ import {
 import type { KeyBinding } from "./chord";
 import { DEFAULT_KEYBINDINGS } from "../preferences/keybindings";
 
-const chord = (b: KeyBinding) => `${b.mod ? "Mod+" : ""}${b.shift ? "Shift+" : ""}${b.alt ? "Alt+" : ""}${b.meta ? "Meta+" : ""}${b.key.toLowerCase()}`;
+const chord = (b: KeyBinding) =>
+  `${b.mod ? "Mod+" : ""}${b.shift ? "Shift+" : ""}${b.alt ? "Alt+" : ""}${b.meta ? "Meta+" : ""}${b.key.toLowerCase()}`;
 
 describe("the command registry", () => {
   it("gives every command its own id and label", () => {
@@ -31,7 +32,9 @@ describe("the command registry", () => {
   it.each(["Mod+b", "Mod+i", "Mod+e", "Mod+k", "Mod+z", "Mod+Shift+z", "Mod+y"])(
     "leaves the editor's own %s alone by default",
     (editorKey) => {
-      expect(BINDABLE_COMMANDS.flatMap((c) => (c.defaultBinding ? [chord(c.defaultBinding)] : []))).not.toContain(editorKey);
+      expect(BINDABLE_COMMANDS.flatMap((c) => (c.defaultBinding ? [chord(c.defaultBinding)] : []))).not.toContain(
+        editorKey,
+      );
     },
   );
 
@@ -61,7 +64,11 @@ describe("the command registry", () => {
   });
 
   it.each<[string, Partial<CommandDefinition>, string]>([
-    ["an underscore of the label's own, doubled so that it shows", { label: "Save_All", menu: { section: 1, mnemonic: "A" } }, "Save___All"],
+    [
+      "an underscore of the label's own, doubled so that it shows",
+      { label: "Save_All", menu: { section: 1, mnemonic: "A" } },
+      "Save___All",
+    ],
     ["no mark for a mnemonic the label lacks", { label: "Close", menu: { section: 1, mnemonic: "X" } }, "Close"],
   ])("marks a label with %s", (_, definition, label) => {
     const command = { id: "c", run: () => undefined, ...definition } as CommandDefinition;

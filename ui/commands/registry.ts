@@ -354,7 +354,10 @@ export function fileMenuSections(commands: readonly CommandDefinition[] = COMMAN
     const label = choiceLabel(command).replaceAll("_", "__");
     const at = label.indexOf(command.menu.mnemonic);
     const marked = at < 0 ? label : `${label.slice(0, at)}_${label.slice(at)}`;
-    sections.set(command.menu.section, [...(sections.get(command.menu.section) ?? []), { id: command.id, label: marked }]);
+    sections.set(command.menu.section, [
+      ...(sections.get(command.menu.section) ?? []),
+      { id: command.id, label: marked },
+    ]);
   }
   return [...sections].sort(([a], [b]) => a - b).map(([, items]) => items);
 }

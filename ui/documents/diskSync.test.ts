@@ -5,15 +5,44 @@ import { createFileDocument, type OpenFile } from "./openFile";
 const v = (hash: string): DiskVersion => ({ size: hash.length, modified: 1, hash });
 
 function tab(saved: string, content = saved, extra: Partial<OpenFile> = {}): OpenFile {
-  return { ...createFileDocument("/n/a.md", saved, 2, v(saved)), content, hasUnsavedChanges: content !== saved, ...extra };
+  return {
+    ...createFileDocument("/n/a.md", saved, 2, v(saved)),
+    content,
+    hasUnsavedChanges: content !== saved,
+    ...extra,
+  };
 }
 
 describe("settleWithDisk", () => {
   it.each<[string, OpenFile, string, string, Partial<OpenFile>]>([
-    ["a clean tab takes the new text", tab("old"), "new", "reload", { content: "new", lastSavedContent: "new", hasUnsavedChanges: false }],
-    ["unsaved changes meet another program's", tab("old", "mine"), "new", "notice", { content: "mine", diskNotice: "changed", diskVersion: v("old") }],
-    ["a file touched without a change only updates the version", tab("old", "mine"), "old", "settled", { content: "mine", hasUnsavedChanges: true }],
-    ["a file now holding the tab's text makes it saved", tab("old", "mine"), "mine", "settled", { lastSavedContent: "mine", hasUnsavedChanges: false }],
+    [
+      "a clean tab takes the new text",
+      tab("old"),
+      "new",
+      "reload",
+      { content: "new", lastSavedContent: "new", hasUnsavedChanges: false },
+    ],
+    [
+      "unsaved changes meet another program's",
+      tab("old", "mine"),
+      "new",
+      "notice",
+      { content: "mine", diskNotice: "changed", diskVersion: v("old") },
+    ],
+    [
+      "a file touched without a change only updates the version",
+      tab("old", "mine"),
+      "old",
+      "settled",
+      { content: "mine", hasUnsavedChanges: true },
+    ],
+    [
+      "a file now holding the tab's text makes it saved",
+      tab("old", "mine"),
+      "mine",
+      "settled",
+      { lastSavedContent: "mine", hasUnsavedChanges: false },
+    ],
     [
       "a deleted file back as it was clears the bar",
       tab("old", "mine", { diskNotice: "deleted", diskVersion: null }),
@@ -51,7 +80,10 @@ describe("the bar's answers and a vanished file", () => {
   });
 
   it("Reload makes the disk text the saved text before the editor takes it", () => {
-    const taken = takeDiskVersion(tab("old", "mine", { diskNotice: "changed" }), editorFormOf({ content: "new", version: v("new") }));
+    const taken = takeDiskVersion(
+      tab("old", "mine", { diskNotice: "changed" }),
+      editorFormOf({ content: "new", version: v("new") }),
+    );
     expect(taken).toMatchObject({ content: "mine", lastSavedContent: "new", diskVersion: v("new") });
     expect(taken.diskNotice).toBeUndefined();
   });

@@ -69,7 +69,13 @@ export function settleWithDisk(current: OpenFile, disk: DiskText): DiskOutcome {
   if (!tab.hasUnsavedChanges) {
     return {
       kind: "reload",
-      tab: { ...withoutNotice(tab), content, lastSavedContent: content, hasUnsavedChanges: false, diskVersion: version },
+      tab: {
+        ...withoutNotice(tab),
+        content,
+        lastSavedContent: content,
+        hasUnsavedChanges: false,
+        diskVersion: version,
+      },
     };
   }
   return { kind: "notice", tab: tab.diskNotice === "changed" ? tab : { ...tab, diskNotice: "changed" } };

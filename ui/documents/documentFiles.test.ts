@@ -28,7 +28,15 @@ describe("closingRecords", () => {
     ["not an unsaved tab nobody was asked about", [unsaved("/a.md")], [{ id: "/a.md", discard: false }], []],
     ["an unsaved tab the user chose to discard", [unsaved("/a.md")], [{ id: "/a.md", discard: true }], [0]],
     ["of two tabs with one id, the clean one", twins, [{ id: "/a.md", discard: false }], [1]],
-    ["each tab once, when an id is given twice", twins, [{ id: "/a.md", discard: true }, { id: "/a.md", discard: true }], [0, 1]],
+    [
+      "each tab once, when an id is given twice",
+      twins,
+      [
+        { id: "/a.md", discard: true },
+        { id: "/a.md", discard: true },
+      ],
+      [0, 1],
+    ],
     ["nothing for an id no tab holds", [clean("/a.md")], [{ id: "/b.md", discard: true }], []],
   ])("closes %s", (_case, openFiles, closables, indexes) => {
     expect([...closingRecords(openFiles, closables)]).toEqual(indexes.map((i) => openFiles[i]));

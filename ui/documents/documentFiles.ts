@@ -7,7 +7,17 @@ import type { DialogFilter, DiskVersion } from "../platform/backend";
 import type { TextFormat } from "./lineEndings";
 import { formatOf, type OpenFile } from "./openFile";
 
-export const DOCUMENT_EXTENSIONS = ["md", "mkd", "mdwn", "mdown", "mdtxt", "mdtext", "markdown", "text", "txt"] as const;
+export const DOCUMENT_EXTENSIONS = [
+  "md",
+  "mkd",
+  "mdwn",
+  "mdown",
+  "mdtxt",
+  "mdtext",
+  "markdown",
+  "text",
+  "txt",
+] as const;
 export const DOCUMENT_FILTER: DialogFilter = { name: "Markdown & Text", extensions: [...DOCUMENT_EXTENSIONS] };
 export const DEFAULT_FILE_NAME = "Untitled.md";
 
@@ -55,7 +65,14 @@ export function applySave(
   if (index < 0) return [...openFiles];
   const list = [...openFiles];
   const { diskNotice: _shown, ...tab } = list[index];
-  list[index] = { ...tab, id: path, path, lastSavedContent: text, hasUnsavedChanges: tab.content !== text, diskVersion };
+  list[index] = {
+    ...tab,
+    id: path,
+    path,
+    lastSavedContent: text,
+    hasUnsavedChanges: tab.content !== text,
+    diskVersion,
+  };
   return list;
 }
 

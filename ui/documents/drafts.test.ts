@@ -16,22 +16,66 @@ function disk(files: Record<string, string>) {
 
 describe("restoreTexts", () => {
   const clean = createFileDocument("/clean.md", "# Clean\r\nfrom disk\r\n");
-  const dirty = { ...createFileDocument("/dirty.md", "saved"), content: "saved and unsaved", hasUnsavedChanges: true, selection: { start: 5, end: 5 } };
+  const dirty = {
+    ...createFileDocument("/dirty.md", "saved"),
+    content: "saved and unsaved",
+    hasUnsavedChanges: true,
+    selection: { start: 5, end: 5 },
+  };
   const untitled = { ...createUntitledDocument(9), content: "never saved", hasUnsavedChanges: true };
 
   it.each<[string, OpenFile, StoredDraft[], Record<string, string>, Partial<OpenFile>]>([
-    ["a clean document is read from its file, breaks and mark kept", clean, [], { "/clean.md": "# Clean\r\nfrom disk\r\n" },
-      { content: "# Clean\nfrom disk\n", lastSavedContent: "# Clean\nfrom disk\n", hasUnsavedChanges: false, lineEnding: "\r\n" }],
-    ["an unsaved document takes its draft over its file", dirty, [draft(dirty)], { "/dirty.md": "saved" },
-      { content: "saved and unsaved", lastSavedContent: "saved", hasUnsavedChanges: true, selection: { start: 5, end: 5 } }],
-    ["an untitled document comes back from its draft alone", untitled, [draft(untitled)], {},
-      { content: "never saved", lastSavedContent: "", hasUnsavedChanges: true }],
-    ["a document whose file is gone keeps its draft, unsaved, and says so", dirty, [draft(dirty)], {},
-      { content: "saved and unsaved", lastSavedContent: "saved", hasUnsavedChanges: true, diskNotice: "deleted" }],
-    ["an unsaved document whose file another program changed keeps its draft and shows the bar", dirty, [draft(dirty)], { "/dirty.md": "theirs" },
-      { content: "saved and unsaved", lastSavedContent: "saved", hasUnsavedChanges: true, diskNotice: "changed" }],
+    [
+      "a clean document is read from its file, breaks and mark kept",
+      clean,
+      [],
+      { "/clean.md": "# Clean\r\nfrom disk\r\n" },
+      {
+        content: "# Clean\nfrom disk\n",
+        lastSavedContent: "# Clean\nfrom disk\n",
+        hasUnsavedChanges: false,
+        lineEnding: "\r\n",
+      },
+    ],
+    [
+      "an unsaved document takes its draft over its file",
+      dirty,
+      [draft(dirty)],
+      { "/dirty.md": "saved" },
+      {
+        content: "saved and unsaved",
+        lastSavedContent: "saved",
+        hasUnsavedChanges: true,
+        selection: { start: 5, end: 5 },
+      },
+    ],
+    [
+      "an untitled document comes back from its draft alone",
+      untitled,
+      [draft(untitled)],
+      {},
+      { content: "never saved", lastSavedContent: "", hasUnsavedChanges: true },
+    ],
+    [
+      "a document whose file is gone keeps its draft, unsaved, and says so",
+      dirty,
+      [draft(dirty)],
+      {},
+      { content: "saved and unsaved", lastSavedContent: "saved", hasUnsavedChanges: true, diskNotice: "deleted" },
+    ],
+    [
+      "an unsaved document whose file another program changed keeps its draft and shows the bar",
+      dirty,
+      [draft(dirty)],
+      { "/dirty.md": "theirs" },
+      { content: "saved and unsaved", lastSavedContent: "saved", hasUnsavedChanges: true, diskNotice: "changed" },
+    ],
   ])("%s", async (_, tab, drafts, files, expected) => {
-    const { restored, recovered } = await restoreTexts([loading(tab), createSpecialTab("welcome")], drafts, disk(files));
+    const { restored, recovered } = await restoreTexts(
+      [loading(tab), createSpecialTab("welcome")],
+      drafts,
+      disk(files),
+    );
     expect(restored.size).toBe(1);
     expect(restored.get(tab.id)).toMatchObject(expected);
     // Autosave leaves a restored text alone until the user types in it.
@@ -43,14 +87,48 @@ describe("restoreTexts", () => {
   // A tab that knows its file's version keeps no saved text in its draft: the file read again stands for it.
   const versioned = { ...dirty, diskVersion: version("saved") };
   it.each<[string, Record<string, string>, Partial<OpenFile>]>([
-    ["the file is still the version saved: it gives the saved text", { "/dirty.md": "saved" },
-      { content: "saved and unsaved", lastSavedContent: "saved", hasUnsavedChanges: true, diskVersion: version("saved") }],
-    ["another program changed the file: the bar comes up, the draft's text stays", { "/dirty.md": "theirs" },
-      { content: "saved and unsaved", lastSavedContent: "theirs", hasUnsavedChanges: true, diskNotice: "changed", diskVersion: version("saved") }],
-    ["the file now holds the draft's text: nothing is unsaved", { "/dirty.md": "saved and unsaved" },
-      { content: "saved and unsaved", lastSavedContent: "saved and unsaved", hasUnsavedChanges: false, diskVersion: version("saved and unsaved") }],
-    ["the file is gone: every text but an empty one is unsaved", {},
-      { content: "saved and unsaved", lastSavedContent: "", hasUnsavedChanges: true, diskNotice: "deleted", diskVersion: null }],
+    [
+      "the file is still the version saved: it gives the saved text",
+      { "/dirty.md": "saved" },
+      {
+        content: "saved and unsaved",
+        lastSavedContent: "saved",
+        hasUnsavedChanges: true,
+        diskVersion: version("saved"),
+      },
+    ],
+    [
+      "another program changed the file: the bar comes up, the draft's text stays",
+      { "/dirty.md": "theirs" },
+      {
+        content: "saved and unsaved",
+        lastSavedContent: "theirs",
+        hasUnsavedChanges: true,
+        diskNotice: "changed",
+        diskVersion: version("saved"),
+      },
+    ],
+    [
+      "the file now holds the draft's text: nothing is unsaved",
+      { "/dirty.md": "saved and unsaved" },
+      {
+        content: "saved and unsaved",
+        lastSavedContent: "saved and unsaved",
+        hasUnsavedChanges: false,
+        diskVersion: version("saved and unsaved"),
+      },
+    ],
+    [
+      "the file is gone: every text but an empty one is unsaved",
+      {},
+      {
+        content: "saved and unsaved",
+        lastSavedContent: "",
+        hasUnsavedChanges: true,
+        diskNotice: "deleted",
+        diskVersion: null,
+      },
+    ],
   ])("a draft without its saved text: %s", async (_, files, expected) => {
     const stored = draft(versioned);
     expect(stored.draft).not.toHaveProperty("lastSavedContent");
@@ -74,7 +152,12 @@ describe("restoreTexts", () => {
   it("turns a draft no stored tab names into a tab, and skips drafts that are not documents", async () => {
     const { restored, recovered, drafts } = await restoreTexts(
       [],
-      [draft(untitled), { name: "settings", draft: createSpecialTab("settings") }, { name: "x", draft: "junk" }, { name: "other", draft: draftOf(dirty) }],
+      [
+        draft(untitled),
+        { name: "settings", draft: createSpecialTab("settings") },
+        { name: "x", draft: "junk" },
+        { name: "other", draft: draftOf(dirty) },
+      ],
       disk({}),
     );
     expect(restored.size).toBe(0);
@@ -83,14 +166,21 @@ describe("restoreTexts", () => {
   });
 
   it("restores nothing from a draft without its text: the tab it names takes its file, and no tab comes of it", async () => {
-    const textless = (tab: OpenFile, content: unknown): StoredDraft => ({ name: tab.id, draft: { ...draftOf(tab), content } });
+    const textless = (tab: OpenFile, content: unknown): StoredDraft => ({
+      name: tab.id,
+      draft: { ...draftOf(tab), content },
+    });
     const lost = { ...createUntitledDocument(7), content: "lost", hasUnsavedChanges: true };
     const { restored, recovered, drafts } = await restoreTexts(
       [loading(dirty)],
       [textless(dirty, 5), textless(lost, null)],
       disk({ "/dirty.md": "saved" }),
     );
-    expect(restored.get(dirty.id)).toMatchObject({ content: "saved", lastSavedContent: "saved", hasUnsavedChanges: false });
+    expect(restored.get(dirty.id)).toMatchObject({
+      content: "saved",
+      lastSavedContent: "saved",
+      hasUnsavedChanges: false,
+    });
     expect(restored.get(dirty.id)?.restoredDraft).toBeUndefined();
     expect(recovered).toEqual([]);
     expect(drafts.size).toBe(0);

@@ -123,7 +123,13 @@ export async function restoreTexts(
     }
     const disk = editorFormOf(file);
     if (!draft) {
-      const clean = { ...base, content: disk.content, lastSavedContent: disk.content, hasUnsavedChanges: false, diskVersion: disk.version };
+      const clean = {
+        ...base,
+        content: disk.content,
+        lastSavedContent: disk.content,
+        hasUnsavedChanges: false,
+        diskVersion: disk.version,
+      };
       if (file.encoding) clean.encoding = file.encoding;
       return withFormat(clean, disk.format);
     }
@@ -138,7 +144,9 @@ export async function restoreTexts(
       restored.set(tab.id, await fill(tab, byName.get(tab.id)));
     }),
   );
-  const recovered = await Promise.all([...byName.values()].filter((draft) => !named.has(draft.tab.id)).map((draft) => fill(draft.tab, draft)));
+  const recovered = await Promise.all(
+    [...byName.values()].filter((draft) => !named.has(draft.tab.id)).map((draft) => fill(draft.tab, draft)),
+  );
   return { restored, recovered, drafts };
 }
 

@@ -14,7 +14,8 @@ function makeHost(tabs: OpenFile[], answer: boolean) {
     dropped: [],
     openFiles: () => tabs,
     write: vi.fn(async (_path: string, content: string, _expected: DiskVersion | null, encoding?: string) => {
-      if (encoding === "ISO-8859-1" && [...content].some((c) => c.codePointAt(0)! > 0xff)) throw new UnencodableTextError(encoding, "✓");
+      if (encoding === "ISO-8859-1" && [...content].some((c) => c.codePointAt(0)! > 0xff))
+        throw new UnencodableTextError(encoding, "✓");
       written.push({ encoding });
       return VERSION;
     }),
@@ -51,7 +52,9 @@ describe("writeInDocumentEncoding", () => {
 
   it("writes nothing and fails the save after a no", async () => {
     const host = makeHost([latin1], false);
-    await expect(writeInDocumentEncoding(host, "/d/old.md", "café ✓", VERSION)).rejects.toBeInstanceOf(UnencodableTextError);
+    await expect(writeInDocumentEncoding(host, "/d/old.md", "café ✓", VERSION)).rejects.toBeInstanceOf(
+      UnencodableTextError,
+    );
     expect(host.written).toEqual([]);
     expect(host.dropped).toEqual([]);
   });

@@ -76,7 +76,8 @@ class FakeHost implements FlowHost {
       if (answer === undefined) throw new Error("unexpected question");
       return answer as B | null;
     },
-    message: async (message, options) => void this.messages.push(options.title ? `${options.title}: ${message}` : message),
+    message: async (message, options) =>
+      void this.messages.push(options.title ? `${options.title}: ${message}` : message),
   };
   paths: FlowHost["paths"] = {
     documentDir: async () => "/home/u/Documents",
@@ -175,7 +176,9 @@ describe("openDocuments", () => {
     await openDocuments(host);
     expect(host.ids()).toEqual(["/a.md", "/x.md", "/y.md", "/z.md"]);
     expect(host.state.activeFileIndex).toBe(3);
-    expect(host.state.openFiles[3]).toEqual(createFileDocument("/z.md", "text of /z.md", 0, versionOf("text of /z.md")));
+    expect(host.state.openFiles[3]).toEqual(
+      createFileDocument("/z.md", "text of /z.md", 0, versionOf("text of /z.md")),
+    );
     expect(host.commits.at(-1)?.enter).toBe("start");
     expect(host.recent).toEqual(["/z.md", "/y.md", "/x.md"]);
   });
@@ -222,7 +225,13 @@ describe("openDocuments", () => {
   });
 
   it.each<[string, string, boolean, string[], string[]]>([
-    ["a missing file in an existing folder, from the command line, opens empty", "/home/u/Documents/new.md", true, ["/home/u/Documents/new.md"], []],
+    [
+      "a missing file in an existing folder, from the command line, opens empty",
+      "/home/u/Documents/new.md",
+      true,
+      ["/home/u/Documents/new.md"],
+      [],
+    ],
     ["a missing file in a missing folder is refused", "/nowhere/new.md", true, [], [CANNOT_OPEN_FILE_TITLE]],
     ["a missing file from elsewhere is refused", "/home/u/Documents/new.md", false, [], [CANNOT_OPEN_FILE_TITLE]],
   ])("%s", async (_, path, missingIsNew, opened, titles) => {
@@ -249,7 +258,11 @@ describe("openDocuments", () => {
 
   it("keeps the encoding of a file read in another one with its record", async () => {
     const host = new FakeHost([doc("/a.md")]);
-    host.readFile.mockImplementationOnce(async () => ({ content: "café", version: versionOf("café"), encoding: "ISO-8859-1" }));
+    host.readFile.mockImplementationOnce(async () => ({
+      content: "café",
+      version: versionOf("café"),
+      encoding: "ISO-8859-1",
+    }));
     await openDocuments(host, "/latin1.md");
     expect(host.state.openFiles[1]).toMatchObject({ path: "/latin1.md", content: "café", encoding: "ISO-8859-1" });
     expect(host.state.openFiles[0].encoding).toBeUndefined();
@@ -290,12 +303,15 @@ describe("saveActiveDocument", () => {
     host.saveAnswers = ["/home/u/Documents/mine.md"];
     await saveActiveDocument(host);
     expect(host.saveDefaults).toEqual(["/home/u/Documents/Untitled.md"]);
-    expect(host.state.openFiles[0]).toMatchObject({ id: "/home/u/Documents/mine.md", path: "/home/u/Documents/mine.md" });
+    expect(host.state.openFiles[0]).toMatchObject({
+      id: "/home/u/Documents/mine.md",
+      path: "/home/u/Documents/mine.md",
+    });
   });
 
   it.each<[string, (h: FakeHost) => void]>([
     ["the save dialog is cancelled", (h) => (h.saveAnswers = [null])],
-    ["the write fails", (h) => (h.saveAnswers = ["/ro.md"], h.failWrites.add("/ro.md"))],
+    ["the write fails", (h) => ((h.saveAnswers = ["/ro.md"]), h.failWrites.add("/ro.md"))],
   ])("keeps the document unsaved when %s", async (_, arrange) => {
     const host = new FakeHost([untitled(1, "draft")]);
     arrange(host);
@@ -339,16 +355,95 @@ describe("saving over a file another program changed", () => {
     noted: boolean;
   };
   it.each<Case>([
-    { name: "a save asks, and Overwrite writes", automatic: false, disk: "theirs", overwrite: true, written: true, asked: true, noted: true },
-    { name: "a save asks, and Cancel keeps the other version", automatic: false, disk: "theirs", overwrite: false, written: false, asked: true, noted: true },
-    { name: "autosave leaves the file and shows the bar", automatic: true, disk: "theirs", written: false, asked: false, noted: true },
-    { name: "autosave leaves a file the bar already tells of", automatic: true, disk: "theirs", notice: "changed", written: false, asked: false, noted: false },
-    { name: "autosave does not bring back a deleted file", automatic: true, disk: "gone", notice: "deleted", written: false, asked: false, noted: false },
-    { name: "a save asks first while the bar is shown", automatic: false, disk: "theirs", notice: "changed", overwrite: true, written: true, asked: true, noted: false },
-    { name: "a save writes a deleted file again", automatic: false, disk: "gone", notice: "deleted", written: true, asked: false, noted: false },
-    { name: "a save of an unchanged file just writes", automatic: false, disk: "as read", written: true, asked: false, noted: false },
-    { name: "autosave leaves alone a text restored from its draft", automatic: true, disk: "as read", restored: true, written: false, asked: false, noted: false },
-    { name: "a save writes a text restored from its draft", automatic: false, disk: "as read", restored: true, written: true, asked: false, noted: false },
+    {
+      name: "a save asks, and Overwrite writes",
+      automatic: false,
+      disk: "theirs",
+      overwrite: true,
+      written: true,
+      asked: true,
+      noted: true,
+    },
+    {
+      name: "a save asks, and Cancel keeps the other version",
+      automatic: false,
+      disk: "theirs",
+      overwrite: false,
+      written: false,
+      asked: true,
+      noted: true,
+    },
+    {
+      name: "autosave leaves the file and shows the bar",
+      automatic: true,
+      disk: "theirs",
+      written: false,
+      asked: false,
+      noted: true,
+    },
+    {
+      name: "autosave leaves a file the bar already tells of",
+      automatic: true,
+      disk: "theirs",
+      notice: "changed",
+      written: false,
+      asked: false,
+      noted: false,
+    },
+    {
+      name: "autosave does not bring back a deleted file",
+      automatic: true,
+      disk: "gone",
+      notice: "deleted",
+      written: false,
+      asked: false,
+      noted: false,
+    },
+    {
+      name: "a save asks first while the bar is shown",
+      automatic: false,
+      disk: "theirs",
+      notice: "changed",
+      overwrite: true,
+      written: true,
+      asked: true,
+      noted: false,
+    },
+    {
+      name: "a save writes a deleted file again",
+      automatic: false,
+      disk: "gone",
+      notice: "deleted",
+      written: true,
+      asked: false,
+      noted: false,
+    },
+    {
+      name: "a save of an unchanged file just writes",
+      automatic: false,
+      disk: "as read",
+      written: true,
+      asked: false,
+      noted: false,
+    },
+    {
+      name: "autosave leaves alone a text restored from its draft",
+      automatic: true,
+      disk: "as read",
+      restored: true,
+      written: false,
+      asked: false,
+      noted: false,
+    },
+    {
+      name: "a save writes a text restored from its draft",
+      automatic: false,
+      disk: "as read",
+      restored: true,
+      written: true,
+      asked: false,
+      noted: false,
+    },
   ])("$name", async ({ automatic, disk, notice, restored, overwrite, written, asked, noted }) => {
     let tab = doc("/a.md", "a", true);
     if (restored) tab = { ...tab, restoredDraft: true };
@@ -392,7 +487,11 @@ describe("failed saves", () => {
     const other = host.state.openFiles[1];
     await saveActiveDocument(host, "autosave");
     await saveActiveDocument(host, "autosave");
-    await saveDocument(host, { id: other.id, path: other.path, text: other.content, format: { lineEnding: "\n", bom: false } }, "autosave");
+    await saveDocument(
+      host,
+      { id: other.id, path: other.path, text: other.content, format: { lineEnding: "\n", bom: false } },
+      "autosave",
+    );
     expect(host.messages).toEqual([failed("/ro.md"), failed("/other.md")]);
     host.failWrites.delete("/ro.md");
     await saveActiveDocument(host, "autosave");
@@ -461,7 +560,7 @@ describe("closeTabAt", () => {
     expect(host.commits.at(-1)?.enter).toBeUndefined();
   });
 
-  it("asks without switching; \"Don't Save\" discards the edits and leaves the file unchanged", async () => {
+  it('asks without switching; "Don\'t Save" discards the edits and leaves the file unchanged', async () => {
     const host = new FakeHost([doc("/a.md"), doc("/notes.md", "n", true)], 0);
     host.disk.set("/notes.md", "n");
     host.answers = ["Don't Save"];
@@ -494,7 +593,7 @@ describe("closeTabAt", () => {
 
   it.each<[string, (h: FakeHost) => void]>([
     ["the save dialog is cancelled", (h) => (h.saveAnswers = [null])],
-    ["the save fails", (h) => (h.saveAnswers = ["/ro.md"], h.failWrites.add("/ro.md"))],
+    ["the save fails", (h) => ((h.saveAnswers = ["/ro.md"]), h.failWrites.add("/ro.md"))],
   ])('"Save" keeps the tab, its text and its unsaved mark when %s', async (_, arrange) => {
     const host = new FakeHost([doc("/a.md"), untitled(5, "precious")], 0);
     host.answers = ["Save"];
@@ -599,7 +698,12 @@ describe("openDroppedPaths", () => {
   it.each<[string, string[], string[], string[]]>([
     ["opens a README.MD", ["/d/README.MD"], ["/d/README.MD"], []],
     ["opens only the first of two", ["/d/a.md", "/d/b.md"], ["/d/a.md"], []],
-    ["refuses a PNG with the message", ["/d/p.png", "/d/a.md"], [], [`${UNSUPPORTED_FILE_TITLE}: ${UNSUPPORTED_FILE_MESSAGE}`]],
+    [
+      "refuses a PNG with the message",
+      ["/d/p.png", "/d/a.md"],
+      [],
+      [`${UNSUPPORTED_FILE_TITLE}: ${UNSUPPORTED_FILE_MESSAGE}`],
+    ],
     ["does nothing for an empty drop", [], [], []],
   ])("%s", async (_, dropped, opened, messages) => {
     const host = new FakeHost([]);

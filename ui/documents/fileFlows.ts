@@ -45,7 +45,11 @@ export const MESSAGE_FAILED = "Failed to show a message:";
 
 export interface FlowHost {
   dialog: {
-    open(options: { multiple?: boolean; directory?: boolean; filters?: DialogFilter[] }): Promise<string[] | string | null>;
+    open(options: {
+      multiple?: boolean;
+      directory?: boolean;
+      filters?: DialogFilter[];
+    }): Promise<string[] | string | null>;
     save(options: { filters?: DialogFilter[]; defaultPath?: string }): Promise<string | null>;
     choose<B extends string>(
       message: string,
@@ -208,13 +212,20 @@ export async function chooseDefaultSavePath(paths: FlowHost["paths"]): Promise<s
  * automatic save write a text restored from its draft before the user has
  * typed in it.
  */
-export async function saveDocument(host: FlowHost, doc: DocumentToSave, origin: SaveOrigin = "user"): Promise<string | null> {
+export async function saveDocument(
+  host: FlowHost,
+  doc: DocumentToSave,
+  origin: SaveOrigin = "user",
+): Promise<string | null> {
   const automatic = origin === "autosave";
   let path = doc.path;
   try {
     if (!path) {
       if (automatic) return null;
-      path = await host.dialog.save({ filters: [DOCUMENT_FILTER], defaultPath: await chooseDefaultSavePath(host.paths) });
+      path = await host.dialog.save({
+        filters: [DOCUMENT_FILTER],
+        defaultPath: await chooseDefaultSavePath(host.paths),
+      });
       if (!path) return null;
     }
   } catch (error) {
@@ -385,7 +396,10 @@ export async function closeTabs(host: FlowHost, mode: CloseMode, index: number):
   }
 
   const { openFiles } = host.tabs();
-  commitAfterClose(host, closeTabsRule(openFiles, closingRecords(openFiles, closables), activeId, start.activeFileIndex));
+  commitAfterClose(
+    host,
+    closeTabsRule(openFiles, closingRecords(openFiles, closables), activeId, start.activeFileIndex),
+  );
 }
 
 /** The first dropped path, opened when it is a document, refused with a message otherwise. */

@@ -61,8 +61,7 @@ export function highlightOffsets(text: string, term: string): number[] {
   return offsets;
 }
 
-export const nextMatchIndex = (index: number, count: number): number =>
-  count === 0 ? index : (index + 1) % count;
+export const nextMatchIndex = (index: number, count: number): number => (count === 0 ? index : (index + 1) % count);
 
 export const prevMatchIndex = (index: number, count: number): number =>
   count === 0 ? index : (index - 1 + count) % count;
@@ -82,7 +81,7 @@ export function markerPositions(text: string, term: string): number[] {
   const positions: number[] = [];
   let line = 0;
   let scanned = 0;
-  for (let hit = haystack.indexOf(needle); hit >= 0; ) {
+  for (let hit = haystack.indexOf(needle); hit >= 0;) {
     for (let nl = text.indexOf("\n", scanned); nl >= 0 && nl < hit; nl = text.indexOf("\n", nl + 1)) {
       line++;
     }

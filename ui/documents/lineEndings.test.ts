@@ -17,9 +17,27 @@ describe("dominantLineEnding", () => {
 describe("decodeText and encodeText", () => {
   it.each<[string, string, string, TextFormat, string]>([
     ["LF stays as it is", "# T\n\nalpha\n", "# T\n\nalpha\n", { lineEnding: "\n", bom: false }, "# T\n\nalpha\n"],
-    ["CR LF becomes line feeds and back", "# T\r\n\r\nalpha\r\n", "# T\n\nalpha\n", { lineEnding: "\r\n", bom: false }, "# T\r\n\r\nalpha\r\n"],
-    ["a BOM is taken off and put back", "\uFEFF# T\r\nx", "# T\nx", { lineEnding: "\r\n", bom: true }, "\uFEFF# T\r\nx"],
-    ["a mixed file is written with its most common break", "a\r\nb\nc\r\n", "a\nb\nc\n", { lineEnding: "\r\n", bom: false }, "a\r\nb\r\nc\r\n"],
+    [
+      "CR LF becomes line feeds and back",
+      "# T\r\n\r\nalpha\r\n",
+      "# T\n\nalpha\n",
+      { lineEnding: "\r\n", bom: false },
+      "# T\r\n\r\nalpha\r\n",
+    ],
+    [
+      "a BOM is taken off and put back",
+      "\uFEFF# T\r\nx",
+      "# T\nx",
+      { lineEnding: "\r\n", bom: true },
+      "\uFEFF# T\r\nx",
+    ],
+    [
+      "a mixed file is written with its most common break",
+      "a\r\nb\nc\r\n",
+      "a\nb\nc\n",
+      { lineEnding: "\r\n", bom: false },
+      "a\r\nb\r\nc\r\n",
+    ],
     ["lone CRs count as breaks", "a\rb\r", "a\nb\n", { lineEnding: "\r", bom: false }, "a\rb\r"],
     ["a BOM only in the middle is text", "a\uFEFFb", "a\uFEFFb", { lineEnding: "\n", bom: false }, "a\uFEFFb"],
     ["empty", "", "", { lineEnding: "\n", bom: false }, ""],

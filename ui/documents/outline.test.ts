@@ -54,14 +54,31 @@ describe("extractOutline in a long document", () => {
 
   it("finds the same headings on the same lines as cutting the text into lines would, in random documents", () => {
     for (const { text: md } of randomDocuments(11, 300)) {
-      const found = extractOutline(md).map((entry): [string, number] => [md.split("\n")[entry.lineIndex], entry.lineIndex]);
+      const found = extractOutline(md).map((entry): [string, number] => [
+        md.split("\n")[entry.lineIndex],
+        entry.lineIndex,
+      ]);
       expect(found, JSON.stringify(md)).toEqual(cutIntoLines(md));
     }
   });
 });
 
 describe("jump positions", () => {
-  const story = ["# Story", "", "text", "Underlined", "---", "", "## Part", "- item", "---", "```", "# code", "```", "end"].join("\n");
+  const story = [
+    "# Story",
+    "",
+    "text",
+    "Underlined",
+    "---",
+    "",
+    "## Part",
+    "- item",
+    "---",
+    "```",
+    "# code",
+    "```",
+    "end",
+  ].join("\n");
 
   it.each([
     ["the line of a heading: that heading", 0, { line: 0, id: "story" }, { line: 3, id: "underlined" }],

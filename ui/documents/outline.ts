@@ -125,7 +125,10 @@ export interface HeadingMark {
  * from its text, counting repeats as the preview does.
  */
 function* headingMarks(markdown: string): Generator<HeadingMark> {
-  const lines = markdown.replace(/^\uFEFF/, "").split("\n").map((line) => line.replace(/\r$/, ""));
+  const lines = markdown
+    .replace(/^\uFEFF/, "")
+    .split("\n")
+    .map((line) => line.replace(/\r$/, ""));
   const seen = new Map<string, number>();
   let fence: string | null = null;
   for (let index = 0; index < lines.length; index++) {

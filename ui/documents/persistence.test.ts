@@ -1,11 +1,5 @@
 import { DEFAULT_KEYBINDINGS } from "../preferences/keybindings";
-import {
-  STORAGE_KEYS,
-  createStateWriter,
-  readInteger,
-  readStoredState,
-  type StorageKey,
-} from "./persistence";
+import { STORAGE_KEYS, createStateWriter, readInteger, readStoredState, type StorageKey } from "./persistence";
 
 function storageOf(entries: Partial<Record<StorageKey, string>>): Pick<Storage, "getItem"> {
   return { getItem: (key) => entries[key as StorageKey] ?? null };
@@ -54,7 +48,10 @@ describe("readStoredState", () => {
     };
     const state = readStoredState(
       storageOf({
-        "quillory-open-files": JSON.stringify([{ ...tab, id: "welcome", path: null, content: "", isWelcome: true }, tab]),
+        "quillory-open-files": JSON.stringify([
+          { ...tab, id: "welcome", path: null, content: "", isWelcome: true },
+          tab,
+        ]),
         "quillory-active-file-index": "1",
         "quillory-preview": "false",
         "quillory-toc": "false",
@@ -100,21 +97,86 @@ describe("readStoredState", () => {
   it.each<[string, Partial<Record<StorageKey, string>>, (s: ReturnType<typeof readStoredState>) => unknown, unknown]>([
     ["unreadable tab JSON gives no tabs", { "quillory-open-files": "[{" }, (s) => s.openFiles, []],
     ["a tab list that is not a list gives no tabs", { "quillory-open-files": '{"id":"x"}' }, (s) => s.openFiles, []],
-    ["unreadable recent JSON gives an empty list", { "quillory-recent-files": "nope" }, (s) => s.preferences.recentFiles, []],
-    ["non-string recent entries are dropped", { "quillory-recent-files": '["/a.md", 3, null]' }, (s) => s.preferences.recentFiles, ["/a.md"]],
-    ["non-string spelling languages are dropped", { "quillory-spelling-languages": '["de_DE", 3]' }, (s) => s.preferences.spellingLanguages, ["de_DE"]],
-    ["unreadable spelling languages give none", { "quillory-spelling-languages": "de_DE" }, (s) => s.preferences.spellingLanguages, []],
-    ["unreadable bindings give the defaults", { "quillory-keybindings": "{" }, (s) => s.preferences.keybindings, DEFAULT_KEYBINDINGS],
-    ["a bindings array gives the defaults", { "quillory-keybindings": "[]" }, (s) => s.preferences.keybindings, DEFAULT_KEYBINDINGS],
-    ["a stored Mod+L outline becomes Mod+Shift+E", { "quillory-keybindings": '{"toggleToc":{"key":"l","mod":true}}' }, (s) => s.preferences.keybindings.toggleToc, DEFAULT_KEYBINDINGS.toggleToc],
-    ["bindings stored before the exports had keys give them none", { "quillory-keybindings": '{"saveFile":{"key":"k","mod":true}}' }, (s) => [s.preferences.keybindings.exportHtml, s.preferences.keybindings.print], [null, null]],
-    ["a chord given to Export as HTML comes back", { "quillory-keybindings": '{"exportHtml":{"key":"h","mod":true,"alt":true}}' }, (s) => s.preferences.keybindings.exportHtml, { key: "h", mod: true, alt: true }],
-    ["a removed Save key stays removed", { "quillory-keybindings": '{"saveFile":null}' }, (s) => s.preferences.keybindings.saveFile, null],
-    ["an empty stored key gives the default", { "quillory-keybindings": '{"saveFile":{"key":"","mod":true}}' }, (s) => s.preferences.keybindings.saveFile, DEFAULT_KEYBINDINGS.saveFile],
-    ["a stored Mod+Shift+L outline stays", { "quillory-keybindings": '{"toggleToc":{"key":"l","mod":true,"shift":true}}' }, (s) => s.preferences.keybindings.toggleToc, { key: "l", mod: true, shift: true }],
+    [
+      "unreadable recent JSON gives an empty list",
+      { "quillory-recent-files": "nope" },
+      (s) => s.preferences.recentFiles,
+      [],
+    ],
+    [
+      "non-string recent entries are dropped",
+      { "quillory-recent-files": '["/a.md", 3, null]' },
+      (s) => s.preferences.recentFiles,
+      ["/a.md"],
+    ],
+    [
+      "non-string spelling languages are dropped",
+      { "quillory-spelling-languages": '["de_DE", 3]' },
+      (s) => s.preferences.spellingLanguages,
+      ["de_DE"],
+    ],
+    [
+      "unreadable spelling languages give none",
+      { "quillory-spelling-languages": "de_DE" },
+      (s) => s.preferences.spellingLanguages,
+      [],
+    ],
+    [
+      "unreadable bindings give the defaults",
+      { "quillory-keybindings": "{" },
+      (s) => s.preferences.keybindings,
+      DEFAULT_KEYBINDINGS,
+    ],
+    [
+      "a bindings array gives the defaults",
+      { "quillory-keybindings": "[]" },
+      (s) => s.preferences.keybindings,
+      DEFAULT_KEYBINDINGS,
+    ],
+    [
+      "a stored Mod+L outline becomes Mod+Shift+E",
+      { "quillory-keybindings": '{"toggleToc":{"key":"l","mod":true}}' },
+      (s) => s.preferences.keybindings.toggleToc,
+      DEFAULT_KEYBINDINGS.toggleToc,
+    ],
+    [
+      "bindings stored before the exports had keys give them none",
+      { "quillory-keybindings": '{"saveFile":{"key":"k","mod":true}}' },
+      (s) => [s.preferences.keybindings.exportHtml, s.preferences.keybindings.print],
+      [null, null],
+    ],
+    [
+      "a chord given to Export as HTML comes back",
+      { "quillory-keybindings": '{"exportHtml":{"key":"h","mod":true,"alt":true}}' },
+      (s) => s.preferences.keybindings.exportHtml,
+      { key: "h", mod: true, alt: true },
+    ],
+    [
+      "a removed Save key stays removed",
+      { "quillory-keybindings": '{"saveFile":null}' },
+      (s) => s.preferences.keybindings.saveFile,
+      null,
+    ],
+    [
+      "an empty stored key gives the default",
+      { "quillory-keybindings": '{"saveFile":{"key":"","mod":true}}' },
+      (s) => s.preferences.keybindings.saveFile,
+      DEFAULT_KEYBINDINGS.saveFile,
+    ],
+    [
+      "a stored Mod+Shift+L outline stays",
+      { "quillory-keybindings": '{"toggleToc":{"key":"l","mod":true,"shift":true}}' },
+      (s) => s.preferences.keybindings.toggleToc,
+      { key: "l", mod: true, shift: true },
+    ],
     ["an index naming no tab gives 0", { "quillory-active-file-index": "5" }, (s) => s.activeFileIndex, 0],
     ["an index that is no number gives 0", { "quillory-active-file-index": "x" }, (s) => s.activeFileIndex, 0],
-    ["an interval below one second is one second", { "quillory-autosave-interval": "0" }, (s) => s.preferences.autoSaveInterval, 1],
+    [
+      "an interval below one second is one second",
+      { "quillory-autosave-interval": "0" },
+      (s) => s.preferences.autoSaveInterval,
+      1,
+    ],
     ["a font with a unit reads its digits", { "quillory-font": "18px" }, (s) => s.preferences.fontSize, 18],
     ["a font that is no number gives the default", { "quillory-font": "big" }, (s) => s.preferences.fontSize, 16],
   ])("%s", (_, entries, pick, expected) => {
@@ -123,7 +185,14 @@ describe("readStoredState", () => {
 
   it("keeps a stored tab with missing fields and its text, and drops entries that cannot be tabs", () => {
     const state = readStoredState(
-      storageOf({ "quillory-open-files": JSON.stringify([null, 7, { path: "/x.md" }, { id: "/a.md", path: "/a.md", content: "draft" }]) }),
+      storageOf({
+        "quillory-open-files": JSON.stringify([
+          null,
+          7,
+          { path: "/x.md" },
+          { id: "/a.md", path: "/a.md", content: "draft" },
+        ]),
+      }),
     );
     expect(state.openFiles).toEqual([
       {
@@ -142,7 +211,13 @@ describe("readStoredState", () => {
 describe("tabs stored with a file's own line breaks", () => {
   it("come back with line feeds only, keeping the file's break and mark to write it back", () => {
     const stored = [
-      { id: "/c.md", path: "/c.md", content: "\uFEFF# T\r\nedit\r\n", lastSavedContent: "\uFEFF# T\r\n", hasUnsavedChanges: true },
+      {
+        id: "/c.md",
+        path: "/c.md",
+        content: "\uFEFF# T\r\nedit\r\n",
+        lastSavedContent: "\uFEFF# T\r\n",
+        hasUnsavedChanges: true,
+      },
       { id: "/l.md", path: "/l.md", content: "# L\n", lastSavedContent: "# L\n", hasUnsavedChanges: false },
     ];
     const [crlf, lf] = readStoredState(storageOf({ "quillory-open-files": JSON.stringify(stored) })).openFiles;

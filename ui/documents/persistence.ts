@@ -86,7 +86,11 @@ export function toOpenFile(value: unknown): OpenFile | null {
   };
   const version = v.diskVersion as Record<string, unknown> | null | undefined;
   if (version === null) tab.diskVersion = null;
-  else if (typeof version?.size === "number" && typeof version.modified === "number" && typeof version.hash === "string")
+  else if (
+    typeof version?.size === "number" &&
+    typeof version.modified === "number" &&
+    typeof version.hash === "string"
+  )
     tab.diskVersion = { size: version.size, modified: version.modified, hash: version.hash };
   if (typeof v.encoding === "string") tab.encoding = v.encoding;
   if (v.lineEnding === "\r\n" || v.lineEnding === "\r") tab.lineEnding = v.lineEnding;
@@ -99,7 +103,9 @@ export function toOpenFile(value: unknown): OpenFile | null {
 }
 
 /** What the tab list stores of a record: everything but its texts and the states of this run (loading, restored). */
-export function storedRecord(tab: OpenFile): Omit<OpenFile, "content" | "lastSavedContent" | "loading" | "restoredDraft"> {
+export function storedRecord(
+  tab: OpenFile,
+): Omit<OpenFile, "content" | "lastSavedContent" | "loading" | "restoredDraft"> {
   const { content: _content, lastSavedContent: _saved, loading: _loading, restoredDraft: _restored, ...rest } = tab;
   return rest;
 }
@@ -140,7 +146,10 @@ export interface StateWriter {
  * interface keeps running on its in-memory state, the last list that fitted
  * stays stored, and `onTabsNotKept` is called once so the user can be told.
  */
-export function createStateWriter(storage: Pick<Storage, "setItem" | "removeItem">, onTabsNotKept: () => void): StateWriter {
+export function createStateWriter(
+  storage: Pick<Storage, "setItem" | "removeItem">,
+  onTabsNotKept: () => void,
+): StateWriter {
   let told = false;
   return {
     write(key, value) {

@@ -58,14 +58,27 @@ describe("pictures", () => {
 
   it.each([
     ["clipboard", { kind: "clipboard" } as const, "addClipboardPicture", "Not a directory"],
-    ["pasted", { kind: "pasted", bytes: new Blob([new Uint8Array([137, 80, 78, 71])]) } as const, "addPicture", "Permission denied"],
-    ["file", { kind: "file", path: "/tmp/huge.png" } as const, "addPictureFile", "it takes 75 MB, more than the 64 MB a picture may take"],
-  ] as const)("a %s picture that cannot be saved is named with the reason and inserts nothing", async (_kind, picture, method, reason) => {
-    const { value, inserted, told } = host({ [method]: async () => Promise.reject(new Error(reason)) });
-    await addPictures(value, [picture]);
-    expect(told).toEqual([`The picture could not be saved: ${reason}`]);
-    expect(inserted).toEqual([]);
-  });
+    [
+      "pasted",
+      { kind: "pasted", bytes: new Blob([new Uint8Array([137, 80, 78, 71])]) } as const,
+      "addPicture",
+      "Permission denied",
+    ],
+    [
+      "file",
+      { kind: "file", path: "/tmp/huge.png" } as const,
+      "addPictureFile",
+      "it takes 75 MB, more than the 64 MB a picture may take",
+    ],
+  ] as const)(
+    "a %s picture that cannot be saved is named with the reason and inserts nothing",
+    async (_kind, picture, method, reason) => {
+      const { value, inserted, told } = host({ [method]: async () => Promise.reject(new Error(reason)) });
+      await addPictures(value, [picture]);
+      expect(told).toEqual([`The picture could not be saved: ${reason}`]);
+      expect(inserted).toEqual([]);
+    },
+  );
 
   it("saves an untitled document first, and inserts nothing when that is cancelled", async () => {
     const cancelled = host({ documentPath: () => null });
@@ -75,7 +88,10 @@ describe("pictures", () => {
     expect(cancelled.inserted).toEqual([]);
 
     const saved = host({ documentPath: () => null, saveActiveDocument: async () => "/notes/new.md" });
-    await addPictures(saved.value, [{ kind: "file", path: "/tmp/red.png" }, { kind: "file", path: "/tmp/blue.png" }]);
+    await addPictures(saved.value, [
+      { kind: "file", path: "/tmp/red.png" },
+      { kind: "file", path: "/tmp/blue.png" },
+    ]);
     expect(saved.value.addPictureFile).toHaveBeenCalledWith("/notes/new.md", "/tmp/red.png");
     expect(saved.inserted).toEqual(["![](assets/red.png)\n![](assets/blue.png)"]);
   });

@@ -9,14 +9,57 @@ const REGEX = opts({ regex: true });
 describe("findMatches with the toggles", () => {
   it.each([
     // text, term, options, [from, to] of each match
-    ["Cat cat CAT", "cat", PLAIN_FIND, [[0, 3], [4, 7], [8, 11]]],
+    [
+      "Cat cat CAT",
+      "cat",
+      PLAIN_FIND,
+      [
+        [0, 3],
+        [4, 7],
+        [8, 11],
+      ],
+    ],
     ["Cat cat CAT", "cat", CASE, [[4, 7]]],
-    ["cat concat cat_s cat.", "cat", WORD, [[0, 3], [17, 20]]],
+    [
+      "cat concat cat_s cat.",
+      "cat",
+      WORD,
+      [
+        [0, 3],
+        [17, 20],
+      ],
+    ],
     ["café cafés", "café", WORD, [[0, 4]]],
-    ["a1 b22 c333", String.raw`\d+`, REGEX, [[1, 2], [4, 6], [8, 11]]],
+    [
+      "a1 b22 c333",
+      String.raw`\d+`,
+      REGEX,
+      [
+        [1, 2],
+        [4, 6],
+        [8, 11],
+      ],
+    ],
     ["one\ntwo", "^t", REGEX, [[4, 5]]],
-    ["aaaa", "aa", PLAIN_FIND, [[0, 2], [1, 3], [2, 4]]],
-    ["aaaa", "aa", CASE, [[0, 2], [2, 4]]],
+    [
+      "aaaa",
+      "aa",
+      PLAIN_FIND,
+      [
+        [0, 2],
+        [1, 3],
+        [2, 4],
+      ],
+    ],
+    [
+      "aaaa",
+      "aa",
+      CASE,
+      [
+        [0, 2],
+        [2, 4],
+      ],
+    ],
     ["x", "^", REGEX, []],
     ["a.b axb", ".", CASE, [[1, 2]]],
   ] as const)("%j, %j with %j", (text, term, options, expected) => {

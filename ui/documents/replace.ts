@@ -32,7 +32,13 @@ export function expandReplacement(template: string, match: RegExpExecArray): str
 }
 
 /** What `match` becomes: the literal replacement, or the expanded template in regular-expression mode. */
-function replacementFor(text: string, match: Match, replacement: string, options: FindOptions, pattern: RegExp | null): string {
+function replacementFor(
+  text: string,
+  match: Match,
+  replacement: string,
+  options: FindOptions,
+  pattern: RegExp | null,
+): string {
   if (!options.regex || pattern === null) return replacement;
   pattern.lastIndex = match.from;
   const exec = pattern.exec(text);
@@ -69,7 +75,13 @@ export function replaceAll(text: string, term: string, replacement: string, opti
  * Replaces the match that starts at `at` or, when none does any more (the
  * text changed), the first one after it, else the first of all.
  */
-export function replaceOne(text: string, term: string, replacement: string, options: FindOptions, at: number): ReplaceResult {
+export function replaceOne(
+  text: string,
+  term: string,
+  replacement: string,
+  options: FindOptions,
+  at: number,
+): ReplaceResult {
   const found = findMatches(text, term, options);
   if (!found.ok) return found;
   const match = found.matches.find((m) => m.from >= at) ?? found.matches[0];

@@ -56,7 +56,11 @@ describe("breadcrumbs", () => {
       const line = lines[i].trim();
       if (line.startsWith("```")) inside = !inside;
       const match = line === "" || inside || line.startsWith("```") ? null : /^(#{1,6})\s+(.+)$/.exec(line);
-      if (match && match[1].length < level && match[2].replace(/[[\]*_`]/g, "").toLowerCase() !== "welcome to quillory") {
+      if (
+        match &&
+        match[1].length < level &&
+        match[2].replace(/[[\]*_`]/g, "").toLowerCase() !== "welcome to quillory"
+      ) {
         crumbs.push({ title: match[2].replace(/[[\]*_`]/g, ""), line: i });
         level = match[1].length;
       }
@@ -96,7 +100,14 @@ describe("counts", () => {
 
 describe("StatusBar", () => {
   it("shows the counts, the encoding and the saved state", () => {
-    render(<StatusBar markdown={"# T\nsome words"} breadcrumbs={[{ title: "T", line: 0 }]} hasUnsavedChanges={false} encoding="UTF-8" />);
+    render(
+      <StatusBar
+        markdown={"# T\nsome words"}
+        breadcrumbs={[{ title: "T", line: 0 }]}
+        hasUnsavedChanges={false}
+        encoding="UTF-8"
+      />,
+    );
     const bar = screen.getByTestId("status-bar");
     expect(bar).toHaveTextContent("2 Lines");
     expect(bar).toHaveTextContent("4 Words");
@@ -116,7 +127,15 @@ describe("StatusBar", () => {
       { title: "A", line: 0 },
       { title: "B", line: 7 },
     ];
-    render(<StatusBar markdown="" breadcrumbs={crumbs} onBreadcrumbClick={onBreadcrumbClick} hasUnsavedChanges encoding="UTF-8" />);
+    render(
+      <StatusBar
+        markdown=""
+        breadcrumbs={crumbs}
+        onBreadcrumbClick={onBreadcrumbClick}
+        hasUnsavedChanges
+        encoding="UTF-8"
+      />,
+    );
     expect(screen.getByTestId("save-state")).toHaveAttribute("title", "Unsaved changes");
     expect(screen.getByRole("navigation", { name: "Breadcrumbs" })).toHaveTextContent("AB");
     fireEvent.click(screen.getByRole("button", { name: "B" }));

@@ -113,7 +113,11 @@ export function tallySlice(tally: Tally, text: string, from: number, to: number)
 
 export function countsOf(tally: Tally): DocumentCounts {
   if (tally.first < 0) return { lines: 1, words: 0, characters: 0 };
-  return { lines: 1 + tally.breaks - tally.breaksSinceLast, words: tally.words, characters: tally.last - tally.first + 1 };
+  return {
+    lines: 1 + tally.breaks - tally.breaksSinceLast,
+    words: tally.words,
+    characters: tally.last - tally.first + 1,
+  };
 }
 
 export function documentCounts(markdown: string): DocumentCounts {

@@ -47,7 +47,8 @@ export interface EditingState {
 
 /** The editing state mirrored from the active record; a special tab or none edits nothing. */
 export function editingOf(tab: OpenFile | undefined): EditingState {
-  if (!tab || isSpecialTab(tab)) return { editorText: "", currentPath: null, lastSavedText: "", isDirty: false, activeLine: 0 };
+  if (!tab || isSpecialTab(tab))
+    return { editorText: "", currentPath: null, lastSavedText: "", isDirty: false, activeLine: 0 };
   return {
     editorText: tab.content,
     currentPath: tab.path,
@@ -75,7 +76,11 @@ function withActive(state: TabsState, update: (tab: OpenFile) => OpenFile): Tabs
 }
 
 /** Every document tab `match` picks, replaced by what `update` makes of it; the same state when none changed. */
-function withDocuments(state: TabsState, match: (tab: OpenFile) => boolean, update: (tab: OpenFile) => OpenFile): TabsState {
+function withDocuments(
+  state: TabsState,
+  match: (tab: OpenFile) => boolean,
+  update: (tab: OpenFile) => OpenFile,
+): TabsState {
   let changed = false;
   const openFiles = state.openFiles.map((tab) => {
     if (isSpecialTab(tab) || !match(tab)) return tab;
@@ -115,19 +120,25 @@ export function tabsReducer(state: TabsState, action: TabsAction): TabsState {
       // Lengths first: comparing a long text character by character is the exception.
       const changed = (t: OpenFile) => text.length !== t.lastSavedContent.length || text !== t.lastSavedContent;
       // Typed in: a text restored from its draft is the user's again, and autosave may write it.
-      return withActive(state, ({ restoredDraft: _restored, ...t }) => ({ ...t, content: text, hasUnsavedChanges: changed(t) }));
+      return withActive(state, ({ restoredDraft: _restored, ...t }) => ({
+        ...t,
+        content: text,
+        hasUnsavedChanges: changed(t),
+      }));
     }
     case "caretMoved": {
       const { line, selection } = action;
       const tab = activeTab(state);
       if (!tab || isSpecialTab(tab)) return state;
-      if (tab.activeLine === line && tab.selection.start === selection.start && tab.selection.end === selection.end) return state;
+      if (tab.activeLine === line && tab.selection.start === selection.start && tab.selection.end === selection.end)
+        return state;
       return withActive(state, (t) => ({ ...t, activeLine: line, selection: { ...selection } }));
     }
     case "caretPlaced": {
       const { selection } = action;
       const tab = activeTab(state);
-      if (!tab || isSpecialTab(tab) || (tab.selection.start === selection.start && tab.selection.end === selection.end)) return state;
+      if (!tab || isSpecialTab(tab) || (tab.selection.start === selection.start && tab.selection.end === selection.end))
+        return state;
       return withActive(state, (t) => ({ ...t, selection: { ...selection } }));
     }
     case "saved":

@@ -18,7 +18,10 @@ export function commonPrefixLength(a: string, b: string): number {
 export function commonSuffixLength(a: string, b: string, floor = 0): number {
   const max = Math.min(a.length, b.length) - floor;
   let n = 0;
-  while (n + BLOCK <= max && a.substring(a.length - n - BLOCK, a.length - n) === b.substring(b.length - n - BLOCK, b.length - n)) {
+  while (
+    n + BLOCK <= max &&
+    a.substring(a.length - n - BLOCK, a.length - n) === b.substring(b.length - n - BLOCK, b.length - n)
+  ) {
     n += BLOCK;
   }
   while (n < max && a.charCodeAt(a.length - n - 1) === b.charCodeAt(b.length - n - 1)) n++;

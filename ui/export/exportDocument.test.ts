@@ -25,7 +25,12 @@ function parse(html: string): Document {
 
 describe("exportHtml", () => {
   it.each([
-    ["the first heading, whatever its level", "<p>intro</p><h2>Second  <em>level</em></h2><h1>Later</h1>", "/notes/a.md", "Second level"],
+    [
+      "the first heading, whatever its level",
+      "<p>intro</p><h2>Second  <em>level</em></h2><h1>Later</h1>",
+      "/notes/a.md",
+      "Second level",
+    ],
     ["the file name without a heading", "<p>no heading</p>", "/notes/plan.md", "plan.md"],
     ["Untitled for an untitled document without a heading", "<p>x</p>", null, "Untitled"],
     ["a heading's text escaped", "<h1>a &lt;b&gt; &amp; c</h1>", "/a.md", "a <b> & c"],
@@ -73,7 +78,10 @@ describe("exportHtml", () => {
 
   it("keeps no web address when remote images are off, and its policy refuses any", async () => {
     const rendered = '<p><img src="https://example.org/p.png" alt="web"><img src="/abs/blue.png" alt="blue"></p>';
-    const html = await exportHtml("", "/a.md", { ...services(rendered, { "/abs/blue.png": PNG }), remoteImages: false });
+    const html = await exportHtml("", "/a.md", {
+      ...services(rendered, { "/abs/blue.png": PNG }),
+      remoteImages: false,
+    });
     const doc = parse(html);
     expect(html).not.toContain("example.org");
     const policy = doc.querySelector('meta[http-equiv="Content-Security-Policy"]')?.getAttribute("content") ?? "";
@@ -132,10 +140,14 @@ describe("embedFonts", () => {
 
   it("replaces each face's sources by its WOFF2 file as a data address, and leaves other rules alone", async () => {
     const read = (url: string) =>
-      url.endsWith("B.woff2") ? Promise.reject(new Error("gone")) : Promise.resolve(`data:font/woff2;base64,${url.length}`);
+      url.endsWith("B.woff2")
+        ? Promise.reject(new Error("gone"))
+        : Promise.resolve(`data:font/woff2;base64,${url.length}`);
     const out = await embedFonts(css, read);
-    expect(out).toContain(`src: url("data:font/woff2;base64,${"app://localhost/assets/A.woff2".length}") format("woff2")`);
-    expect(out).not.toContain("A.woff\")");
+    expect(out).toContain(
+      `src: url("data:font/woff2;base64,${"app://localhost/assets/A.woff2".length}") format("woff2")`,
+    );
+    expect(out).not.toContain('A.woff")');
     // A face whose file cannot be read, or that has no WOFF2 file, keeps its sources.
     expect(out).toContain("src: url(app://localhost/assets/B.woff2)");
     expect(out).toContain('src: url("C.ttf")');

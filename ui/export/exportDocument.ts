@@ -93,7 +93,11 @@ async function embedPictures(root: Element, pictures: Map<Element, string | null
   const read = new Map<string, Promise<string | null>>();
   for (const [img, path] of pictures) {
     if (path === null || !root.contains(img)) continue;
-    if (!read.has(path)) read.set(path, services.readPicture(path).catch(() => null));
+    if (!read.has(path))
+      read.set(
+        path,
+        services.readPicture(path).catch(() => null),
+      );
     const address = await read.get(path)!;
     if (address !== null && /^data:image\//.test(address)) img.setAttribute("src", address);
   }

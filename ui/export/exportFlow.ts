@@ -82,10 +82,16 @@ export class DocumentExports {
 
   /** Lays the document out in pages and shows the print dialog. */
   print(source: ExportSource): Promise<void> {
-    return this.once(PRINT_FAILED_TITLE, source, (onProgress) => this.host.print(source, onProgress).then(() => undefined));
+    return this.once(PRINT_FAILED_TITLE, source, (onProgress) =>
+      this.host.print(source, onProgress).then(() => undefined),
+    );
   }
 
-  private async once(failedTitle: string, source: ExportSource, work: (onProgress: (done: number) => void) => Promise<void>) {
+  private async once(
+    failedTitle: string,
+    source: ExportSource,
+    work: (onProgress: (done: number) => void) => Promise<void>,
+  ) {
     if (this.running) {
       await this.host.dialog.message(EXPORT_RUNNING_MESSAGE, { title: EXPORT_RUNNING_TITLE, kind: "info" });
       return;

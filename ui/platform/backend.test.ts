@@ -29,7 +29,12 @@ describe("call", () => {
 describe("the typed functions send the keys the backend decodes", () => {
   const version = { size: 1, modified: 2, hash: "h" };
   it.each<[string, () => Promise<unknown>, string, unknown]>([
-    ["a versioned write", () => diskFiles.write("/a.md", "x", version), "write_document", { path: "/a.md", content: "x", expected_version: version }],
+    [
+      "a versioned write",
+      () => diskFiles.write("/a.md", "x", version),
+      "write_document",
+      { path: "/a.md", content: "x", expected_version: version },
+    ],
     [
       "an encoded write that replaces whatever is there",
       () => diskFiles.writeEncoded("/a.md", "x", "UTF-16LE", null),
@@ -38,8 +43,18 @@ describe("the typed functions send the keys the backend decodes", () => {
     ],
     ["the settings text", () => settingsFile.save("{}"), "save_user_settings", { settings: "{}" }],
     ["a draft's removal", () => draftFiles.store("t1", null), "store_draft", { name: "t1", draft: null }],
-    ["a pasted picture", () => pictureFiles.add("/d/a.md", "p.png", "AAAA"), "add_picture", { document_path: "/d/a.md", name: "p.png", data: "AAAA" }],
-    ["a dropped picture", () => pictureFiles.addFile("/d/a.md", "/x/p.png"), "add_picture_file", { document_path: "/d/a.md", source: "/x/p.png" }],
+    [
+      "a pasted picture",
+      () => pictureFiles.add("/d/a.md", "p.png", "AAAA"),
+      "add_picture",
+      { document_path: "/d/a.md", name: "p.png", data: "AAAA" },
+    ],
+    [
+      "a dropped picture",
+      () => pictureFiles.addFile("/d/a.md", "/x/p.png"),
+      "add_picture_file",
+      { document_path: "/d/a.md", source: "/x/p.png" },
+    ],
   ])("%s", async (_, send, name, args) => {
     const sent: unknown[] = [];
     const stop = relay((cmd, a) => (sent.push([cmd, a]), { ok: true, value: null }));

@@ -124,7 +124,10 @@ export interface BridgeCalls {
   save_user_settings: { args: { settings: string }; answer: string };
   parse_markdown: { args: { content: string }; answer: string };
   read_document: { args: { path: string }; answer: VersionedText };
-  write_document: { args: { path: string; content: string; expected_version: DiskVersion | null }; answer: DiskVersion };
+  write_document: {
+    args: { path: string; content: string; expected_version: DiskVersion | null };
+    answer: DiskVersion;
+  };
   file_version: { args: { path: string }; answer: DiskVersion | null };
   open_encoded_file: { args: { path: string }; answer: VersionedText & { encoding: string } };
   save_encoded_file: {
@@ -143,7 +146,10 @@ export interface BridgeCalls {
   "plugin:dialog|open": { args: OpenDialogOptions; answer: string[] | string | null };
   "plugin:dialog|save": { args: SaveDialogOptions; answer: string | null };
   "plugin:dialog|ask": { args: MessageOptions & { message: string }; answer: boolean };
-  "plugin:dialog|choose": { args: MessageOptions & { message: string; buttons: readonly string[] }; answer: string | null };
+  "plugin:dialog|choose": {
+    args: MessageOptions & { message: string; buttons: readonly string[] };
+    answer: string | null;
+  };
   "plugin:dialog|message": { args: MessageOptions & { message: string }; answer: null };
   "plugin:app|version": { args: NoArgs; answer: string };
   "plugin:window|set_title": { args: { title: string }; answer: null };
@@ -159,7 +165,10 @@ export interface BridgeCalls {
   "plugin:files|watch": { args: { path: string }; answer: null };
   "plugin:files|unwatch": { args: { path: string }; answer: null };
   "plugin:menu|set_file_menu": { args: { sections: MenuItem[][] }; answer: null };
-  "plugin:export|pdf": { args: { html: string; path: string; links: { printed: string; target: string }[] }; answer: null };
+  "plugin:export|pdf": {
+    args: { html: string; path: string; links: { printed: string; target: string }[] };
+    answer: null;
+  };
   "plugin:export|print": { args: { html: string; links: { printed: string; target: string }[] }; answer: boolean };
   "plugin:export|job": { args: NoArgs; answer: { input: string; output: string; format: "html" | "pdf" } };
   "plugin:export|finish": { args: { error: string | null }; answer: null };

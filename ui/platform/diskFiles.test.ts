@@ -25,7 +25,12 @@ describe("readAnyText", () => {
 describe("the kinds of failure", () => {
   it.each<[string, unknown, boolean, boolean]>([
     ["a missing file", new BridgeError("No such file or directory (os error 2)", "not_found"), true, false],
-    ["a file changed since", new BridgeError("the file was changed on disk by another program", "changed_on_disk"), false, true],
+    [
+      "a file changed since",
+      new BridgeError("the file was changed on disk by another program", "changed_on_disk"),
+      false,
+      true,
+    ],
     ["another failure", new BridgeError("Permission denied (os error 13)", "failed"), false, false],
     ["an error with the host's text but no code", new Error("No such file or directory (os error 2)"), false, false],
   ])("tells %s by its code", (_, error, notFound, changed) => {

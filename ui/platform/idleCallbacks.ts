@@ -8,7 +8,8 @@
 /** How long a callback is told it may run. */
 export const IDLE_SLICE_MS = 8;
 
-type IdleHost = Pick<Window, "setTimeout" | "clearTimeout"> & Partial<Pick<Window, "requestIdleCallback" | "cancelIdleCallback">>;
+type IdleHost = Pick<Window, "setTimeout" | "clearTimeout"> &
+  Partial<Pick<Window, "requestIdleCallback" | "cancelIdleCallback">>;
 
 export function installIdleCallbacks(host: IdleHost): void {
   if (typeof host.requestIdleCallback === "function") return;

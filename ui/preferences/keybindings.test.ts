@@ -46,7 +46,11 @@ describe("DEFAULT_KEYBINDINGS", () => {
       "nextTab",
     ]);
     expect(DEFAULT_KEYBINDINGS.saveFileAs).toEqual({ key: "s", mod: true, shift: true });
-    expect([DEFAULT_KEYBINDINGS.exportHtml, DEFAULT_KEYBINDINGS.exportPdf, DEFAULT_KEYBINDINGS.print]).toEqual([null, null, null]);
+    expect([DEFAULT_KEYBINDINGS.exportHtml, DEFAULT_KEYBINDINGS.exportPdf, DEFAULT_KEYBINDINGS.print]).toEqual([
+      null,
+      null,
+      null,
+    ]);
   });
 });
 
@@ -69,25 +73,73 @@ describe("matchesBinding", () => {
   const apple = true;
   it.each<[string, KeyPress, string, boolean, boolean]>([
     ["Ctrl+P toggles the preview on Linux", press("p", "KeyP", { ctrlKey: true }), "togglePreview", linux, true],
-    ["Ctrl+Shift+P is not the preview chord", press("P", "KeyP", { ctrlKey: true, shiftKey: true }), "togglePreview", linux, false],
-    ["Ctrl+Shift+P opens the palette", press("P", "KeyP", { ctrlKey: true, shiftKey: true }), "commandPalette", linux, true],
+    [
+      "Ctrl+Shift+P is not the preview chord",
+      press("P", "KeyP", { ctrlKey: true, shiftKey: true }),
+      "togglePreview",
+      linux,
+      false,
+    ],
+    [
+      "Ctrl+Shift+P opens the palette",
+      press("P", "KeyP", { ctrlKey: true, shiftKey: true }),
+      "commandPalette",
+      linux,
+      true,
+    ],
     ["Super+P is neither", press("p", "KeyP", { metaKey: true }), "togglePreview", linux, false],
     ["Ctrl+Super+P is not Ctrl+P", press("p", "KeyP", { ctrlKey: true, metaKey: true }), "togglePreview", linux, false],
     ["Cmd+W closes on an Apple platform", press("w", "KeyW", { metaKey: true }), "closeTab", apple, true],
     ["Ctrl+W does nothing on an Apple platform", press("w", "KeyW", { ctrlKey: true }), "closeTab", apple, false],
-    ["Ctrl is not examined on an Apple platform", press("w", "KeyW", { metaKey: true, ctrlKey: true }), "closeTab", apple, true],
-    ["Ctrl+Shift+E toggles the outline", press("E", "KeyE", { ctrlKey: true, shiftKey: true }), "toggleToc", linux, true],
+    [
+      "Ctrl is not examined on an Apple platform",
+      press("w", "KeyW", { metaKey: true, ctrlKey: true }),
+      "closeTab",
+      apple,
+      true,
+    ],
+    [
+      "Ctrl+Shift+E toggles the outline",
+      press("E", "KeyE", { ctrlKey: true, shiftKey: true }),
+      "toggleToc",
+      linux,
+      true,
+    ],
     ["Ctrl+E is left to the editor", press("e", "KeyE", { ctrlKey: true }), "toggleToc", linux, false],
     ["Cyrillic layout: physical N creates a document", press("т", "KeyN", { ctrlKey: true }), "newFile", linux, true],
     ["Cyrillic layout: the comma key needs a comma", press("б", "Comma", { ctrlKey: true }), "settings", linux, false],
-    ["an unidentified key falls back to its physical key", press("Unidentified", "Comma", { ctrlKey: true }), "settings", linux, true],
-    ["an unidentified key matches no other", press("Unidentified", "Period", { ctrlKey: true }), "settings", linux, false],
+    [
+      "an unidentified key falls back to its physical key",
+      press("Unidentified", "Comma", { ctrlKey: true }),
+      "settings",
+      linux,
+      true,
+    ],
+    [
+      "an unidentified key matches no other",
+      press("Unidentified", "Period", { ctrlKey: true }),
+      "settings",
+      linux,
+      false,
+    ],
     ["the key producing a comma opens settings", press(",", "Slash", { ctrlKey: true }), "settings", linux, true],
     ["Ctrl+= zooms in", press("=", "Equal", { ctrlKey: true }), "zoomIn", linux, true],
-    ["Ctrl+Shift+= (a plus) does not zoom", press("+", "Equal", { ctrlKey: true, shiftKey: true }), "zoomIn", linux, false],
+    [
+      "Ctrl+Shift+= (a plus) does not zoom",
+      press("+", "Equal", { ctrlKey: true, shiftKey: true }),
+      "zoomIn",
+      linux,
+      false,
+    ],
     ["Alt must agree", press("s", "KeyS", { ctrlKey: true, altKey: true }), "saveFile", linux, false],
     ["Caps Lock letters still match", press("S", "KeyS", { ctrlKey: true }), "saveFile", linux, true],
-    ["Option must agree on an Apple platform", press("ß", "KeyS", { metaKey: true, altKey: true }), "saveFile", apple, false],
+    [
+      "Option must agree on an Apple platform",
+      press("ß", "KeyS", { metaKey: true, altKey: true }),
+      "saveFile",
+      apple,
+      false,
+    ],
     ["an unknown action never matches", press("s", "KeyS", { ctrlKey: true }), "nothing", linux, false],
   ])("%s", (_, event, action, isApple, expected) => {
     expect(matchesBinding(event, action, DEFAULT_KEYBINDINGS, isApple)).toBe(expected);
@@ -95,8 +147,18 @@ describe("matchesBinding", () => {
 
   it.each<[string, KeyPress, boolean, boolean]>([
     ["Super+Alt+S on Linux", press("s", "KeyS", { metaKey: true, altKey: true }), linux, true],
-    ["Cmd+Alt+S on an Apple platform (meta never matches there)", press("s", "KeyS", { metaKey: true, altKey: true }), apple, false],
-    ["Alt-produced character on Linux matches by code", press("ś", "KeyS", { metaKey: true, altKey: true }), linux, true],
+    [
+      "Cmd+Alt+S on an Apple platform (meta never matches there)",
+      press("s", "KeyS", { metaKey: true, altKey: true }),
+      apple,
+      false,
+    ],
+    [
+      "Alt-produced character on Linux matches by code",
+      press("ś", "KeyS", { metaKey: true, altKey: true }),
+      linux,
+      true,
+    ],
   ])("a binding with meta and alt: %s", (_, event, isApple, expected) => {
     const bindings = { saveFile: { key: "s", mod: false, alt: true, meta: true } };
     expect(matchesBinding(event, "saveFile", bindings, isApple)).toBe(expected);
@@ -120,13 +182,17 @@ describe("matchesBinding", () => {
 
   it("matches a chord given to a command that started without one", () => {
     const bindings = { ...DEFAULT_KEYBINDINGS, exportHtml: { key: "h", mod: true, alt: true } };
-    expect(matchesBinding(press("h", "KeyH", { ctrlKey: true, altKey: true }), "exportHtml", bindings, false)).toBe(true);
+    expect(matchesBinding(press("h", "KeyH", { ctrlKey: true, altKey: true }), "exportHtml", bindings, false)).toBe(
+      true,
+    );
     expect(matchesBinding(press("h", "KeyH", { ctrlKey: true }), "exportHtml", bindings, false)).toBe(false);
   });
 
   it("matches function keys and upper-case stored keys", () => {
     expect(matchesBinding(press("F5", "F5"), "help", { help: { key: "f5", mod: false } }, false)).toBe(true);
-    expect(matchesBinding(press("n", "KeyN", { ctrlKey: true }), "newFile", { newFile: { key: "N", mod: true } }, false)).toBe(true);
+    expect(
+      matchesBinding(press("n", "KeyN", { ctrlKey: true }), "newFile", { newFile: { key: "N", mod: true } }, false),
+    ).toBe(true);
   });
 });
 
@@ -165,9 +231,24 @@ describe("keyNameFromCode", () => {
 describe("recordBinding", () => {
   it.each<[string, KeyPress, boolean, unknown]>([
     ["Ctrl+S on Linux", press("s", "KeyS", { ctrlKey: true }), false, { key: "s", mod: true }],
-    ["Cmd+Shift+K on an Apple platform", press("K", "KeyK", { metaKey: true, shiftKey: true }), true, { key: "k", mod: true, shift: true }],
-    ["Ctrl alone is not mod on an Apple platform", press("k", "KeyK", { ctrlKey: true }), true, { key: "k", mod: false }],
-    ["Super+Alt+F5 on Linux", press("F5", "F5", { metaKey: true, altKey: true }), false, { key: "f5", mod: false, alt: true, meta: true }],
+    [
+      "Cmd+Shift+K on an Apple platform",
+      press("K", "KeyK", { metaKey: true, shiftKey: true }),
+      true,
+      { key: "k", mod: true, shift: true },
+    ],
+    [
+      "Ctrl alone is not mod on an Apple platform",
+      press("k", "KeyK", { ctrlKey: true }),
+      true,
+      { key: "k", mod: false },
+    ],
+    [
+      "Super+Alt+F5 on Linux",
+      press("F5", "F5", { metaKey: true, altKey: true }),
+      false,
+      { key: "f5", mod: false, alt: true, meta: true },
+    ],
     ["Cyrillic letter records the physical key", press("т", "KeyN", { ctrlKey: true }), false, { key: "n", mod: true }],
     ["an unbindable key", press("Enter", "Enter", { ctrlKey: true }), false, null],
   ])("%s", (_, event, apple, expected) => {
@@ -201,7 +282,6 @@ describe("actionLabel", () => {
     expect(actionLabel(id)).toBe(label);
   });
 });
-
 
 describe("pressedKey", () => {
   it.each([

@@ -63,7 +63,8 @@ export const text: SettingKind<string> = {
 export function integer(range: { min: number; max: number; step?: number }): NumberKind {
   return {
     ...range,
-    fromFile: (v) => (typeof v === "number" && Number.isFinite(v) ? clamp(Math.trunc(v), range.min, range.max) : undefined),
+    fromFile: (v) =>
+      typeof v === "number" && Number.isFinite(v) ? clamp(Math.trunc(v), range.min, range.max) : undefined,
     fromStorage: (raw, fallback) => {
       const value = raw === null ? NaN : Number.parseInt(raw, 10);
       return Number.isNaN(value) ? fallback : clamp(value, range.min, range.max);

@@ -79,7 +79,9 @@ describe("readSettingsFile", () => {
 
   it("takes null as a command left without a key, over a default chord as over none", () => {
     const held = { ...DEFAULT_KEYBINDINGS, exportPdf: { key: "e", mod: true, alt: true } };
-    const text = JSON.stringify({ keybindings: { saveFile: null, exportHtml: { key: "h", mod: true, alt: true }, exportPdf: null } });
+    const text = JSON.stringify({
+      keybindings: { saveFile: null, exportHtml: { key: "h", mod: true, alt: true }, exportPdf: null },
+    });
     const outcome = readSettingsFile(restored({ keybindings: held }), text);
     expect(outcome).toMatchObject({ ok: true, rejected: [] });
     if (!outcome.ok) return;
@@ -94,7 +96,9 @@ describe("readSettingsFile", () => {
 
   it("drops a binding entry that is not a chord and keeps the rest", () => {
     const empty = { key: "", mod: true };
-    const text = JSON.stringify({ keybindings: { newFile: "ctrl+n", openFile: { key: "y", mod: true }, print: empty } });
+    const text = JSON.stringify({
+      keybindings: { newFile: "ctrl+n", openFile: { key: "y", mod: true }, print: empty },
+    });
     const outcome = readSettingsFile(current, text);
     expect(outcome.ok).toBe(true);
     if (!outcome.ok) return;

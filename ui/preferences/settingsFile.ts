@@ -2,12 +2,7 @@
 // record held (what the file may not be trusted with is left out and told),
 // and the text it is written with. Talking to the backend happens elsewhere.
 
-import {
-  SAVED_SETTINGS_KEYS,
-  settingDefinition,
-  type SettingKey,
-  type UserSettings,
-} from "./userSettings";
+import { SAVED_SETTINGS_KEYS, settingDefinition, type SettingKey, type UserSettings } from "./userSettings";
 
 export interface RejectedValue {
   key: string;
@@ -15,8 +10,7 @@ export interface RejectedValue {
 }
 
 export type ParsedSettingsFile =
-  | { ok: true; values: Partial<UserSettings>; rejected: RejectedValue[] }
-  | { ok: false; reason: unknown };
+  { ok: true; values: Partial<UserSettings>; rejected: RejectedValue[] } | { ok: false; reason: unknown };
 
 function isPlainObject(value: unknown): value is Record<string, unknown> {
   return typeof value === "object" && value !== null && !Array.isArray(value);

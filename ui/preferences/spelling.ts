@@ -17,7 +17,12 @@ export function effectiveSpellingLanguages(stored: readonly string[], installed:
  * The languages after the user switched `tag` on or off, from the ones in
  * use: at least one stays, so switching off the last one does nothing.
  */
-export function toggleSpellingLanguage(current: readonly string[], tag: string, installed: SpellingDictionaries): string[] {
-  if (!current.includes(tag)) return installed.dictionaries.map((d) => d.tag).filter((t) => t === tag || current.includes(t));
+export function toggleSpellingLanguage(
+  current: readonly string[],
+  tag: string,
+  installed: SpellingDictionaries,
+): string[] {
+  if (!current.includes(tag))
+    return installed.dictionaries.map((d) => d.tag).filter((t) => t === tag || current.includes(t));
   return current.length > 1 ? current.filter((t) => t !== tag) : [...current];
 }

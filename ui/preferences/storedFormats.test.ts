@@ -7,7 +7,12 @@ import settingsFileFixture from "./fixtures/settings-file.json?raw";
 import { DEFAULT_KEYBINDINGS } from "./keybindings";
 import { applySettingsFile, parseSettingsFile, serializeSettings } from "./settingsFile";
 import { readStoredPreferences, storedText } from "./storedPreferences";
-import { DEFAULT_USER_SETTINGS, PREFERENCE_STORAGE_KEYS, STORED_SETTINGS_KEYS, type UserSettings } from "./userSettings";
+import {
+  DEFAULT_USER_SETTINGS,
+  PREFERENCE_STORAGE_KEYS,
+  STORED_SETTINGS_KEYS,
+  type UserSettings,
+} from "./userSettings";
 
 /**
  * A record with every preference of that version away from its default, as
@@ -36,7 +41,11 @@ const WRITTEN = {
 } satisfies Partial<UserSettings>;
 
 function expectBindings(read: UserSettings["keybindings"]) {
-  expect(read).toMatchObject({ newFile: null, help: { key: "f5", mod: false }, myMacro: { key: "m", mod: true, alt: true } });
+  expect(read).toMatchObject({
+    newFile: null,
+    help: { key: "f5", mod: false },
+    myMacro: { key: "m", mod: true, alt: true },
+  });
   expect(Object.keys(read)).toEqual([...Object.keys(DEFAULT_KEYBINDINGS), "myMacro"]);
 }
 

@@ -54,5 +54,4 @@ describe("numbers out of range", () => {
     expect(fromFile.rejected).toEqual([]);
     expect(readStoredPreferences(storageOf({ [PREFERENCE_STORAGE_KEYS[key]]: String(value) }))[key]).toBe(expected);
   });
-
 });

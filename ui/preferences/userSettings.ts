@@ -154,7 +154,13 @@ export const SETTINGS = defineSettings({
     kind: flag,
     default: false,
     stored: { key: "quillory-line-numbers", when: "page" },
-    page: { group: "editor", place: 2, label: "Line Numbers", subtitle: "Show numbers in the gutter", control: "switch" },
+    page: {
+      group: "editor",
+      place: 2,
+      label: "Line Numbers",
+      subtitle: "Show numbers in the gutter",
+      control: "switch",
+    },
   },
   /** The Welcome tab at start. */
   showWelcomeOnStartup: {

@@ -66,7 +66,12 @@ describe("PreviewPane", () => {
       // The previews as the render keeps them: each document's HTML once rendered.
       const recentPreviews = new RecentPreviews();
       const shown = (documentId: string, htmlContent: string) => {
-        recentPreviews.keep(documentId, { text: documentId, html: htmlContent, path: null, left: recentPreviews.get(documentId)?.left });
+        recentPreviews.keep(documentId, {
+          text: documentId,
+          html: htmlContent,
+          path: null,
+          left: recentPreviews.get(documentId)?.left,
+        });
         return pane({ htmlContent, documentId, recentPreviews });
       };
       const view = render(shown("a", A));
@@ -85,21 +90,37 @@ describe("PreviewPane", () => {
   });
 
   it("numbers repeated heading ids across blocks and keeps the renderer's own", async () => {
-    const view = render(pane({ htmlContent: "<h2>Intro</h2>\n<h2>Intro</h2>\n<h2 id=\"own\">Intro</h2>\n" }));
+    const view = render(pane({ htmlContent: '<h2>Intro</h2>\n<h2>Intro</h2>\n<h2 id="own">Intro</h2>\n' }));
     await waitFor(() => expect(content().querySelectorAll("h2")).toHaveLength(3));
     expect(Array.from(content().querySelectorAll("h2"), (h) => h.id)).toEqual(["intro", "intro-1", "own"]);
-    view.rerender(pane({ htmlContent: "<h2>Intro</h2>\n<h2>Intro</h2>\n<h2>Intro</h2>\n<h2 id=\"own\">Intro</h2>\n" }));
+    view.rerender(pane({ htmlContent: '<h2>Intro</h2>\n<h2>Intro</h2>\n<h2>Intro</h2>\n<h2 id="own">Intro</h2>\n' }));
     await waitFor(() => expect(content().querySelectorAll("h2")).toHaveLength(4));
     expect(Array.from(content().querySelectorAll("h2"), (h) => h.id)).toEqual(["intro", "intro-1", "intro-2", "own"]);
   });
 
   it.each([
     ["a sibling note", "other.md", { kind: "document", path: "/notes/other.md", anchor: null }],
-    ["a note's heading", "../docs/guide.markdown#setup", { kind: "document", path: "/docs/guide.markdown", anchor: "setup" }],
+    [
+      "a note's heading",
+      "../docs/guide.markdown#setup",
+      { kind: "document", path: "/docs/guide.markdown", anchor: "setup" },
+    ],
     ["another file", "data/report.pdf", { kind: "file", path: "/notes/data/report.pdf" }],
-    ["a note by its file: address", "file:///docs/guide.md#setup", { kind: "document", path: "/docs/guide.md", anchor: "setup" }],
-    ["a note by its file: address with a host", "file://localhost/docs/My%20note.md", { kind: "document", path: "/docs/My note.md", anchor: null }],
-    ["another file by its file: address", "file:///notes/data/report.pdf", { kind: "file", path: "/notes/data/report.pdf" }],
+    [
+      "a note by its file: address",
+      "file:///docs/guide.md#setup",
+      { kind: "document", path: "/docs/guide.md", anchor: "setup" },
+    ],
+    [
+      "a note by its file: address with a host",
+      "file://localhost/docs/My%20note.md",
+      { kind: "document", path: "/docs/My note.md", anchor: null },
+    ],
+    [
+      "another file by its file: address",
+      "file:///notes/data/report.pdf",
+      { kind: "file", path: "/notes/data/report.pdf" },
+    ],
   ])("hands on a link to %s", async (_, href, link) => {
     const onFollowLink = vi.fn();
     render(pane({ htmlContent: `<p><a href="${href}">go</a></p>`, documentPath: "/notes/today.md", onFollowLink }));
@@ -149,10 +170,11 @@ describe("PreviewPane", () => {
     const first = firstPath === pending.path ? "<h1>End</h1>" : "<h1>A</h1>";
     const view = render(pane({ htmlContent: first, documentPath: firstPath, pendingPlace: pending, onPlaceShown }));
     await waitFor(() => expect(content().querySelector("h1")).not.toBeNull());
-    view.rerender(pane({ htmlContent: "<h1>End</h1>", documentPath: "/notes/b.md", pendingPlace: pending, onPlaceShown }));
+    view.rerender(
+      pane({ htmlContent: "<h1>End</h1>", documentPath: "/notes/b.md", pendingPlace: pending, onPlaceShown }),
+    );
     await waitFor(() => expect(onPlaceShown).toHaveBeenCalled());
     rects.mockRestore();
     expect(screen.getByTestId("preview").scrollTop).toBe(600 - HEADING_MARGIN_PX);
   });
-
 });

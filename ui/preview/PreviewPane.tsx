@@ -128,7 +128,9 @@ function PreviewPane({
     const onClick = (event: Event) => {
       const mouse = event as MouseEvent;
       if (mouse.defaultPrevented || mouse.button !== 0) return;
-      const link = mouse.composedPath().find((node): node is HTMLAnchorElement => node instanceof Element && node.localName === "a");
+      const link = mouse
+        .composedPath()
+        .find((node): node is HTMLAnchorElement => node instanceof Element && node.localName === "a");
       const href = link?.getAttribute("href");
       if (href === null || href === undefined) return;
       const target = linkTarget(href, shownOptionsRef.current.documentPath);
@@ -203,9 +205,16 @@ function PreviewPane({
     >
       {/* Layout containment keeps anything the document positions as fixed inside the pane. */}
       {paused && (
-        <div role="status" className="m-8 flex items-center gap-4 rounded border border-border p-4 text-sm text-text-muted">
+        <div
+          role="status"
+          className="m-8 flex items-center gap-4 rounded border border-border p-4 text-sm text-text-muted"
+        >
           <span>{PREVIEW_PAUSED}</span>
-          <button type="button" onClick={onRenderAnyway} className="rounded-md bg-accent px-3 py-1 text-white transition-colors hover:bg-accent-hover">
+          <button
+            type="button"
+            onClick={onRenderAnyway}
+            className="rounded-md bg-accent px-3 py-1 text-white transition-colors hover:bg-accent-hover"
+          >
             {RENDER_ANYWAY}
           </button>
         </div>

@@ -29,14 +29,17 @@ export async function loadMermaidFrame(): Promise<Mermaid> {
   const frame = document.createElement("iframe");
   frame.setAttribute("aria-hidden", "true");
   frame.tabIndex = -1;
-  frame.style.cssText = "position:fixed;left:-100000px;top:0;width:1600px;height:1200px;border:0;visibility:hidden;pointer-events:none";
+  frame.style.cssText =
+    "position:fixed;left:-100000px;top:0;width:1600px;height:1200px;border:0;visibility:hidden;pointer-events:none";
   document.body.append(frame);
   const page = frame.contentDocument!;
   followRemotePolicy(page);
   page.documentElement.className = document.documentElement.className;
   page.body.className = document.body.className;
   const sheets: Promise<void>[] = [];
-  for (const sheet of document.head.querySelectorAll<HTMLLinkElement | HTMLStyleElement>('link[rel="stylesheet"], style')) {
+  for (const sheet of document.head.querySelectorAll<HTMLLinkElement | HTMLStyleElement>(
+    'link[rel="stylesheet"], style',
+  )) {
     const copy = page.importNode(sheet, true);
     if (copy instanceof HTMLLinkElement) sheets.push(loaded(copy).catch(() => undefined));
     page.head.append(copy);

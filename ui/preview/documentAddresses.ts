@@ -50,7 +50,10 @@ function folderOf(documentPath: string): string {
  * absolute. Null for other schemes, and for a relative address without a
  * document folder.
  */
-export function localPath(address: string, documentPath: string | null): { path: string; anchor: string | null } | null {
+export function localPath(
+  address: string,
+  documentPath: string | null,
+): { path: string; anchor: string | null } | null {
   let rest = address.trim();
   const hash = rest.indexOf("#");
   const anchor = hash >= 0 ? decode(rest.slice(hash + 1)) : null;
@@ -72,7 +75,8 @@ export function localPath(address: string, documentPath: string | null): { path:
 /** What following `href` in the document at `documentPath` should do. */
 export function linkTarget(href: string, documentPath: string | null): LinkTarget {
   const trimmed = href.trim();
-  if (trimmed.startsWith("#")) return trimmed.length > 1 ? { kind: "anchor", id: decode(trimmed.slice(1)) } : { kind: "none" };
+  if (trimmed.startsWith("#"))
+    return trimmed.length > 1 ? { kind: "anchor", id: decode(trimmed.slice(1)) } : { kind: "none" };
   if (EXTERNAL.test(trimmed)) return { kind: "external" };
   const local = localPath(trimmed, documentPath);
   if (!local) return { kind: "none" };

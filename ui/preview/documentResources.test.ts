@@ -59,7 +59,9 @@ describe("remote content", () => {
 
 describe("text direction", () => {
   it("lets paragraphs, list items, cells and headings follow their own text", () => {
-    const root = prepare('<h2>שלום</h2><p>مرحبا</p><ul><li>א</li></ul><table><tr><td>ب</td></tr></table><p dir="ltr">x</p>');
+    const root = prepare(
+      '<h2>שלום</h2><p>مرحبا</p><ul><li>א</li></ul><table><tr><td>ب</td></tr></table><p dir="ltr">x</p>',
+    );
     expect(Array.from(root.querySelectorAll("h2, p, li, td"), (e) => e.getAttribute("dir"))).toEqual([
       "auto",
       "auto",

@@ -69,7 +69,11 @@ export function loadDiagramsAhead(): void {
  * `isCurrent` turns false: a stale result is never shown, so drawing the
  * rest would be wasted.
  */
-export async function drawDiagrams(root: Element, isCurrent: () => boolean, theme: DiagramTheme = "dark"): Promise<Element[]> {
+export async function drawDiagrams(
+  root: Element,
+  isCurrent: () => boolean,
+  theme: DiagramTheme = "dark",
+): Promise<Element[]> {
   const blocks = Array.from(root.querySelectorAll("pre code.language-mermaid"));
   const frames: Element[] = [];
   if (blocks.length === 0) return frames;

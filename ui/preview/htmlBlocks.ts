@@ -6,11 +6,32 @@
 
 /** Elements that never have content, so never raise the nesting depth. */
 const VOID = new Set([
-  "area", "base", "br", "col", "embed", "hr", "img", "input", "link", "meta", "source", "track", "wbr",
+  "area",
+  "base",
+  "br",
+  "col",
+  "embed",
+  "hr",
+  "img",
+  "input",
+  "link",
+  "meta",
+  "source",
+  "track",
+  "wbr",
 ]);
 /** Elements whose content is text up to their closing tag, whatever it holds. */
 const RAW_TEXT = new Set([
-  "script", "style", "textarea", "title", "xmp", "iframe", "noembed", "noframes", "noscript", "plaintext",
+  "script",
+  "style",
+  "textarea",
+  "title",
+  "xmp",
+  "iframe",
+  "noembed",
+  "noframes",
+  "noscript",
+  "plaintext",
 ]);
 
 const TAG_NAME = /<\/?([a-zA-Z][^\s/>]*)/y;

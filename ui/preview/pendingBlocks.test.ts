@@ -10,7 +10,9 @@ function column(count: number, { top = 0, hidden = [] as number[], diagrams = []
     nodes: [],
     pending: true,
   }));
-  const spans = new Map<Block, Span | null>(blocks.map((block, i) => [block, hidden.includes(i) ? null : { top: top + i * 100, bottom: top + i * 100 + 100 }]));
+  const spans = new Map<Block, Span | null>(
+    blocks.map((block, i) => [block, hidden.includes(i) ? null : { top: top + i * 100, bottom: top + i * 100 + 100 }]),
+  );
   return { blocks, spanOf: (block: Block) => spans.get(block) ?? null };
 }
 
@@ -18,7 +20,13 @@ const numbers = (blocks: readonly Block[]) => blocks.map((b) => Number(/<p>(\d+)
 
 describe("takeBatch", () => {
   it.each([
-    ["the blocks in sight in document order, then the nearest around them", { top: 250, bottom: 480 }, 6, [], [2, 3, 4, 5, 1, 6]],
+    [
+      "the blocks in sight in document order, then the nearest around them",
+      { top: 250, bottom: 480 },
+      6,
+      [],
+      [2, 3, 4, 5, 1, 6],
+    ],
     ["no more than the batch size, nearest first", { top: 250, bottom: 480 }, 2, [], [2, 3]],
     ["below before above when below is nearer", { top: 290, bottom: 390 }, 4, [], [2, 3, 4, 1]],
     ["the near ones when none is in sight", { top: 1050, bottom: 1250 }, 5, [], [9, 8]],

@@ -8,8 +8,11 @@ vi.mock("../platform/bridge", () => ({
 }));
 
 const policies = (doc: Document) =>
-  Array.from(doc.head.querySelectorAll('meta[http-equiv="Content-Security-Policy"]'), (meta) => meta.getAttribute("content"));
-const told = () => invoke.mock.calls.filter(([cmd]) => cmd === "plugin:remote_content|set").map(([, args]) => args.allowed);
+  Array.from(doc.head.querySelectorAll('meta[http-equiv="Content-Security-Policy"]'), (meta) =>
+    meta.getAttribute("content"),
+  );
+const told = () =>
+  invoke.mock.calls.filter(([cmd]) => cmd === "plugin:remote_content|set").map(([, args]) => args.allowed);
 
 beforeEach(() => {
   invoke.mockReset();
@@ -21,7 +24,9 @@ describe("remote content", () => {
   it("is let through only once the host has been told the setting is on", async () => {
     let release = () => undefined as void;
     invoke.mockImplementation(() => new Promise((resolve) => (release = () => resolve(null))));
-    const { result, rerender } = renderHook(({ on }) => useRemoteContent(on), { initialProps: { on: null as boolean | null } });
+    const { result, rerender } = renderHook(({ on }) => useRemoteContent(on), {
+      initialProps: { on: null as boolean | null },
+    });
     expect(told()).toEqual([]);
     rerender({ on: true });
     expect(told()).toEqual([true]);

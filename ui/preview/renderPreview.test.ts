@@ -62,9 +62,13 @@ describe("math", () => {
       ["\\frac{once}{3}", false],
     ]);
     typeset.mockRestore();
-    const [inline, display] = [false, true].map((displayMode) => katex.renderToString("\\frac{once}{2}", { displayMode, throwOnError: false }));
+    const [inline, display] = [false, true].map((displayMode) =>
+      katex.renderToString("\\frac{once}{2}", { displayMode, throwOnError: false }),
+    );
     expect(inline).not.toBe(display);
-    expect(first).toBe(`${inline} ${display} ${inline} ${katex.renderToString("\\frac{once}{3}", { throwOnError: false })}`);
+    expect(first).toBe(
+      `${inline} ${display} ${inline} ${katex.renderToString("\\frac{once}{3}", { throwOnError: false })}`,
+    );
   });
 
   it("shows a formula KaTeX cannot parse in its error colour", () => {
@@ -74,7 +78,9 @@ describe("math", () => {
   it("keeps KaTeX's MathML through sanitizing and reads the text around formulas as HTML", async () => {
     const page = await show("<p>&lt;b&gt;x&lt;/b&gt; $y$</p>");
     expect(page.querySelector("p b")?.textContent).toBe("x");
-    expect(page.innerHTML).toContain('<semantics><mrow><mi>y</mi></mrow><annotation encoding="application/x-tex">y</annotation></semantics>');
+    expect(page.innerHTML).toContain(
+      '<semantics><mrow><mi>y</mi></mrow><annotation encoding="application/x-tex">y</annotation></semantics>',
+    );
     expect(page.querySelector(".katex-html")).not.toBeNull();
   });
 
@@ -116,7 +122,9 @@ describe("diagrams", () => {
   });
 
   it("cleans a drawing before it is enclosed, where cleaning cannot reach", async () => {
-    mermaidRender.mockResolvedValue({ svg: '<svg id="d"><g onclick="alert(1)"><script>alert(2)</script><text>A</text></g></svg>' });
+    mermaidRender.mockResolvedValue({
+      svg: '<svg id="d"><g onclick="alert(1)"><script>alert(2)</script><text>A</text></g></svg>',
+    });
     const page = await show('<pre><code class="language-mermaid">graph TD; A</code></pre>');
     const drawing = page.querySelector(".mermaid-rendered")!.shadowRoot!;
     expect(drawing.querySelector("text")?.textContent).toBe("A");
@@ -144,7 +152,10 @@ describe("diagrams", () => {
       '<pre><code class="language-mermaid">one</code></pre><pre><code class="language-mermaid">two</code></pre>',
     );
     expect(order).toEqual(["one start", "one end", "two start", "two end"]);
-    const ids = Array.from(page.querySelectorAll(".mermaid-rendered"), (frame) => frame.shadowRoot!.querySelector("svg")!.id);
+    const ids = Array.from(
+      page.querySelectorAll(".mermaid-rendered"),
+      (frame) => frame.shadowRoot!.querySelector("svg")!.id,
+    );
     expect(new Set(ids).size).toBe(2);
   });
 
@@ -201,7 +212,8 @@ describe("documents that try to run script stay inert", () => {
     expect(page.querySelector("img")).toHaveAttribute("src", "local-image://localhost/notes/pic.png?v=1");
     expect(page.querySelector(".md-container.md-container-note")).not.toBeNull();
     expect(page.querySelector("abbr")).toHaveAttribute("title", "Central Processing Unit");
-    for (const tag of ["sup", "sub", "ins", "mark", "del", "dl", "dt", "dd"]) expect(page.querySelector(tag)).not.toBeNull();
+    for (const tag of ["sup", "sub", "ins", "mark", "del", "dl", "dt", "dd"])
+      expect(page.querySelector(tag)).not.toBeNull();
     const box = page.querySelector("input")!;
     expect([box.type, box.disabled, box.checked]).toEqual(["checkbox", true, true]);
     expect(page.querySelector(".footnote-reference a")).toHaveAttribute("href", "#1");
@@ -262,7 +274,11 @@ describe("keeping unchanged blocks", () => {
   it("marks the element after an h2, h3, h4 or rule, across blocks and inside them, and clears stale marks", async () => {
     const content = document.createElement("div");
     const marked = () => Array.from(content.querySelectorAll(`[${FOLLOWS_BREAK}]`), (e) => e.textContent);
-    const shown = await update(content, [], "<h2>A</h2>\n<p>a</p>\n<h1>B</h1>\n<p>b</p>\n<blockquote>\n<h3>C</h3>\n<p>c</p>\n</blockquote>\n");
+    const shown = await update(
+      content,
+      [],
+      "<h2>A</h2>\n<p>a</p>\n<h1>B</h1>\n<p>b</p>\n<blockquote>\n<h3>C</h3>\n<p>c</p>\n</blockquote>\n",
+    );
     expect(marked()).toEqual(["a", "c"]);
     await update(content, shown, "<h5>A</h5>\n<p>a</p>\n<h4>B</h4>\n<p>b</p>\n");
     expect(marked()).toEqual(["b"]);
@@ -270,7 +286,11 @@ describe("keeping unchanged blocks", () => {
 
   it("processes a long document's blocks together yet each on its own, as if rendered one by one", async () => {
     const pieces = Array.from({ length: 60 }, (_, i) =>
-      i % 3 === 0 ? `<p>$x_{${i}}$ <b>bold</b></p>\n` : i % 3 === 1 ? `<h1>Part ${i}</h1>\n` : `<p>&lt;i&gt;${i}&lt;/i&gt; $y$</p>\n`,
+      i % 3 === 0
+        ? `<p>$x_{${i}}$ <b>bold</b></p>\n`
+        : i % 3 === 1
+          ? `<h1>Part ${i}</h1>\n`
+          : `<p>&lt;i&gt;${i}&lt;/i&gt; $y$</p>\n`,
     );
     const one = (await Promise.all(pieces.map(show))).map((page) => page.innerHTML).join("");
     expect((await show(pieces.join(""))).innerHTML).toBe(one);

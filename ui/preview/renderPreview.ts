@@ -155,7 +155,7 @@ export async function renderBlocks(
   const fresh = blocks.flatMap((block, at) => (typeof block === "string" ? [at] : []));
   const typeset = fresh.length <= TYPESET_AT_ONCE;
   let batch = FIRST_BATCH;
-  for (let done = 0; done < fresh.length; ) {
+  for (let done = 0; done < fresh.length;) {
     const started = performance.now();
     const at = fresh.slice(done, done + batch);
     // Kept for the next render to compare with as detached copies, so the
@@ -163,7 +163,10 @@ export async function renderBlocks(
     const pieceHtml = at.map((i) => detached(blocks[i] as string));
     const nodes = await processBatch(pieceHtml, isCurrent, options, typeset);
     at.forEach((i, k) => {
-      blocks[i] = typeset || !hasLateWork(pieceHtml[k]) ? { html: pieceHtml[k], nodes: nodes[k] } : { html: pieceHtml[k], nodes: nodes[k], pending: true };
+      blocks[i] =
+        typeset || !hasLateWork(pieceHtml[k])
+          ? { html: pieceHtml[k], nodes: nodes[k] }
+          : { html: pieceHtml[k], nodes: nodes[k], pending: true };
     });
     done += at.length;
     if (!isCurrent()) return null;
@@ -192,7 +195,11 @@ function markAround(nodes: readonly Node[]): void {
  * page shows has its nodes replaced there. False when the job went stale
  * first (nothing is changed then).
  */
-export async function finishBlocks(blocks: readonly Block[], isCurrent: () => boolean, options: ResourceOptions): Promise<boolean> {
+export async function finishBlocks(
+  blocks: readonly Block[],
+  isCurrent: () => boolean,
+  options: ResourceOptions,
+): Promise<boolean> {
   const nodes = await processBatch(
     blocks.map((block) => block.html),
     isCurrent,

@@ -32,10 +32,18 @@ const B = { line: 30, id: "b" };
 describe("scrolling the preview to a line's place", () => {
   it.each<[string, PreviewPlace, number]>([
     ["a heading's line: the heading at the top", { line: 10, lines: 50, above: A, below: B }, 1000 - HEADING_MARGIN_PX],
-    ["a line between two headings: in proportion, in the middle", { line: 15, lines: 50, above: A, below: B }, 1250 - 100],
+    [
+      "a line between two headings: in proportion, in the middle",
+      { line: 15, lines: 50, above: A, below: B },
+      1250 - 100,
+    ],
     ["a line after the last heading: towards the end", { line: 40, lines: 50, above: B, below: null }, 2500 - 100],
     ["a line before the first heading: from the start", { line: 5, lines: 50, above: null, below: A }, 500 - 100],
-    ["a heading the preview does not have: from the start", { line: 5, lines: 50, above: { line: 0, id: "gone" }, below: A }, 500 - 100],
+    [
+      "a heading the preview does not have: from the start",
+      { line: 5, lines: 50, above: { line: 0, id: "gone" }, below: A },
+      500 - 100,
+    ],
     ["a place at the very top", { line: 0, lines: 50, above: null, below: A }, 0],
   ])("%s", (_, place, top) => {
     const { scroller, content } = preview();

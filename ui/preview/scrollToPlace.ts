@@ -25,7 +25,9 @@ export function scrollToPlace(scroller: HTMLElement, content: Element, place: Pr
   }
   const belowTop = topOf(place.below?.id);
   const [fromLine, fromTop] = aboveTop !== null && place.above ? [place.above.line, aboveTop] : [0, 0];
-  const [toLine, toTop] = belowTop !== null && place.below ? [place.below.line, belowTop] : [place.lines, scroller.scrollHeight];
-  const top = toLine > fromLine ? fromTop + ((place.line - fromLine) / (toLine - fromLine)) * (toTop - fromTop) : fromTop;
+  const [toLine, toTop] =
+    belowTop !== null && place.below ? [place.below.line, belowTop] : [place.lines, scroller.scrollHeight];
+  const top =
+    toLine > fromLine ? fromTop + ((place.line - fromLine) / (toLine - fromLine)) * (toTop - fromTop) : fromTop;
   scroller.scrollTop = Math.max(0, top - scroller.clientHeight / 2);
 }

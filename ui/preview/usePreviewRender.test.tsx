@@ -17,7 +17,9 @@ beforeEach(() => {
   vi.useFakeTimers();
   answers.clear();
   invoke.mockReset();
-  invoke.mockImplementation((_cmd: string, { content }: { content: string }) => new Promise((resolve) => answers.set(content, resolve)));
+  invoke.mockImplementation(
+    (_cmd: string, { content }: { content: string }) => new Promise((resolve) => answers.set(content, resolve)),
+  );
 });
 
 afterEach(() => {
@@ -79,15 +81,40 @@ describe("usePreviewRender", () => {
   describe("a document entered again", () => {
     type Hook = ReturnType<typeof usePreviewRender>;
     const others = Array.from({ length: KEPT_PREVIEWS + 1 }, (_, i) => `other ${i}`);
-    it.each<[string, (hook: Hook, enter: (id: string, text: string) => Promise<void>) => Promise<void>, string, boolean]>([
-      ["with the text it was rendered from shows its HTML without asking", async (_, enter) => enter("b", "bee"), "alpha", false],
+    it.each<
+      [string, (hook: Hook, enter: (id: string, text: string) => Promise<void>) => Promise<void>, string, boolean]
+    >([
+      [
+        "with the text it was rendered from shows its HTML without asking",
+        async (_, enter) => enter("b", "bee"),
+        "alpha",
+        false,
+      ],
       ["with text changed meanwhile is rendered again", async (_, enter) => enter("b", "bee"), "alpha!", true],
-      ["after its tab was closed is rendered again", async (hook, enter) => (await enter("b", "bee"), act(() => hook.keepOnly(["b"]))), "alpha", true],
-      ["after more documents than are kept is rendered again", async (_, enter) => { for (const other of others) await enter(other, other); }, "alpha", true],
+      [
+        "after its tab was closed is rendered again",
+        async (hook, enter) => (await enter("b", "bee"), act(() => hook.keepOnly(["b"]))),
+        "alpha",
+        true,
+      ],
+      [
+        "after more documents than are kept is rendered again",
+        async (_, enter) => {
+          for (const other of others) await enter(other, other);
+        },
+        "alpha",
+        true,
+      ],
       [
         "left last, after it was shown again from what was kept, shows its HTML without asking",
         async (_, enter) => {
-          for (const [id, text] of [["b", "bee"], ["c", "sea"], ["a", "alpha"], ["d", "dee"]]) await enter(id, text);
+          for (const [id, text] of [
+            ["b", "bee"],
+            ["c", "sea"],
+            ["a", "alpha"],
+            ["d", "dee"],
+          ])
+            await enter(id, text);
         },
         "alpha",
         false,

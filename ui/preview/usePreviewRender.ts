@@ -51,7 +51,10 @@ export function usePreviewRender(
   /** Forgets the previews of every document but those in `open`. */
   keepOnly: (open: readonly string[]) => void;
 } {
-  const [preview, setPreview] = useState<{ html: string; path: string | null; document?: string; paused?: boolean }>({ html: "", path: null });
+  const [preview, setPreview] = useState<{ html: string; path: string | null; document?: string; paused?: boolean }>({
+    html: "",
+    path: null,
+  });
   // The shown document's HTML is kept among them.
   const [rendered] = useState(() => new RecentPreviews());
   const documentOfRef = useRef(documentOf);
@@ -75,34 +78,43 @@ export function usePreviewRender(
     [],
   );
 
-  const renderNow = useCallback((text: string) => {
-    cancelScheduled();
-    const request = ++latest.current;
-    const path = pathOfRef.current();
-    const document = documentOfRef.current();
-    if (text.length > LARGE_DOCUMENT_CHARS && !unpaused.current.has(document)) {
-      setPreview({ html: "", path, document, paused: true });
-      return;
-    }
-    const kept = document === undefined ? undefined : rendered.get(document);
-    if (document !== undefined && kept && kept.path === path && kept.text.length === text.length && kept.text === text) {
-      // The shown document's preview stays the latest, ahead of those left.
-      rendered.keep(document, kept);
-      setPreview({ html: kept.html, path, document });
-      return;
-    }
-    renderMarkdown(text).then(
-      (html) => {
-        if (request !== latest.current) return;
-        if (document !== undefined) rendered.keep(document, { text, html, path, left: rendered.get(document)?.left });
-        setPreview({ html, path, document });
-      },
-      (error: unknown) => {
-        console.error(PARSE_FAILED, error);
-        if (request === latest.current) setPreview({ html: renderErrorHtml(error), path, document });
-      },
-    );
-  }, [rendered]);
+  const renderNow = useCallback(
+    (text: string) => {
+      cancelScheduled();
+      const request = ++latest.current;
+      const path = pathOfRef.current();
+      const document = documentOfRef.current();
+      if (text.length > LARGE_DOCUMENT_CHARS && !unpaused.current.has(document)) {
+        setPreview({ html: "", path, document, paused: true });
+        return;
+      }
+      const kept = document === undefined ? undefined : rendered.get(document);
+      if (
+        document !== undefined &&
+        kept &&
+        kept.path === path &&
+        kept.text.length === text.length &&
+        kept.text === text
+      ) {
+        // The shown document's preview stays the latest, ahead of those left.
+        rendered.keep(document, kept);
+        setPreview({ html: kept.html, path, document });
+        return;
+      }
+      renderMarkdown(text).then(
+        (html) => {
+          if (request !== latest.current) return;
+          if (document !== undefined) rendered.keep(document, { text, html, path, left: rendered.get(document)?.left });
+          setPreview({ html, path, document });
+        },
+        (error: unknown) => {
+          console.error(PARSE_FAILED, error);
+          if (request === latest.current) setPreview({ html: renderErrorHtml(error), path, document });
+        },
+      );
+    },
+    [rendered],
+  );
 
   const renderSoon = useCallback(
     (text: string) => {

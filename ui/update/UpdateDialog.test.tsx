@@ -8,7 +8,14 @@ const services = vi.hoisted(() => ({
 }));
 vi.mock("../platform/backend", () => services);
 
-const update: UpdateInfo = { rid: 7, version: "1.1.0", currentVersion: "1.0.3", notes: "Line one\nLine two", date: null, rawJson: {} };
+const update: UpdateInfo = {
+  rid: 7,
+  version: "1.1.0",
+  currentVersion: "1.0.3",
+  notes: "Line one\nLine two",
+  date: null,
+  rawJson: {},
+};
 
 /** A promise the test settles by hand. */
 function deferred<T>() {
@@ -92,9 +99,13 @@ describe("UpdateDialog", () => {
   });
 
   it("shows a failed check with the report link and leaves the flag alone", async () => {
-    const { onAvailabilityChange } = open(Promise.reject(new Error("Could not fetch a valid release JSON from the remote")));
+    const { onAvailabilityChange } = open(
+      Promise.reject(new Error("Could not fetch a valid release JSON from the remote")),
+    );
     await screen.findByText("Update failed");
-    expect(screen.getByTestId("update-error")).toHaveTextContent("Could not fetch a valid release JSON from the remote");
+    expect(screen.getByTestId("update-error")).toHaveTextContent(
+      "Could not fetch a valid release JSON from the remote",
+    );
     const link = screen.getByRole("link", { name: "report it here" });
     expect(link).toHaveAttribute("href", "https://example.test/contact");
     expect(link).toHaveAttribute("target", "_blank");

@@ -31,7 +31,8 @@ function Muted({ children }: { children: ReactNode }) {
 }
 
 function DownloadProgress({ state }: { state: Extract<UpdatePhase, { phase: "downloading" }> }) {
-  const bytes = state.total > 0 ? `${formatBytes(state.downloaded)} of ${formatBytes(state.total)}` : UPDATE_TEXT.startingDownload;
+  const bytes =
+    state.total > 0 ? `${formatBytes(state.downloaded)} of ${formatBytes(state.total)}` : UPDATE_TEXT.startingDownload;
   const percent = state.progress === 0 ? UPDATE_TEXT.preparing : `${Math.round(state.progress)}%`;
   return (
     <>
@@ -242,7 +243,13 @@ export default function UpdateDialog({ onClose, onAvailabilityChange }: UpdateDi
           )}
         </header>
         <div className="flex flex-col items-center gap-4 px-6 py-6 text-center">
-          <PhaseBody state={state} contactUrl={contactUrl} onClose={onClose} onDownload={download} onRestart={restart} />
+          <PhaseBody
+            state={state}
+            contactUrl={contactUrl}
+            onClose={onClose}
+            onDownload={download}
+            onRestart={restart}
+          />
         </div>
       </div>
     </div>

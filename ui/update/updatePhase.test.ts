@@ -25,7 +25,11 @@ const downloading = run([{ type: "checked", update }, { type: "downloadStarted" 
 
 describe("reduceUpdate", () => {
   it("goes from checking to available, up-to-date or error", () => {
-    expect(run([{ type: "checked", update }])).toEqual({ phase: "available", version: "1.1.0", notes: "Faster\nSmaller" });
+    expect(run([{ type: "checked", update }])).toEqual({
+      phase: "available",
+      version: "1.1.0",
+      notes: "Faster\nSmaller",
+    });
     expect(run([{ type: "checked", update: { ...update, notes: null } }])).toMatchObject({ notes: "" });
     expect(run([{ type: "checked", update: null }])).toEqual({ phase: "up-to-date" });
     expect(run([{ type: "failed", message: "offline" }])).toEqual({ phase: "error", message: "offline" });

@@ -26,7 +26,7 @@ export function resizedTocWidth(width: number, delta: number): number {
  */
 export function resizedEditorWidthPct(pct: number, delta: number, available: number): number {
   if (available <= 0) return pct;
-  return clamp(((available * pct) / 100 + delta) / available * 100, EDITOR_WIDTH_PCT_MIN, EDITOR_WIDTH_PCT_MAX);
+  return clamp((((available * pct) / 100 + delta) / available) * 100, EDITOR_WIDTH_PCT_MIN, EDITOR_WIDTH_PCT_MAX);
 }
 
 export const zoomedIn = (fontSize: number) => Math.min(fontSize + FONT_SIZE_STEP, FONT_SIZE_MAX);

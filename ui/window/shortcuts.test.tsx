@@ -52,7 +52,12 @@ describe("dispatchShortcut", () => {
     ["Ctrl+Shift+E: outline", press("E", "KeyE", { ctrlKey: true, shiftKey: true }), false, ["toggleToc"]],
     ["Ctrl+B: left to the editor", press("b", "KeyB", { ctrlKey: true }), false, []],
     ["Ctrl+Alt+Z: zen", press("z", "KeyZ", { ctrlKey: true, altKey: true }), false, ["toggleZenMode"]],
-    ["Cmd+Alt+Shift+Z by code: zen", press("¸", "KeyZ", { metaKey: true, altKey: true, shiftKey: true }), true, ["toggleZenMode"]],
+    [
+      "Cmd+Alt+Shift+Z by code: zen",
+      press("¸", "KeyZ", { metaKey: true, altKey: true, shiftKey: true }),
+      true,
+      ["toggleZenMode"],
+    ],
     ["Ctrl+Z: left to the editor", press("z", "KeyZ", { ctrlKey: true }), false, []],
     ["plain letters pass", press("a", "KeyA"), false, []],
     ["Escape with nothing open passes", press("Escape", "Escape"), false, []],
@@ -74,13 +79,33 @@ describe("dispatchShortcut", () => {
   const ctrlAltH = { key: "h", mod: true, alt: true };
   const ctrlS = { key: "s", mod: true };
   it.each<[string, ShortcutContext["bindings"], ReturnType<typeof press>, string[]]>([
-    ["Export as HTML given Ctrl+Alt+H", { exportHtml: ctrlAltH }, press("h", "KeyH", { ctrlKey: true, altKey: true }), ["exportHtml"]],
+    [
+      "Export as HTML given Ctrl+Alt+H",
+      { exportHtml: ctrlAltH },
+      press("h", "KeyH", { ctrlKey: true, altKey: true }),
+      ["exportHtml"],
+    ],
     ["Print given F9", { print: { key: "f9", mod: false } }, press("F9", "F9"), ["print"]],
-    ["Export as PDF given Ctrl+S: Save, earlier in the list, keeps it", { exportPdf: ctrlS }, press("s", "KeyS", { ctrlKey: true }), ["saveFile"]],
-    ["Export as PDF given Ctrl+S with Save's key removed", { exportPdf: ctrlS, saveFile: null }, press("s", "KeyS", { ctrlKey: true }), ["exportPdf"]],
+    [
+      "Export as PDF given Ctrl+S: Save, earlier in the list, keeps it",
+      { exportPdf: ctrlS },
+      press("s", "KeyS", { ctrlKey: true }),
+      ["saveFile"],
+    ],
+    [
+      "Export as PDF given Ctrl+S with Save's key removed",
+      { exportPdf: ctrlS, saveFile: null },
+      press("s", "KeyS", { ctrlKey: true }),
+      ["exportPdf"],
+    ],
     ["Save's key removed: Ctrl+S passes", { saveFile: null }, press("s", "KeyS", { ctrlKey: true }), []],
     ["no key: a press the engine cannot name passes", {}, press("", ""), []],
-    ["an empty stored key: a press the engine cannot name passes", { print: { key: "", mod: false } }, press("", ""), []],
+    [
+      "an empty stored key: a press the engine cannot name passes",
+      { print: { key: "", mod: false } },
+      press("", ""),
+      [],
+    ],
   ])("%s", (_, rebound, event, expected) => {
     const { ctx, done } = context({ bindings: { ...DEFAULT_KEYBINDINGS, ...rebound } });
     expect(dispatchShortcut(event, ctx)).toBe(expected.length > 0);
@@ -102,10 +127,20 @@ describe("dispatchShortcut", () => {
   it("closes only the first open overlay on Escape, in priority order", () => {
     const { ctx, done, overlay } = context();
     const escape = () => press("Escape", "Escape");
-    ctx.escapeTargets = [overlay("help", true), overlay("palette", false), overlay("zen", false), overlay("find", true)];
+    ctx.escapeTargets = [
+      overlay("help", true),
+      overlay("palette", false),
+      overlay("zen", false),
+      overlay("find", true),
+    ];
     dispatchShortcut(escape(), ctx);
     expect(done).toEqual(["close help"]);
-    ctx.escapeTargets = [overlay("help", false), overlay("palette", false), overlay("zen", true), overlay("find", true)];
+    ctx.escapeTargets = [
+      overlay("help", false),
+      overlay("palette", false),
+      overlay("zen", true),
+      overlay("find", true),
+    ];
     dispatchShortcut(escape(), ctx);
     expect(done).toEqual(["close help", "close zen"]);
   });

@@ -6,7 +6,13 @@
 
 import { useEffect, useLayoutEffect, useRef } from "react";
 import { BINDABLE_COMMANDS, COMMANDS, type CommandId } from "../commands/registry";
-import { isRecordingShortcut, matchesBinding, pressedKey, type KeyPress, type StoredBinding } from "../preferences/keybindings";
+import {
+  isRecordingShortcut,
+  matchesBinding,
+  pressedKey,
+  type KeyPress,
+  type StoredBinding,
+} from "../preferences/keybindings";
 
 export interface EscapeTarget {
   isOpen: boolean;

@@ -26,7 +26,7 @@ export function useHostFileEvents(handlers: HostFileHandlers): void {
   useEffect(() => {
     let disposed = false;
     const removers: (() => void)[] = [];
-    const register = <T,>(event: string, handler: (payload: T) => void) => {
+    const register = <T>(event: string, handler: (payload: T) => void) => {
       listen<T>(event, handler).then(
         (remove) => (disposed ? remove() : removers.push(remove)),
         (error: unknown) => console.error(LISTEN_FAILED, event, error),

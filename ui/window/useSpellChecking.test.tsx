@@ -43,7 +43,10 @@ describe("useSpellChecking", () => {
   it("offers a dictionary installed meanwhile when asked again", async () => {
     const { result } = renderHook(() => useSpellChecking(true, []));
     await waitFor(() => expect(result.current.installed).toEqual(INSTALLED));
-    const withDutch = { ...INSTALLED, dictionaries: [...INSTALLED.dictionaries, { tag: "nl_NL", name: "Dutch (Netherlands)" }] };
+    const withDutch = {
+      ...INSTALLED,
+      dictionaries: [...INSTALLED.dictionaries, { tag: "nl_NL", name: "Dutch (Netherlands)" }],
+    };
     dictionaries.mockResolvedValue(withDutch);
     result.current.refresh();
     await waitFor(() => expect(result.current.installed).toEqual(withDutch));

@@ -41,11 +41,16 @@ export function useSpellChecking(enabled: boolean, stored: readonly string[]): S
   }, [asked]);
   const refresh = useCallback(() => setAsked((n) => n + 1), []);
 
-  const languages = useMemo(() => (installed ? effectiveSpellingLanguages(stored, installed) : []), [stored, installed]);
+  const languages = useMemo(
+    () => (installed ? effectiveSpellingLanguages(stored, installed) : []),
+    [stored, installed],
+  );
   const key = languages.join(" ");
   useEffect(() => {
     if (installed === null) return;
-    spelling.configure(enabled, key === "" ? [] : key.split(" ")).catch((error: unknown) => console.error(SPELLING_FAILED, error));
+    spelling
+      .configure(enabled, key === "" ? [] : key.split(" "))
+      .catch((error: unknown) => console.error(SPELLING_FAILED, error));
   }, [enabled, key, installed]);
 
   return { installed, languages, refresh };

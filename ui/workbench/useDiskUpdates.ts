@@ -21,11 +21,15 @@ export interface DiskUpdatesHost {
 
 export function useDiskUpdates({ tabs, dispatch, editorRef, selectionRef, renderSoon, settleNow }: DiskUpdatesHost) {
   const saved = useCallback(
-    (id: string, path: string, text: string, version: DiskVersion) => void dispatch({ type: "saved", id, path, text, version }),
+    (id: string, path: string, text: string, version: DiskVersion) =>
+      void dispatch({ type: "saved", id, path, text, version }),
     [dispatch],
   );
 
-  const noteDisk = useCallback((id: string, notice: DiskNotice) => void dispatch({ type: "diskNoticed", id, notice }), [dispatch]);
+  const noteDisk = useCallback(
+    (id: string, notice: DiskNotice) => void dispatch({ type: "diskNoticed", id, notice }),
+    [dispatch],
+  );
 
   const diskGone = useCallback((path: string) => void dispatch({ type: "diskGone", path }), [dispatch]);
 

@@ -64,7 +64,10 @@ describe("useDiskWatch", () => {
     expect(result.current.isUnchecked("/moved.md")).toBe(true);
     await vi.waitFor(() => expect(result.current.isUnchecked("/gone.md")).toBe(false));
     await vi.waitFor(() => expect(result.current.isUnchecked("/moved.md")).toBe(false));
-    expect(h.seen.filter((s) => !s.startsWith("settled")).sort()).toEqual(["gone /gone.md", "settle /moved.md: theirs"]);
+    expect(h.seen.filter((s) => !s.startsWith("settled")).sort()).toEqual([
+      "gone /gone.md",
+      "settle /moved.md: theirs",
+    ]);
     expect(calls.sort()).toEqual(["watch /gone.md", "watch /moved.md", "watch /same.md"]);
   });
 

@@ -68,7 +68,9 @@ export function useDiskWatch(openFiles: readonly OpenFile[], host: DiskWatchHost
           return;
         }
         // A tab still loading is checked by its own restore (drafts.ts).
-        const tabs = latest.current.tabs().openFiles.filter((tab) => tab.path === path && !isSpecialTab(tab) && !tab.loading);
+        const tabs = latest.current
+          .tabs()
+          .openFiles.filter((tab) => tab.path === path && !isSpecialTab(tab) && !tab.loading);
         if (tabs.length === 0) return;
         if (tabs.every((tab) => sameDiskContent(tab.diskVersion, now) && tab.diskNotice === undefined)) return;
         latest.current.settle(path, await readAnyText(path));

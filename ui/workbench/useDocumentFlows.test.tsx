@@ -22,7 +22,10 @@ describe("useDocumentFlows", () => {
     let recent = ["/old.md"];
     const state: DocumentState = {
       tabs: () => tabs,
-      editing: () => ({ text: tabs.openFiles[tabs.activeFileIndex]?.content ?? "", path: tabs.openFiles[tabs.activeFileIndex]?.path ?? null }),
+      editing: () => ({
+        text: tabs.openFiles[tabs.activeFileIndex]?.content ?? "",
+        path: tabs.openFiles[tabs.activeFileIndex]?.path ?? null,
+      }),
       commit: (s) => void (tabs = s),
       saved: vi.fn(),
       noteDisk: vi.fn(),
@@ -37,7 +40,11 @@ describe("useDocumentFlows", () => {
     expect(recent).toEqual(["/n.md", "/old.md"]);
 
     await flows.saveActiveDocument();
-    expect(calls).toHaveBeenLastCalledWith("write_document", { path: "/n.md", content: "# text", expected_version: version });
+    expect(calls).toHaveBeenLastCalledWith("write_document", {
+      path: "/n.md",
+      content: "# text",
+      expected_version: version,
+    });
     expect(state.saved).toHaveBeenCalledWith("/n.md", "/n.md", "# text", version);
 
     rerender();

@@ -109,8 +109,11 @@ export function useDocumentFlows(state: DocumentState): DocumentFlows {
         return write;
       },
       confirmOverwrite: async (name) =>
-        (await dialog.choose(fileChangedMessage(name), { title: FILE_CHANGED_TITLE, kind: "warning", buttons: FILE_CHANGED_BUTTONS })) ===
-        "Overwrite",
+        (await dialog.choose(fileChangedMessage(name), {
+          title: FILE_CHANGED_TITLE,
+          kind: "warning",
+          buttons: FILE_CHANGED_BUTTONS,
+        })) === "Overwrite",
       noteDisk: (id, notice) => latest.current.noteDisk(id, notice),
       folderExists: diskFiles.folderExists,
       autosaveFailuresShown: new Set(),

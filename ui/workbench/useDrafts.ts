@@ -21,7 +21,11 @@ export interface KeptDrafts extends Drafts {
  * `openFiles` is the rendered list; `currentTabs`, when given, gives the
  * list as it is at the moment the window closes.
  */
-export function useDrafts(store: DraftStore, openFiles: readonly OpenFile[], currentTabs?: () => readonly OpenFile[]): KeptDrafts {
+export function useDrafts(
+  store: DraftStore,
+  openFiles: readonly OpenFile[],
+  currentTabs?: () => readonly OpenFile[],
+): KeptDrafts {
   const storeRef = useRef(store);
   storeRef.current = store;
   const [problem, setProblem] = useState<string | null>(null);

@@ -9,7 +9,9 @@ describe("usePersistedTabs", () => {
   function setup(tabs = [createFileDocument("/a.md", "a")], index = 0) {
     const writer = createStateWriter(localStorage, () => undefined);
     const write = vi.spyOn(writer, "write");
-    const hook = renderHook(({ tabs, index }) => usePersistedTabs(writer, tabs, index), { initialProps: { tabs, index } });
+    const hook = renderHook(({ tabs, index }) => usePersistedTabs(writer, tabs, index), {
+      initialProps: { tabs, index },
+    });
     return { ...hook, write };
   }
 
@@ -18,7 +20,13 @@ describe("usePersistedTabs", () => {
     const { rerender } = setup([a]);
     expect(localStorage.getItem(STORAGE_KEYS.activeFileIndex)).toBe("0");
 
-    const edited = { ...a, content: "# A\nmore", hasUnsavedChanges: true, selection: { start: 3, end: 5 }, activeLine: 0 };
+    const edited = {
+      ...a,
+      content: "# A\nmore",
+      hasUnsavedChanges: true,
+      selection: { start: 3, end: 5 },
+      activeLine: 0,
+    };
     rerender({ tabs: [edited, createUntitledDocument(7), createSpecialTab("settings")], index: 1 });
     const stored = localStorage.getItem(STORAGE_KEYS.openFiles)!;
     expect(stored).not.toContain("# A");

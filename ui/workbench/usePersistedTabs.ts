@@ -25,11 +25,15 @@ export function usePersistedTabs(writer: StateWriter, openFiles: readonly OpenFi
 
   useEffect(() => {
     const tabs = serializeTabs(openFiles);
-    if (tabs !== written.current.tabs && writerRef.current.write(STORAGE_KEYS.openFiles, tabs)) written.current.tabs = tabs;
+    if (tabs !== written.current.tabs && writerRef.current.write(STORAGE_KEYS.openFiles, tabs))
+      written.current.tabs = tabs;
   }, [openFiles]);
 
   useEffect(() => {
-    if (activeFileIndex !== written.current.index && writerRef.current.write(STORAGE_KEYS.activeFileIndex, String(activeFileIndex)))
+    if (
+      activeFileIndex !== written.current.index &&
+      writerRef.current.write(STORAGE_KEYS.activeFileIndex, String(activeFileIndex))
+    )
       written.current.index = activeFileIndex;
   }, [activeFileIndex]);
 }

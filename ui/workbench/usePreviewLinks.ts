@@ -10,7 +10,10 @@ import type { FollowedLink } from "../preview/PreviewPane";
 export const REVEAL_FAILED = "Failed to reveal file:";
 
 /** `onEnteredAtHeading` is called once a document is shown with the caret put on the heading a link named. */
-export function usePreviewLinks(openLinkedDocument: (path: string, anchor?: string) => Promise<boolean>, onEnteredAtHeading: () => void) {
+export function usePreviewLinks(
+  openLinkedDocument: (path: string, anchor?: string) => Promise<boolean>,
+  onEnteredAtHeading: () => void,
+) {
   const onFollowLink = useCallback(
     (link: FollowedLink) => {
       if (link.kind === "file") {

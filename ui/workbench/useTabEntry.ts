@@ -23,7 +23,16 @@ export interface TabEntryHost {
 }
 
 /** Returns `enter`: applies an action that enters a tab, then loads it into the editor, and into the preview once painted. */
-export function useTabEntry({ tabs, dispatch, selectionRef, placeCaret, renderNow, renderAfterPaint, settleNow, showAt }: TabEntryHost) {
+export function useTabEntry({
+  tabs,
+  dispatch,
+  selectionRef,
+  placeCaret,
+  renderNow,
+  renderAfterPaint,
+  settleNow,
+  showAt,
+}: TabEntryHost) {
   const painted = useRef<{ frame: number; timer?: ReturnType<typeof setTimeout> }>({ frame: 0 });
   useEffect(
     () => () => {

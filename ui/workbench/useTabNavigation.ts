@@ -4,7 +4,13 @@
 
 import { useCallback } from "react";
 import type { Caret } from "../documents/caretPlacement";
-import { createSpecialTab, createUntitledDocument, isSpecialTab, type OpenFile, type SpecialKind } from "../documents/openFile";
+import {
+  createSpecialTab,
+  createUntitledDocument,
+  isSpecialTab,
+  type OpenFile,
+  type SpecialKind,
+} from "../documents/openFile";
 import { indexOfSpecial, nextTabIndex, previousTabIndex, type TabsState } from "../documents/tabModel";
 import { activeTab, type TabsAction } from "../documents/tabsReducer";
 

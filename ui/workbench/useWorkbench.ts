@@ -38,7 +38,18 @@ export function useWorkbench(initial: TabsState, options: WorkbenchOptions) {
   const editorRef = useRef<EditorHandle | null>(null);
   const selectionRef = useRef<Selection>(activeTab(initial)?.selection ?? { start: 0, end: 0 });
   const textNow = useCallback(() => editingOf(activeTab(tabs())).editorText, [tabs]);
-  const { previewHtml, previewPath, previewDocumentId, previewPaused, renderNow, renderSoon, renderAfterPaint, renderAnyway, recentPreviews, keepOnly } = usePreviewRender(
+  const {
+    previewHtml,
+    previewPath,
+    previewDocumentId,
+    previewPaused,
+    renderNow,
+    renderSoon,
+    renderAfterPaint,
+    renderAnyway,
+    recentPreviews,
+    keepOnly,
+  } = usePreviewRender(
     () => editingOf(activeTab(tabs())).currentPath,
     () => activeTab(tabs())?.id,
   );
@@ -46,8 +57,24 @@ export function useWorkbench(initial: TabsState, options: WorkbenchOptions) {
   const { breadcrumbs, showAt, followCaret } = useBreadcrumbs(textNow);
   const fontSize = useCallback(() => optionsRef.current.fontSize(), []);
   const placeCaret = useCaretPlacement({ editorRef, selectionRef, tabs, dispatch, fontSize });
-  const enter = useTabEntry({ tabs, dispatch, selectionRef, placeCaret, renderNow, renderAfterPaint, settleNow, showAt });
-  const { saved, noteDisk, reloadFromDisk, keepMyVersion, disk } = useDiskUpdates({ tabs, dispatch, editorRef, selectionRef, renderSoon, settleNow });
+  const enter = useTabEntry({
+    tabs,
+    dispatch,
+    selectionRef,
+    placeCaret,
+    renderNow,
+    renderAfterPaint,
+    settleNow,
+    showAt,
+  });
+  const { saved, noteDisk, reloadFromDisk, keepMyVersion, disk } = useDiskUpdates({
+    tabs,
+    dispatch,
+    editorRef,
+    selectionRef,
+    renderSoon,
+    settleNow,
+  });
   const navigation = useTabNavigation({ tabs, dispatch, enter, onLeaveDocument });
 
   /**

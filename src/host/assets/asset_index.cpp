@@ -100,8 +100,7 @@ Result<Asset> AssetIndex::serve(std::string_view raw_url_path) const {
   if (entry->size > 0) {
     const BrotliDecoderResult r = BrotliDecoderDecompress(entry->compressed_size, blob_ + entry->offset, &out_size,
                                                           reinterpret_cast<uint8_t*>(asset.bytes.data()));
-    if (r != BROTLI_DECODER_RESULT_SUCCESS || out_size != entry->size)
-      return Error{"asset is corrupt: " + asset.path};
+    if (r != BROTLI_DECODER_RESULT_SUCCESS || out_size != entry->size) return Error{"asset is corrupt: " + asset.path};
   }
   asset.content_type = content_type_for(asset.path, asset.bytes);
   return asset;

@@ -40,18 +40,19 @@ TEST_P(Serve, FindsTheEntryWithItsFallbacks) {
   EXPECT_EQ(r.value().content_type, c.content_type);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AssetIndex, Serve,
-    ::testing::Values(ServeCase{"/", "/index.html", "text/html"}, ServeCase{"", "/index.html", "text/html"},
-                      ServeCase{"/index.html", "/index.html", "text/html"},
-                      ServeCase{"/assets/index-abc.js", "/assets/index-abc.js", "text/javascript"},
-                      ServeCase{"/docs", "/docs.html", "text/html"}, ServeCase{"/docs/", "/docs.html", "text/html"},
-                      ServeCase{"/guide", "/guide/index.html", "text/html"},
-                      ServeCase{"/a%20b.md", "/a b.md", "text/markdown"},
-                      ServeCase{"/caf%C3%A9.png", "/caf\xC3\xA9.png", "image/png"},
-                      ServeCase{"/empty.txt", "/empty.txt", "text/plain"},
-                      ServeCase{"/no/such/page", "/index.html", "text/html"},
-                      ServeCase{"/../../etc/passwd", "/index.html", "text/html"}));
+INSTANTIATE_TEST_SUITE_P(AssetIndex, Serve,
+                         ::testing::Values(ServeCase{"/", "/index.html", "text/html"},
+                                           ServeCase{"", "/index.html", "text/html"},
+                                           ServeCase{"/index.html", "/index.html", "text/html"},
+                                           ServeCase{"/assets/index-abc.js", "/assets/index-abc.js", "text/javascript"},
+                                           ServeCase{"/docs", "/docs.html", "text/html"},
+                                           ServeCase{"/docs/", "/docs.html", "text/html"},
+                                           ServeCase{"/guide", "/guide/index.html", "text/html"},
+                                           ServeCase{"/a%20b.md", "/a b.md", "text/markdown"},
+                                           ServeCase{"/caf%C3%A9.png", "/caf\xC3\xA9.png", "image/png"},
+                                           ServeCase{"/empty.txt", "/empty.txt", "text/plain"},
+                                           ServeCase{"/no/such/page", "/index.html", "text/html"},
+                                           ServeCase{"/../../etc/passwd", "/index.html", "text/html"}));
 
 TEST(AssetIndex, AnswersTheDecompressedBytes) {
   auto r = site().index().serve("/assets/index-abc.js");

@@ -21,8 +21,7 @@ inline constexpr const char* kContentSecurityPolicy =
 
 // A picture is shown, never run: an SVG answered here may load nothing and
 // run no script even if something were to open it as a page.
-inline constexpr const char* kImagePolicy =
-    "default-src 'none'; style-src 'unsafe-inline'; img-src data:; sandbox";
+inline constexpr const char* kImagePolicy = "default-src 'none'; style-src 'unsafe-inline'; img-src data:; sandbox";
 
 struct SchemeAnswer {
   enum class Kind {

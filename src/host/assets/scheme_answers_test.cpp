@@ -47,13 +47,13 @@ TEST_P(InterfaceRequests, ServeTheAppsOwnHostOnly) {
 
 INSTANTIATE_TEST_SUITE_P(
     SchemeAnswers, InterfaceRequests,
-    ::testing::Values(InterfaceCase{"app://localhost/assets/app.css", Kind::kData, "body{}", "text/css"},
-                      InterfaceCase{"app://localhost/", Kind::kData, "<!doctype html><title>entry</title>", "text/html"},
-                      InterfaceCase{"app://localhost/no/such", Kind::kData, "<!doctype html><title>entry</title>",
-                                    "text/html"},
-                      InterfaceCase{"app://example.com/index.html", Kind::kNotFound, "unknown host", ""},
-                      InterfaceCase{"app:///index.html", Kind::kNotFound, "unknown host", ""},
-                      InterfaceCase{"not a uri", Kind::kNotFound, "unknown host", ""}));
+    ::testing::Values(
+        InterfaceCase{"app://localhost/assets/app.css", Kind::kData, "body{}", "text/css"},
+        InterfaceCase{"app://localhost/", Kind::kData, "<!doctype html><title>entry</title>", "text/html"},
+        InterfaceCase{"app://localhost/no/such", Kind::kData, "<!doctype html><title>entry</title>", "text/html"},
+        InterfaceCase{"app://example.com/index.html", Kind::kNotFound, "unknown host", ""},
+        InterfaceCase{"app:///index.html", Kind::kNotFound, "unknown host", ""},
+        InterfaceCase{"not a uri", Kind::kNotFound, "unknown host", ""}));
 
 TEST(SchemeAnswers, WithoutTheEntryDocumentAnUnknownPathIsNotFound) {
   const testing_support::AssetIndexFixture bare(std::vector<std::pair<std::string, std::string>>{{"/app.js", "x"}});

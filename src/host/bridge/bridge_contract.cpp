@@ -57,7 +57,8 @@ std::string bridge_contract_typescript() {
   out += "}\n";
 
   out += "\n/** The host services, each with the keys of its arguments. */\nexport interface HostServices {\n";
-  for (const ServiceSpec& spec : service_catalog()) out += "  " + property(spec.name) + ": " + key_union(spec.keys) + ";\n";
+  for (const ServiceSpec& spec : service_catalog())
+    out += "  " + property(spec.name) + ": " + key_union(spec.keys) + ";\n";
   out += "}\n";
   return out;
 }

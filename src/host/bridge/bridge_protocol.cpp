@@ -89,11 +89,14 @@ std::string relay_script() {
   return std::string(R"JS((() => {
   const handler = window.webkit.messageHandlers.)JS") +
          kHandler + R"JS(;
-  const REQUEST = )JS" + js_string_literal(kRequestName) +
+  const REQUEST = )JS" +
+         js_string_literal(kRequestName) +
          R"JS(;
-  const REPLY = )JS" + js_string_literal(kReplyName) +
+  const REPLY = )JS" +
+         js_string_literal(kReplyName) +
          R"JS(;
-  const FAILED = )JS" + js_string_literal(error_code_name(ErrorCode::kFailed)) +
+  const FAILED = )JS" +
+         js_string_literal(error_code_name(ErrorCode::kFailed)) +
          R"JS(;
   const reply = (detail) => document.dispatchEvent(new CustomEvent(REPLY, { detail }));
   document.addEventListener(REQUEST, (event) => {

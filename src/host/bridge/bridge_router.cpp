@@ -33,13 +33,9 @@ void settle_once(const std::shared_ptr<BridgeRouter::Settle>& settle, const Enco
   call(answer);
 }
 
-EncodedAnswer malformed() {
-  return {false, std::string(error_text::kMalformedRequest), ErrorCode::kMalformedRequest};
-}
+EncodedAnswer malformed() { return {false, std::string(error_text::kMalformedRequest), ErrorCode::kMalformedRequest}; }
 
-EncodedAnswer out_of_memory() {
-  return {false, error_text::out_of_memory("the request"), ErrorCode::kOutOfMemory};
-}
+EncodedAnswer out_of_memory() { return {false, error_text::out_of_memory("the request"), ErrorCode::kOutOfMemory}; }
 
 }  // namespace
 
@@ -56,8 +52,7 @@ void BridgeRouter::answer(std::string request, Settle settle_fn) noexcept {
   } catch (...) {
     try {
       settle_fn(out_of_memory());
-    } catch (...) {
-    }
+    } catch (...) {}
     return;
   }
   try {
@@ -68,11 +63,9 @@ void BridgeRouter::answer(std::string request, Settle settle_fn) noexcept {
       // Stays as it is if the work never finishes.
       auto answer = std::make_shared<EncodedAnswer>(
           EncodedAnswer{false, std::string(error_text::kDroppedCall), ErrorCode::kDroppedCall});
-      off_main_.run(
-          [answerer = std::get<RequestAnswerer>((*route)->decode_and_run), text = std::move(request), answer] {
-            *answer = answerer(text);
-          },
-          [settle, answer] { settle_once(settle, *answer); }, AtExit::kFinish);
+      off_main_.run([answerer = std::get<RequestAnswerer>((*route)->decode_and_run), text = std::move(request),
+                     answer] { *answer = answerer(text); },
+                    [settle, answer] { settle_once(settle, *answer); }, AtExit::kFinish);
       return;
     }
     std::optional<Request> call = read_request(request);

@@ -20,7 +20,9 @@ class QueuedOffMain : public OffMain {
   void run(std::function<void()> work, std::function<void()> done, AtExit at_exit) override {
     jobs.push_back({std::move(work), std::move(done), at_exit});
   }
-  void to_main(std::function<void()> task) override { jobs.push_back({[] {}, std::move(task), AtExit::kAbandon}); }
+  void to_main(std::function<void()> task) override {
+    jobs.push_back({[] {}, std::move(task), AtExit::kAbandon});
+  }
   void drain() {
     while (!jobs.empty()) {
       Job job = std::move(jobs.front());
@@ -28,8 +30,7 @@ class QueuedOffMain : public OffMain {
       on_worker = true;
       try {
         job.work();
-      } catch (...) {
-      }
+      } catch (...) {}
       on_worker = false;
       job.done();
     }
@@ -60,9 +61,8 @@ class BridgeRouterTest : public ::testing::Test {
                         r->resolve();
                       }),
                       RouteThread::kMain, Capability::kWindowGrant});
-    routes_.add_service("plugin:process|exit", [](const json&, const ReplyPtr&) {
-      throw std::runtime_error("cannot leave now");
-    });
+    routes_.add_service("plugin:process|exit",
+                        [](const json&, const ReplyPtr&) { throw std::runtime_error("cannot leave now"); });
     routes_.add_service("plugin:process|restart", [](const json&, const ReplyPtr&) { throw std::bad_alloc(); });
     routes_.add_service("plugin:dialog|ask", [this](const json&, const ReplyPtr& r) { held_ = r; });
     routes_.add_service("plugin:dialog|message", [](const json&, const ReplyPtr&) {});
@@ -130,16 +130,15 @@ INSTANTIATE_TEST_SUITE_P(
                   RouteThread::kWorker, ErrorCode::kInvalidArgs},
         // Services run on the main thread.
         RouteCase{R"({"id":1,"cmd":"plugin:app|name"})", true, R"("Quillory")", RouteThread::kMain},
-        RouteCase{R"({"id":1,"cmd":"plugin:dialog|confirm","args":{"message":[1],"a":2}})", true,
-                  R"({"message":[1]})", RouteThread::kMain},
+        RouteCase{R"({"id":1,"cmd":"plugin:dialog|confirm","args":{"message":[1],"a":2}})", true, R"({"message":[1]})",
+                  RouteThread::kMain},
         // Names nothing answers, and operations outside the window's grant.
         RouteCase{R"({"id":1,"cmd":"Open_file","args":{"path":"x"}})", false, "Command Open_file not found",
                   RouteThread::kMain, ErrorCode::kUnknownCommand},
         RouteCase{R"({"id":1,"cmd":"plugin:tray|new"})", false, "Command plugin:tray|new not found", RouteThread::kMain,
                   ErrorCode::kUnknownCommand},
         RouteCase{R"({"id":1,"cmd":"plugin:window|set_size"})", false,
-                  "Command plugin:window|set_size not allowed by ACL", RouteThread::kMain,
-                  ErrorCode::kNotAllowed},
+                  "Command plugin:window|set_size not allowed by ACL", RouteThread::kMain, ErrorCode::kNotAllowed},
         RouteCase{R"({"id":1,"cmd":"plugin:fs|read_file"})", false, "Command plugin:fs|read_file not allowed by ACL",
                   RouteThread::kMain, ErrorCode::kNotAllowed},
         // Malformed requests.
@@ -159,8 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A service that throws, or runs out of memory, fails its call only.
         RouteCase{R"({"id":1,"cmd":"plugin:process|exit"})", false, "cannot leave now", RouteThread::kMain},
         RouteCase{R"({"id":1,"cmd":"plugin:process|restart"})", false,
-                  "Not enough memory to answer plugin:process|restart", RouteThread::kMain,
-                  ErrorCode::kOutOfMemory},
+                  "Not enough memory to answer plugin:process|restart", RouteThread::kMain, ErrorCode::kOutOfMemory},
         // A service that lets its reply go unanswered still settles the call.
         RouteCase{R"({"id":1,"cmd":"plugin:dialog|message"})", false, "the host dropped the call without an answer",
                   RouteThread::kMain, ErrorCode::kDroppedCall}));
@@ -173,8 +171,9 @@ TEST_F(BridgeRouterTest, BackendCommandsRunOnTheWorkerAndMustFinishBeforeExit) {
                     }),
                     RouteThread::kWorker, Capability::kBackendCommand});
   Settled settled;
-  router_.answer(R"({"id":1,"cmd":"read_dir","args":{"path":"/"}})",
-                 [&](const EncodedAnswer& a) { settled = {a.ok, a.text, a.code, settled.count + 1}; });
+  router_.answer(R"({"id":1,"cmd":"read_dir","args":{"path":"/"}})", [&](const EncodedAnswer& a) {
+    settled = {a.ok, a.text, a.code, settled.count + 1};
+  });
   ASSERT_EQ(off_main_.jobs.size(), 1u);
   EXPECT_EQ(off_main_.jobs.front().at_exit, AtExit::kFinish);
   EXPECT_EQ(settled.count, 0);
@@ -185,8 +184,9 @@ TEST_F(BridgeRouterTest, BackendCommandsRunOnTheWorkerAndMustFinishBeforeExit) {
 
 TEST_F(BridgeRouterTest, AServiceMayAnswerLaterAndOnlyOnce) {
   Settled settled;
-  router_.answer(R"({"id":1,"cmd":"plugin:dialog|ask"})",
-                 [&](const EncodedAnswer& a) { settled = {a.ok, a.text, a.code, settled.count + 1}; });
+  router_.answer(R"({"id":1,"cmd":"plugin:dialog|ask"})", [&](const EncodedAnswer& a) {
+    settled = {a.ok, a.text, a.code, settled.count + 1};
+  });
   EXPECT_EQ(settled.count, 0);
   ASSERT_TRUE(held_);
   held_->resolve(true);
@@ -198,9 +198,8 @@ TEST_F(BridgeRouterTest, AServiceMayAnswerLaterAndOnlyOnce) {
 }
 
 TEST_F(BridgeRouterTest, AWorkerRouteThatThrowsStillSettlesTheCall) {
-  routes_.add(Route{"read_dir", RequestAnswerer([](std::string_view) -> EncodedAnswer {
-                      throw std::runtime_error("lost");
-                    }),
+  routes_.add(Route{"read_dir",
+                    RequestAnswerer([](std::string_view) -> EncodedAnswer { throw std::runtime_error("lost"); }),
                     RouteThread::kWorker, Capability::kBackendCommand});
   const auto [settled, waited] = answer(R"({"id":1,"cmd":"read_dir"})");
   EXPECT_TRUE(waited);

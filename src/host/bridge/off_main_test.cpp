@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <optional>
 #include <chrono>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -71,8 +71,7 @@ TEST(WorkerPool, LeavingWaitsForWorkThatMustFinish) {
   }
   EXPECT_TRUE(finished);
   // The answer of work done while leaving is not for anyone.
-  while (g_main_context_iteration(nullptr, FALSE)) {
-  }
+  while (g_main_context_iteration(nullptr, FALSE)) {}
 }
 
 TEST(RunOffMain, AnExceptionBecomesTheResultsError) {

@@ -77,9 +77,8 @@ void RouteTable::dispatch(std::string_view name, const nlohmann::json& args, con
 
 void add_backend_commands(RouteTable& table, const AppHandle& app) {
   for (std::string_view name : backend_command_names())
-    table.add(Route{std::string(name), RequestAnswerer([app](std::string_view request) {
-                      return answer_request(app, request);
-                    }),
+    table.add(Route{std::string(name),
+                    RequestAnswerer([app](std::string_view request) { return answer_request(app, request); }),
                     RouteThread::kWorker, Capability::kBackendCommand});
 }
 

@@ -60,8 +60,7 @@ class DialogPresenter {
   virtual void show_message(const MessageDialogOptions& options, std::function<void(bool)> done) = 0;
   // The index of the chosen button; nothing when the dialog was dismissed
   // (Escape or the window's close button).
-  virtual void ask_choice(const ChoiceDialogOptions& options,
-                          std::function<void(std::optional<std::size_t>)> done) = 0;
+  virtual void ask_choice(const ChoiceDialogOptions& options, std::function<void(std::optional<std::size_t>)> done) = 0;
 };
 
 // A file-name pattern matching `extension` in any letter case

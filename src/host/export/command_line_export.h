@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "host/startup/cli.h"
 #include "host/bridge/route_table.h"
+#include "host/startup/cli.h"
 
 namespace quillory {
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "commands/error_texts.h"
+#include "host/bridge/service_args.h"
 #include "host/export/paged_output.h"
 #include "host/export/print_dialog.h"
-#include "host/bridge/service_args.h"
 
 namespace quillory {
 namespace {
@@ -28,7 +28,9 @@ void check_output(const std::string& path) {
   const bool exists = ::stat(path.c_str(), &status) == 0;
   if (!exists && errno != ENOENT) throw std::runtime_error(path + ": " + std::strerror(errno));
   const std::string folder = std::filesystem::path(path).parent_path();
-  const int refused = exists ? (S_ISDIR(status.st_mode) ? EISDIR : ::access(path.c_str(), W_OK) == 0 ? 0 : errno)
+  const int refused = exists ? (S_ISDIR(status.st_mode)             ? EISDIR
+                                : ::access(path.c_str(), W_OK) == 0 ? 0
+                                                                    : errno)
                              : (::access(folder.c_str(), W_OK | X_OK) == 0 ? 0 : errno);
   if (refused != 0) throw std::runtime_error(path + ": " + std::strerror(refused));
 }
@@ -43,7 +45,8 @@ std::vector<PrintedLink> printed_links(const json& args, const char* command) {
     throw std::invalid_argument(error_text::invalid_args(command, "links", "expected a sequence of {printed, target}"));
   for (const json& link : *given) {
     if (!link.is_object() || !text(link, "printed") || !text(link, "target"))
-      throw std::invalid_argument(error_text::invalid_args(command, "links", "expected a sequence of {printed, target}"));
+      throw std::invalid_argument(
+          error_text::invalid_args(command, "links", "expected a sequence of {printed, target}"));
     links.push_back({link["printed"].get<std::string>(), link["target"].get<std::string>()});
   }
   return links;
@@ -58,19 +61,22 @@ void register_export_service(RouteTable& services, OffMain& workers, std::functi
     const std::string path = service_args::required_string(args, "pdf", "path");
     std::vector<PrintedLink> links = printed_links(args, "pdf");
     check_output(path);
-    print_to_pdf(html, std::move(links), path, workers, remote.refusal(), [reply, path](PagedOutcome outcome, const std::string& error) {
-      std::error_code ignored;
-      if (outcome == PagedOutcome::kDone && std::filesystem::file_size(path, ignored) > 0) return reply->resolve();
-      reply->reject(error.empty() ? path + ": the PDF could not be written" : error);
-    });
+    print_to_pdf(html, std::move(links), path, workers, remote.refusal(),
+                 [reply, path](PagedOutcome outcome, const std::string& error) {
+                   std::error_code ignored;
+                   if (outcome == PagedOutcome::kDone && std::filesystem::file_size(path, ignored) > 0)
+                     return reply->resolve();
+                   reply->reject(error.empty() ? path + ": the PDF could not be written" : error);
+                 });
   });
   services.add_service("plugin:export|print", [window, &workers, &remote](const json& args, const ReplyPtr& reply) {
     const std::string html = service_args::required_string(args, "print", "html");
     std::vector<PrintedLink> links = printed_links(args, "print");
-    print_with_dialog(window(), html, std::move(links), workers, remote.refusal(), [reply](PagedOutcome outcome, const std::string& error) {
-      if (outcome == PagedOutcome::kFailed) return reply->reject(error);
-      reply->resolve(outcome == PagedOutcome::kDone);
-    });
+    print_with_dialog(window(), html, std::move(links), workers, remote.refusal(),
+                      [reply](PagedOutcome outcome, const std::string& error) {
+                        if (outcome == PagedOutcome::kFailed) return reply->reject(error);
+                        reply->resolve(outcome == PagedOutcome::kDone);
+                      });
   });
 }
 

@@ -87,9 +87,8 @@ GObjectPtr<GtkPrintSettings> file_settings(const std::string& path) {
 }
 
 void on_failed(WebKitPrintOperation*, GError* error, gpointer job) noexcept {
-  guarded("noting a failed print", [&] {
-    static_cast<PagedJob*>(job)->error = error && error->message ? error->message : "printing failed";
-  });
+  guarded("noting a failed print",
+          [&] { static_cast<PagedJob*>(job)->error = error && error->message ? error->message : "printing failed"; });
 }
 
 // Makes `links` clickable in the PDF file at `printed` and numbers its pages,
@@ -117,15 +116,13 @@ void on_finished(WebKitPrintOperation*, gpointer p) noexcept {
   const bool handed = guarded("finishing the PDF file", false, [&] {
     // Stays so when the work throws.
     auto error = std::make_shared<std::string>(job->path + ": the PDF could not be written");
-    job->workers->run(
-        [error, printed = job->printed(), path = job->path, links = std::move(job->links)] {
-          *error = finish_pdf(printed, path, links);
-        },
-        [job, error] {
-          job->error = *error;
-          job->end(error->empty() ? PagedOutcome::kDone : PagedOutcome::kFailed);
-        },
-        AtExit::kFinish);
+    job->workers->run([error, printed = job->printed(), path = job->path,
+                       links = std::move(job->links)] { *error = finish_pdf(printed, path, links); },
+                      [job, error] {
+                        job->error = *error;
+                        job->end(error->empty() ? PagedOutcome::kDone : PagedOutcome::kFailed);
+                      },
+                      AtExit::kFinish);
     return true;
   });
   if (!handed) {
@@ -181,8 +178,8 @@ void lay_out(std::unique_ptr<PagedJob> job, const std::string& html) {
   const GObjectPtr<WebKitWebContext> context(webkit_web_context_new_ephemeral());
   const GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
   if (job->refusal) webkit_user_content_manager_add_filter(content.get(), job->refusal.get());
-  job->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(), "user-content-manager",
-                                           content.get(), nullptr));
+  job->view = WEBKIT_WEB_VIEW(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(), "user-content-manager", content.get(), nullptr));
   WebKitSettings* settings = webkit_web_view_get_settings(job->view);
   webkit_settings_set_enable_javascript(settings, FALSE);
   webkit_settings_set_print_backgrounds(settings, TRUE);
@@ -208,8 +205,8 @@ GObjectPtr<GtkPageSetup> default_page_setup() {
   return setup;
 }
 
-void print_to_pdf(const std::string& html, std::vector<PrintedLink> links, const std::string& path,
-                  OffMain& workers, WebKitUserContentFilter* refusal, PagedDone done, GtkPageSetup* paper) {
+void print_to_pdf(const std::string& html, std::vector<PrintedLink> links, const std::string& path, OffMain& workers,
+                  WebKitUserContentFilter* refusal, PagedDone done, GtkPageSetup* paper) {
   GError* raw = nullptr;
   const GMemPtr<char> folder(g_dir_make_tmp("quillory-pdf-XXXXXX", &raw));
   if (!folder) {

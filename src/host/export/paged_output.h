@@ -36,7 +36,7 @@ GObjectPtr<GtkPageSetup> default_page_setup();
 // the new ones are complete. The pages take the paper and orientation of
 // `paper` when given. With `refusal` (remote_content.h), the layout loads
 // nothing from the network.
-void print_to_pdf(const std::string& html, std::vector<PrintedLink> links, const std::string& path,
-                  OffMain& workers, WebKitUserContentFilter* refusal, PagedDone done, GtkPageSetup* paper = nullptr);
+void print_to_pdf(const std::string& html, std::vector<PrintedLink> links, const std::string& path, OffMain& workers,
+                  WebKitUserContentFilter* refusal, PagedDone done, GtkPageSetup* paper = nullptr);
 
 }  // namespace quillory

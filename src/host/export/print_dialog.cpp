@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "glib_ptr.h"
-#include "identity.h"
 #include "host/callback_guard.h"
+#include "identity.h"
 
 namespace quillory {
 namespace {
@@ -45,8 +45,10 @@ void finish(PaperJob* job, PagedOutcome outcome, const std::string& error) {
 void on_sent(GtkPrintJob*, gpointer p, const GError* error) noexcept {
   auto* job = static_cast<PaperJob*>(p);
   guarded("reporting the print job", [&] {
-    if (error) finish(job, PagedOutcome::kFailed, error->message ? error->message : "the printer refused the job");
-    else finish(job, PagedOutcome::kDone, {});
+    if (error)
+      finish(job, PagedOutcome::kFailed, error->message ? error->message : "the printer refused the job");
+    else
+      finish(job, PagedOutcome::kDone, {});
   });
 }
 
@@ -72,12 +74,13 @@ void lay_out(std::unique_ptr<PaperJob> job) {
   }
   job->folder = folder.get();
   PaperJob* held = job.release();
-  print_to_pdf(held->html, std::move(held->links), held->file(), *held->workers, held->refusal.get(),
-               [held](PagedOutcome outcome, const std::string& error) {
-                 if (outcome != PagedOutcome::kDone) return finish(held, outcome, error);
-                 send(held);
-               },
-               held->setup.get());
+  print_to_pdf(
+      held->html, std::move(held->links), held->file(), *held->workers, held->refusal.get(),
+      [held](PagedOutcome outcome, const std::string& error) {
+        if (outcome != PagedOutcome::kDone) return finish(held, outcome, error);
+        send(held);
+      },
+      held->setup.get());
 }
 
 void on_response(GtkDialog* dialog, gint response, gpointer p) noexcept {
@@ -85,8 +88,7 @@ void on_response(GtkDialog* dialog, gint response, gpointer p) noexcept {
   guarded("printing on paper", [&] {
     GtkPrintUnixDialog* chooser = GTK_PRINT_UNIX_DIALOG(dialog);
     if (response == GTK_RESPONSE_OK) {
-      if (GtkPrinter* printer = gtk_print_unix_dialog_get_selected_printer(chooser))
-        job->printer = ref_object(printer);
+      if (GtkPrinter* printer = gtk_print_unix_dialog_get_selected_printer(chooser)) job->printer = ref_object(printer);
       job->settings.reset(gtk_print_unix_dialog_get_settings(chooser));
       job->setup = ref_object(gtk_print_unix_dialog_get_page_setup(chooser));
     }
@@ -98,8 +100,8 @@ void on_response(GtkDialog* dialog, gint response, gpointer p) noexcept {
 
 }  // namespace
 
-void print_with_dialog(GtkWindow* parent, const std::string& html, std::vector<PrintedLink> links,
-                       OffMain& workers, WebKitUserContentFilter* refusal, PagedDone done) {
+void print_with_dialog(GtkWindow* parent, const std::string& html, std::vector<PrintedLink> links, OffMain& workers,
+                       WebKitUserContentFilter* refusal, PagedDone done) {
   auto job = std::make_unique<PaperJob>();
   job->html = html;
   job->links = std::move(links);

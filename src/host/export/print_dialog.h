@@ -18,7 +18,7 @@ namespace quillory {
 
 // Shows the print dialog over `parent` and prints `html` as it says; `done`
 // hears kCancelled when the dialog is dismissed. `refusal` as for print_to_pdf.
-void print_with_dialog(GtkWindow* parent, const std::string& html, std::vector<PrintedLink> links,
-                       OffMain& workers, WebKitUserContentFilter* refusal, PagedDone done);
+void print_with_dialog(GtkWindow* parent, const std::string& html, std::vector<PrintedLink> links, OffMain& workers,
+                       WebKitUserContentFilter* refusal, PagedDone done);
 
 }  // namespace quillory

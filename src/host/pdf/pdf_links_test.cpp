@@ -21,8 +21,8 @@ constexpr double kFontSize = 12;
 double width(const std::string& text) {
   static const std::map<char, double> widths = {
       {' ', 278}, {'(', 333}, {')', 333}, {'.', 278}, {',', 278}, {'/', 278}, {':', 278}, {'@', 1015}, {'R', 722},
-      {'M', 833}, {'a', 556}, {'b', 556}, {'d', 556}, {'e', 556}, {'g', 556}, {'h', 556}, {'i', 222}, {'l', 222},
-      {'m', 833}, {'n', 556}, {'o', 556}, {'p', 556}, {'r', 333}, {'s', 500}, {'t', 278}, {'v', 500}, {'w', 722}};
+      {'M', 833}, {'a', 556}, {'b', 556}, {'d', 556}, {'e', 556}, {'g', 556}, {'h', 556}, {'i', 222},  {'l', 222},
+      {'m', 833}, {'n', 556}, {'o', 556}, {'p', 556}, {'r', 333}, {'s', 500}, {'t', 278}, {'v', 500},  {'w', 722}};
   double total = 0;
   for (const char c : text) total += widths.at(c) * kFontSize / 1000;
   return total;
@@ -85,7 +85,8 @@ std::vector<ReadLink> read_links(const std::string& pdf, std::size_t& notes) {
         continue;
       }
       EXPECT_EQ(annot.getKey("/A").getKey("/S").getName(), "/URI");
-      links.push_back({i, annot.getKey("/A").getKey("/URI").getStringValue(), annot.getKey("/Rect").getArrayAsRectangle()});
+      links.push_back(
+          {i, annot.getKey("/A").getKey("/URI").getStringValue(), annot.getKey("/Rect").getArrayAsRectangle()});
     }
   }
   return links;

@@ -70,11 +70,11 @@ std::optional<std::string> with_page_numbers(std::string_view pdf, double baseli
       // The page's own contents run inside a saved graphics state, so the
       // number starts from the page's initial one.
       page.addPageContents(QPDFObjectHandle::newStream(&file, "q\n"), true);
-      page.addPageContents(
-          QPDFObjectHandle::newStream(&file, "Q\nq BT " + font_name + " " + format_number(kFontSize) +
-                                                 " Tf 0.42 0.45 0.5 rg " + format_number((box.llx + box.urx - width) / 2) +
-                                                 " " + format_number(box.lly + baseline) + " Td (" + label + ") Tj ET Q\n"),
-          false);
+      page.addPageContents(QPDFObjectHandle::newStream(
+                               &file, "Q\nq BT " + font_name + " " + format_number(kFontSize) +
+                                          " Tf 0.42 0.45 0.5 rg " + format_number((box.llx + box.urx - width) / 2) +
+                                          " " + format_number(box.lly + baseline) + " Td (" + label + ") Tj ET Q\n"),
+                           false);
     }
 
     return pdf_bytes(file);

@@ -61,34 +61,47 @@ TEST(PdfPageNumbers, NumbersEveryPageInTreeOrderAfterItsOwnContents) {
     const char* own_font;                   // a Times font every page keeps, if any
   };
   const std::vector<std::string> flat = {
-      "<</Type /Catalog /Pages 2 0 R>>", "<</Type /Pages /Kids [3 0 R 4 0 R] /Count 2>>",
+      "<</Type /Catalog /Pages 2 0 R>>",
+      "<</Type /Pages /Kids [3 0 R 4 0 R] /Count 2>>",
       "<</Type /Page /Parent 2 0 R /Resources <</Font <</F1 7 0 R>>>> /MediaBox [0 0 595 842] /Contents 5 0 R>>",
       "<</Type /Page /Parent 2 0 R /Resources <</ProcSet [/PDF]>> /MediaBox [0 0 612 792] /Contents [6 0 R]>>",
-      stream(kPage + " % first"), stream(kPage + " % second"), "<</Type /Font /Subtype /Type1 /BaseFont /Times-Roman>>"};
+      stream(kPage + " % first"),
+      stream(kPage + " % second"),
+      "<</Type /Font /Subtype /Type1 /BaseFont /Times-Roman>>"};
   const std::vector<std::string> nested = {
-      "<</Type /Catalog /Pages 2 0 R>>", "<</Type /Pages /Kids [3 0 R 4 0 R] /Count 3>>",
+      "<</Type /Catalog /Pages 2 0 R>>",
+      "<</Type /Pages /Kids [3 0 R 4 0 R] /Count 3>>",
       "<</Type /Pages /Parent 2 0 R /Kids [6 0 R 5 0 R] /Count 2>>",
       "<</Type /Page /Parent 2 0 R /Resources <<>> /MediaBox [0 0 595 842] /Contents 9 0 R>>",
       "<</Type /Page /Parent 3 0 R /Resources <<>> /MediaBox [0 0 595 842] /Contents 8 0 R>>",
       "<</Type /Page /Parent 3 0 R /Resources <<>> /MediaBox [0 0 595 842] /Contents 7 0 R>>",
-      stream("% one"), stream("% two"), stream("% three")};
+      stream("% one"),
+      stream("% two"),
+      stream("% three")};
   // Resources shared by both pages through one object, and a page whose
   // own font already goes by the numbers' font's name.
   const std::vector<std::string> shared_resources = {
-      "<</Type /Catalog /Pages 2 0 R>>", "<</Type /Pages /Kids [3 0 R 4 0 R] /Count 2 /MediaBox [0 0 595 842]>>",
+      "<</Type /Catalog /Pages 2 0 R>>",
+      "<</Type /Pages /Kids [3 0 R 4 0 R] /Count 2 /MediaBox [0 0 595 842]>>",
       "<</Type /Page /Parent 2 0 R /Resources 5 0 R /Contents 6 0 R>>",
       "<</Type /Page /Parent 2 0 R /Resources 5 0 R /Contents 6 0 R>>",
-      "<</Font <</QuilloryPageNumber 7 0 R>>>>", stream("BT /QuilloryPageNumber 12 Tf (Body) Tj ET"),
+      "<</Font <</QuilloryPageNumber 7 0 R>>>>",
+      stream("BT /QuilloryPageNumber 12 Tf (Body) Tj ET"),
       "<</Type /Font /Subtype /Type1 /BaseFont /Times-Roman>>"};
   const std::vector<Case> cases = {
-      {"flat tree, one content stream, fonts of its own", make_pdf(flat),
-       {kPage + " % first", kPage + " % second"}, nullptr},
+      {"flat tree, one content stream, fonts of its own",
+       make_pdf(flat),
+       {kPage + " % first", kPage + " % second"},
+       nullptr},
       {"nested tree, kids in reverse object order", make_pdf(nested), {"% one", "% two", "% three"}, nullptr},
-      {"resources held elsewhere, media box inherited, font name taken", make_pdf(shared_resources),
+      {"resources held elsewhere, media box inherited, font name taken",
+       make_pdf(shared_resources),
        {"BT /QuilloryPageNumber 12 Tf (Body) Tj ET", "BT /QuilloryPageNumber 12 Tf (Body) Tj ET"},
        "/QuilloryPageNumber"},
-      {"object streams and a cross-reference stream", with_object_streams(make_pdf(flat)),
-       {kPage + " % first", kPage + " % second"}, nullptr},
+      {"object streams and a cross-reference stream",
+       with_object_streams(make_pdf(flat)),
+       {kPage + " % first", kPage + " % second"},
+       nullptr},
   };
   for (const Case& c : cases) {
     const std::optional<std::string> numbered = with_page_numbers(c.pdf, 28);
@@ -119,14 +132,14 @@ TEST(PdfPageNumbers, NumbersStandCentredAtTheFootOfEachPageSize) {
     const char* media_box;
     const char* position;  // of "1 / 1", 17.51 points wide
   };
-  const std::vector<Case> cases = {{"[0 0 595 842]", "288.74 28.00 Td"}, {"[0 0 612 792]", "297.24 28.00 Td"},
+  const std::vector<Case> cases = {{"[0 0 595 842]", "288.74 28.00 Td"},
+                                   {"[0 0 612 792]", "297.24 28.00 Td"},
                                    {"[100 50 695 892]", "388.74 78.00 Td"}};
   for (const Case& c : cases) {
-    const std::string pdf =
-        make_pdf({"<</Type /Catalog /Pages 2 0 R>>", "<</Type /Pages /Kids [3 0 R] /Count 1>>",
-                  "<</Type /Page /Parent 2 0 R /Resources <<>> /MediaBox " + std::string(c.media_box) +
-                      " /Contents 4 0 R>>",
-                  stream("% page")});
+    const std::string pdf = make_pdf(
+        {"<</Type /Catalog /Pages 2 0 R>>", "<</Type /Pages /Kids [3 0 R] /Count 1>>",
+         "<</Type /Page /Parent 2 0 R /Resources <<>> /MediaBox " + std::string(c.media_box) + " /Contents 4 0 R>>",
+         stream("% page")});
     const std::optional<std::string> numbered = with_page_numbers(pdf, 28);
     ASSERT_TRUE(numbered) << c.media_box;
     EXPECT_NE(read_pages(*numbered).at(0).contents.find(c.position), std::string::npos) << c.media_box;
@@ -138,13 +151,12 @@ TEST(PdfPageNumbers, LeavesAFileItCannotReadWithoutRepairsAlone) {
                                                 "<</Type /Pages /Kids [3 0 /Count 1>>", stream("")};
   const std::vector<std::string> tree_in_a_loop = {"<</Type /Catalog /Pages 2 0 R>>",
                                                    "<</Type /Pages /Kids [2 0 R] /Count 1>>"};
-  const std::vector<std::string> no_media_box = {"<</Type /Catalog /Pages 2 0 R>>",
-                                                 "<</Type /Pages /Kids [3 0 R] /Count 1>>",
-                                                 "<</Type /Page /Parent 2 0 R /Resources <<>> /Contents 4 0 R>>",
-                                                 stream("")};
-  std::string wrong_offsets = make_pdf({"<</Type /Catalog /Pages 2 0 R>>", "<</Type /Pages /Kids [3 0 R] /Count 1>>",
-                                        "<</Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R>>",
-                                        stream("")});
+  const std::vector<std::string> no_media_box = {
+      "<</Type /Catalog /Pages 2 0 R>>", "<</Type /Pages /Kids [3 0 R] /Count 1>>",
+      "<</Type /Page /Parent 2 0 R /Resources <<>> /Contents 4 0 R>>", stream("")};
+  std::string wrong_offsets =
+      make_pdf({"<</Type /Catalog /Pages 2 0 R>>", "<</Type /Pages /Kids [3 0 R] /Count 1>>",
+                "<</Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R>>", stream("")});
   wrong_offsets.replace(wrong_offsets.find(" 00000 n ") - 3, 3, "999");
   for (const std::string& pdf :
        {make_pdf(broken_kids), make_pdf(tree_in_a_loop), make_pdf(no_media_box), wrong_offsets,

@@ -8,8 +8,8 @@
 #include "files/image_files.h"
 #include "files/picture_assets.h"
 #include "glib_ptr.h"
-#include "host/callback_guard.h"
 #include "host/bridge/service_args.h"
+#include "host/callback_guard.h"
 
 namespace quillory {
 namespace {
@@ -31,8 +31,10 @@ void save(std::unique_ptr<PictureSave> job, std::shared_ptr<const std::string> b
   held->workers->run([held, bytes, result] { *result = add_picture(held->document_path, held->name, *bytes); },
                      [held, result] {
                        const std::unique_ptr<PictureSave> owned(held);
-                       if (result->ok()) owned->reply->resolve(result->value());
-                       else owned->reply->reject(result->error());
+                       if (result->ok())
+                         owned->reply->resolve(result->value());
+                       else
+                         owned->reply->reject(result->error());
                      },
                      AtExit::kFinish);
 }
@@ -87,9 +89,8 @@ void on_png_received(GtkClipboard*, GtkSelectionData* selection, gpointer data) 
 
 void on_targets_received(GtkClipboard*, GdkAtom* targets, gint count, gpointer data) noexcept {
   const std::unique_ptr<ReplyPtr> reply(static_cast<ReplyPtr*>(data));
-  guarded("reading the clipboard's kinds", [&] {
-    (*reply)->resolve(targets != nullptr && gtk_targets_include_image(targets, count, FALSE));
-  });
+  guarded("reading the clipboard's kinds",
+          [&] { (*reply)->resolve(targets != nullptr && gtk_targets_include_image(targets, count, FALSE)); });
 }
 
 }  // namespace
@@ -99,9 +100,9 @@ void register_clipboard_service(RouteTable& services, OffMain& workers) {
     gtk_clipboard_request_targets(clipboard(), on_targets_received, new ReplyPtr(reply));
   });
   services.add_service("plugin:clipboard|save_image", [&workers](const nlohmann::json& args, const ReplyPtr& reply) {
-    auto job = std::make_unique<PictureSave>(PictureSave{
-        service_args::required_string(args, "save_image", "document_path"),
-        service_args::required_string(args, "save_image", "name"), &workers, reply});
+    auto job = std::make_unique<PictureSave>(
+        PictureSave{service_args::required_string(args, "save_image", "document_path"),
+                    service_args::required_string(args, "save_image", "name"), &workers, reply});
     gtk_clipboard_request_contents(clipboard(), gdk_atom_intern_static_string("image/png"), on_png_received,
                                    job.release());
   });

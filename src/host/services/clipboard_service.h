@@ -10,8 +10,8 @@
 // refused. GTK main thread.
 #pragma once
 
-#include "host/bridge/route_table.h"
 #include "host/bridge/off_main.h"
+#include "host/bridge/route_table.h"
 
 namespace quillory {
 

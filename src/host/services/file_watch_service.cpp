@@ -3,8 +3,8 @@
 #include <stdexcept>
 
 #include "glib_ptr.h"
-#include "host/callback_guard.h"
 #include "host/bridge/service_args.h"
+#include "host/callback_guard.h"
 
 namespace quillory {
 

@@ -14,7 +14,8 @@ TEST(MenuService, HandsTheSectionsOnInOrder) {
   RouteTable registry;
   MenuSections shown;
   register_menu_service(registry, [&](MenuSections sections) { shown = std::move(sections); });
-  const json exports = {{{"id", "exportHtml"}, {"label", "Export as _HTML..."}}, {{"id", "exportPdf"}, {"label", "P_DF"}}};
+  const json exports = {{{"id", "exportHtml"}, {"label", "Export as _HTML..."}},
+                        {{"id", "exportPdf"}, {"label", "P_DF"}}};
   const json args = {{"sections", {exports, json::array(), {{{"id", "print"}, {"label", "_Print..."}}}}}};
   EXPECT_TRUE(call(registry, "plugin:menu|set_file_menu", args).ok);
   ASSERT_EQ(shown.size(), 3u);

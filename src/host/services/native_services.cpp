@@ -1,14 +1,14 @@
 #include "host/services/native_services.h"
 
 #include "host/bridge/bridge_protocol.h"
-#include "host/services/clipboard_service.h"
 #include "host/dialogs/dialog_service.h"
-#include "host/window/file_drop.h"
+#include "host/services/clipboard_service.h"
 #include "host/services/opener_service.h"
 #include "host/services/path_service.h"
 #include "host/services/spelling_service.h"
-#include "host/window/window_close.h"
 #include "host/services/window_service.h"
+#include "host/window/file_drop.h"
+#include "host/window/window_close.h"
 
 namespace quillory {
 
@@ -17,7 +17,9 @@ NativeServices::NativeServices(RouteTable& services, WebviewHost& host, ProcessC
     : host_(host),
       gtk_dialogs_([&host] { return host.window(); }),
       opener_([&host] { return host.window(); }),
-      file_watch_([&host](const std::string& path) { host.events().emit(host_event::kFileChanged, {{"path", path}}); }) {
+      file_watch_([&host](const std::string& path) {
+        host.events().emit(host_event::kFileChanged, {{"path", path}});
+      }) {
   register_process_service(services, process, [&host] {
     if (host.window()) {
       close_window_after_page(host.window(), host.view());

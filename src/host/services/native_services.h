@@ -8,14 +8,14 @@
 
 #include <memory>
 
+#include "host/bridge/route_table.h"
+#include "host/dialogs/gtk_dialog_presenter.h"
+#include "host/dialogs/scripted_dialog_presenter.h"
+#include "host/services/file_watch_service.h"
+#include "host/services/process_service.h"
+#include "host/services/system_opener.h"
 #include "host/window/context_menu_service.h"
 #include "host/window/file_drop_target.h"
-#include "host/services/file_watch_service.h"
-#include "host/dialogs/gtk_dialog_presenter.h"
-#include "host/services/process_service.h"
-#include "host/dialogs/scripted_dialog_presenter.h"
-#include "host/bridge/route_table.h"
-#include "host/services/system_opener.h"
 #include "host/window/webview_host.h"
 
 namespace quillory {

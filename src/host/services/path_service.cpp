@@ -3,8 +3,8 @@
 #include <glib.h>
 
 #include "files/os_error.h"
-#include "host/bridge/service_args.h"
 #include "files/user_dirs.h"
+#include "host/bridge/service_args.h"
 
 namespace quillory {
 
@@ -32,9 +32,9 @@ void register_path_service(RouteTable& services) {
     }
   };
   services.add_service("plugin:path|document_dir",
-               [answer_folder](const json&, const ReplyPtr& reply) { answer_folder(document_dir(), reply); });
+                       [answer_folder](const json&, const ReplyPtr& reply) { answer_folder(document_dir(), reply); });
   services.add_service("plugin:path|home_dir",
-               [answer_folder](const json&, const ReplyPtr& reply) { answer_folder(home_dir(), reply); });
+                       [answer_folder](const json&, const ReplyPtr& reply) { answer_folder(home_dir(), reply); });
   services.add_service("plugin:path|join", [](const json& args, const ReplyPtr& reply) {
     reply->resolve(join_paths(service_args::required_strings(args, "join", "paths")));
   });

@@ -67,8 +67,7 @@ std::filesystem::path restart_target(std::string_view exe_link, std::string_view
   return std::filesystem::path(exe_link);
 }
 
-void register_process_service(RouteTable& services, ProcessControl& control,
-                              std::function<void()> end_event_loop) {
+void register_process_service(RouteTable& services, ProcessControl& control, std::function<void()> end_event_loop) {
   // A second request before the loop has ended changes what happens after
   // it, but the window is closed only once.
   auto end_once = [ended = std::make_shared<bool>(false), end_event_loop] {

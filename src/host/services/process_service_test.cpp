@@ -34,8 +34,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RestartTargetTest,
 
 // Runs the main loop until nothing is pending.
 void drain_main_loop() {
-  while (g_main_context_iteration(nullptr, FALSE)) {
-  }
+  while (g_main_context_iteration(nullptr, FALSE)) {}
 }
 
 class ProcessServiceTest : public ::testing::Test {

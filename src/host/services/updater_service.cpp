@@ -73,7 +73,7 @@ void register_updater_service(RouteTable& routes, EventHub& events, OffMain& off
   });
 
   routes.add_service("plugin:updater|download_and_install", [handles, config, &events, &off_main](
-                                                                 const json& args, const ReplyPtr& reply) {
+                                                                const json& args, const ReplyPtr& reply) {
     const json rid = args.is_object() ? args.value("rid", json()) : json();
     auto it = rid.is_number_integer() ? handles->updates.find(rid.get<long long>()) : handles->updates.end();
     if (it == handles->updates.end()) return reply->reject("No update found for the handle " + rid.dump());
@@ -87,7 +87,8 @@ void register_updater_service(RouteTable& routes, EventHub& events, OffMain& off
           return updater::download_and_install(
               *config, *update,
               [&events, &off_main](const DownloadEvent& event) {
-                off_main.to_main([&events, payload = payload_of(event)] { events.emit(host_event::kUpdateDownload, payload); });
+                off_main.to_main(
+                    [&events, payload = payload_of(event)] { events.emit(host_event::kUpdateDownload, payload); });
               },
               runner);
         },
@@ -98,9 +99,8 @@ void register_updater_service(RouteTable& routes, EventHub& events, OffMain& off
         AtExit::kAbandon);
   });
 
-  routes.add_service("plugin:updater|contact_url", [](const json&, const ReplyPtr& reply) {
-    reply->resolve(std::string(updater::kContactUrl));
-  });
+  routes.add_service("plugin:updater|contact_url",
+                     [](const json&, const ReplyPtr& reply) { reply->resolve(std::string(updater::kContactUrl)); });
 }
 
 }  // namespace quillory

@@ -49,14 +49,13 @@ class UpdaterServiceTest : public testing::Test {
     std::optional<Answer> answer;
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
     routes_.dispatch(name, args, std::make_shared<Reply>([&](bool ok, const json& value, ErrorCode) {
-                         answer = Answer{ok, value};
-                         g_main_loop_quit(loop);
-                       }));
+                       answer = Answer{ok, value};
+                       g_main_loop_quit(loop);
+                     }));
     if (!answer) g_main_loop_run(loop);
     g_main_loop_unref(loop);
     // Events posted before the answer are delivered first; flush any stragglers.
-    while (g_main_context_iteration(nullptr, FALSE)) {
-    }
+    while (g_main_context_iteration(nullptr, FALSE)) {}
     return *answer;
   }
 

@@ -11,7 +11,8 @@ void register_window_service(RouteTable& services, WindowTitle title) {
     set(service_args::required_string(args, "set_title", "title"));
     reply->resolve();
   });
-  services.add_service("plugin:window|title", [get = title.get](const json&, const ReplyPtr& reply) { reply->resolve(get()); });
+  services.add_service("plugin:window|title",
+                       [get = title.get](const json&, const ReplyPtr& reply) { reply->resolve(get()); });
 }
 
 }  // namespace quillory

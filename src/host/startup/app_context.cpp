@@ -1,7 +1,7 @@
 #include "host/startup/app_context.h"
 
-#include "identity.h"
 #include "host/window/window_icon.h"
+#include "identity.h"
 
 namespace quillory {
 

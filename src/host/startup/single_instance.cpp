@@ -143,16 +143,14 @@ struct SingleInstance::State {
     const GObjectPtr<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
     if (!bus) return false;
     app.reset(g_application_new(key.c_str(), G_APPLICATION_HANDLES_OPEN));
-    g_signal_connect(app.get(), "activate", G_CALLBACK(+[](GApplication*, gpointer self) noexcept {
-                       static_cast<State*>(self)->open({});
-                     }),
+    g_signal_connect(app.get(), "activate",
+                     G_CALLBACK(+[](GApplication*, gpointer self) noexcept { static_cast<State*>(self)->open({}); }),
                      this);
-    g_signal_connect(app.get(), "open",
-                     G_CALLBACK(+[](GApplication*, GFile** files, gint count, gchar*, gpointer self) noexcept {
-                       guarded("reading the handed-over files",
-                               [&] { static_cast<State*>(self)->open(paths_of(files, count)); });
-                     }),
-                     this);
+    g_signal_connect(
+        app.get(), "open", G_CALLBACK(+[](GApplication*, GFile** files, gint count, gchar*, gpointer self) noexcept {
+          guarded("reading the handed-over files", [&] { static_cast<State*>(self)->open(paths_of(files, count)); });
+        }),
+        this);
     if (!g_application_register(app.get(), nullptr, nullptr) || !g_application_get_is_remote(app.get())) return false;
     if (paths.empty()) {
       g_application_activate(app.get());

@@ -3,9 +3,9 @@
 #include <gio/gio.h>
 #include <glib.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -38,7 +38,8 @@ SingleInstance::Claim start_again(const fs::path& runtime, const std::vector<std
   std::atomic<bool> done = false;
   SingleInstance::Claim claim;
   std::thread later([&] {
-    claim = SingleInstance::claim("app.quillory.test_unit", runtime, "app.quillory", paths, [](const auto&) {}, false);
+    claim = SingleInstance::claim(
+        "app.quillory.test_unit", runtime, "app.quillory", paths, [](const auto&) {}, false);
     done = true;
   });
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -50,8 +51,9 @@ SingleInstance::Claim start_again(const fs::path& runtime, const std::vector<std
 TEST(SingleInstance, ALaterStartHandsItsFilesToTheRunningOne) {
   TempRuntime runtime;
   std::vector<std::vector<std::string>> opened;
-  SingleInstance::Claim first = SingleInstance::claim("app.quillory.test_unit", runtime.path, "app.quillory", {},
-                                                      [&](const auto& paths) { opened.push_back(paths); }, false);
+  SingleInstance::Claim first = SingleInstance::claim(
+      "app.quillory.test_unit", runtime.path, "app.quillory", {}, [&](const auto& paths) { opened.push_back(paths); },
+      false);
   ASSERT_FALSE(first.handed_over);
   ASSERT_TRUE(first.instance);
   struct stat folder {};
@@ -66,14 +68,15 @@ TEST(SingleInstance, ALaterStartHandsItsFilesToTheRunningOne) {
 TEST(SingleInstance, ABusyInstanceTakesTheFilesOnceItServesAgainAndNoSecondOneStarts) {
   TempRuntime runtime;
   std::vector<std::vector<std::string>> opened;
-  SingleInstance::Claim first = SingleInstance::claim("app.quillory.test_unit", runtime.path, "app.quillory", {},
-                                                      [&](const auto& paths) { opened.push_back(paths); }, false);
+  SingleInstance::Claim first = SingleInstance::claim(
+      "app.quillory.test_unit", runtime.path, "app.quillory", {}, [&](const auto& paths) { opened.push_back(paths); },
+      false);
   ASSERT_TRUE(first.instance);
   // The running instance serves nothing while the later start runs.
   SingleInstance::Claim later;
   std::thread([&] {
-    later = SingleInstance::claim("app.quillory.test_unit", runtime.path, "app.quillory", {"/home/u/b.md"},
-                                  [](const auto&) {}, false);
+    later = SingleInstance::claim(
+        "app.quillory.test_unit", runtime.path, "app.quillory", {"/home/u/b.md"}, [](const auto&) {}, false);
   }).join();
   EXPECT_TRUE(later.handed_over);
   EXPECT_FALSE(later.instance);
@@ -84,12 +87,12 @@ TEST(SingleInstance, ABusyInstanceTakesTheFilesOnceItServesAgainAndNoSecondOneSt
 
 TEST(SingleInstance, AnInstanceThatEndsWithoutAnsweringLeavesTheLaterStartToRunItself) {
   TempRuntime runtime;
-  SingleInstance::Claim first =
-      SingleInstance::claim("app.quillory.test_unit", runtime.path, "app.quillory", {}, [](const auto&) {}, false);
+  SingleInstance::Claim first = SingleInstance::claim(
+      "app.quillory.test_unit", runtime.path, "app.quillory", {}, [](const auto&) {}, false);
   SingleInstance::Claim later;
   std::thread starting([&] {
-    later = SingleInstance::claim("app.quillory.test_unit", runtime.path, "app.quillory", {"/home/u/b.md"},
-                                  [](const auto&) {}, false);
+    later = SingleInstance::claim(
+        "app.quillory.test_unit", runtime.path, "app.quillory", {"/home/u/b.md"}, [](const auto&) {}, false);
   });
   // The running instance is on its way out: it serves nothing more and ends.
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -116,8 +119,8 @@ TEST(SingleInstance, ASocketLeftByAnEndedInstanceIsTakenOver) {
     // And the lock file it held while it lived.
     std::ofstream(runtime.path / "app.quillory" / "app.quillory.test_unit.running").put('x');
   }
-  SingleInstance::Claim first =
-      SingleInstance::claim("app.quillory.test_unit", runtime.path, "app.quillory", {"/a.md"}, [](const auto&) {}, false);
+  SingleInstance::Claim first = SingleInstance::claim(
+      "app.quillory.test_unit", runtime.path, "app.quillory", {"/a.md"}, [](const auto&) {}, false);
   EXPECT_FALSE(first.handed_over);
   EXPECT_TRUE(start_again(runtime.path, {"/b.md"}).handed_over);
 }
@@ -127,8 +130,8 @@ TEST(SingleInstance, AFolderOthersMayEnterIsNotTrusted) {
   fs::create_directory(runtime.path / "app.quillory");
   fs::permissions(runtime.path / "app.quillory", fs::perms::owner_all | fs::perms::others_exec,
                   fs::perm_options::replace);
-  SingleInstance::Claim first =
-      SingleInstance::claim("app.quillory.test_unit", runtime.path, "app.quillory", {}, [](const auto&) {}, false);
+  SingleInstance::Claim first = SingleInstance::claim(
+      "app.quillory.test_unit", runtime.path, "app.quillory", {}, [](const auto&) {}, false);
   EXPECT_FALSE(first.handed_over);
   EXPECT_FALSE(fs::exists(runtime.path / "app.quillory" / "app.quillory.test_unit.socket"));
   EXPECT_FALSE(start_again(runtime.path, {"/b.md"}).handed_over);
@@ -150,13 +153,14 @@ TEST(SingleInstance, WithASessionBusTheBusCarriesTheFiles) {
   if (later == 0) {
     char c;
     if (::read(go[0], &c, 1) != 1) ::_exit(3);
-    const SingleInstance::Claim claim =
-        SingleInstance::claim("app.quillory.test_bus", runtime.path, "app.quillory", {"/home/u/b.md"}, [](const auto&) {}, true);
+    const SingleInstance::Claim claim = SingleInstance::claim(
+        "app.quillory.test_bus", runtime.path, "app.quillory", {"/home/u/b.md"}, [](const auto&) {}, true);
     ::_exit(claim.handed_over ? 0 : 1);
   }
   std::vector<std::vector<std::string>> opened;
-  SingleInstance::Claim first = SingleInstance::claim("app.quillory.test_bus", runtime.path, "app.quillory", {},
-                                                      [&](const auto& paths) { opened.push_back(paths); }, true);
+  SingleInstance::Claim first = SingleInstance::claim(
+      "app.quillory.test_bus", runtime.path, "app.quillory", {}, [&](const auto& paths) { opened.push_back(paths); },
+      true);
   ASSERT_FALSE(first.handed_over);
   ASSERT_EQ(::write(go[1], "x", 1), 1);
 

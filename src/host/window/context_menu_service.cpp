@@ -35,7 +35,8 @@ gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, Web
       } else if (entry.action == WEBKIT_CONTEXT_MENU_ACTION_NO_ACTION) {
         webkit_context_menu_append(menu, webkit_context_menu_item_new_separator());
       } else if (entry.label) {
-        webkit_context_menu_append(menu, webkit_context_menu_item_new_from_stock_action_with_label(entry.action, entry.label));
+        webkit_context_menu_append(
+            menu, webkit_context_menu_item_new_from_stock_action_with_label(entry.action, entry.label));
       } else {
         webkit_context_menu_append(menu, webkit_context_menu_item_new_from_stock_action(entry.action));
       }

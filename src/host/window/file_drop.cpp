@@ -14,8 +14,8 @@ std::vector<std::string> dropped_paths(const std::vector<std::string>& uris) {
     gchar* raw_hostname = nullptr;
     const GMemPtr<char> path(g_filename_from_uri(uri.c_str(), &raw_hostname, nullptr));
     const GMemPtr<char> hostname(raw_hostname);
-    const bool local = !hostname || g_strcmp0(hostname.get(), "localhost") == 0 ||
-                       g_strcmp0(hostname.get(), g_get_host_name()) == 0;
+    const bool local =
+        !hostname || g_strcmp0(hostname.get(), "localhost") == 0 || g_strcmp0(hostname.get(), g_get_host_name()) == 0;
     if (path && local) paths.push_back(to_utf8_lossy(path.get()));
   }
   return paths;

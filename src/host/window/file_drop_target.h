@@ -27,8 +27,8 @@ class FileDropTarget {
   static gboolean on_drag_motion(GtkWidget*, GdkDragContext* context, gint, gint, guint time, gpointer) noexcept;
   static gboolean on_drag_drop(GtkWidget* widget, GdkDragContext* context, gint, gint, guint time,
                                gpointer self) noexcept;
-  static void on_drag_data_received(GtkWidget* widget, GdkDragContext* context, gint, gint,
-                                    GtkSelectionData* selection, guint, guint time, gpointer self) noexcept;
+  static void on_drag_data_received(GtkWidget* widget, GdkDragContext* context, gint, gint, GtkSelectionData* selection,
+                                    guint, guint time, gpointer self) noexcept;
 
   OnDrop on_drop_;
   GdkDragContext* pending_ = nullptr;  // the drop whose data was requested

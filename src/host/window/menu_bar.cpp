@@ -54,15 +54,14 @@ struct MenuCommand {
 };
 
 void add_command_item(GtkWidget* menu, const MenuItem& entry, const RunCommand& run) {
-  GtkWidget* item = add_item(
-      menu, entry.label.c_str(),
-      G_CALLBACK(+[](GtkMenuItem* chosen, gpointer) noexcept {
-        guarded("running a menu command", [&] {
-          const auto* command = static_cast<MenuCommand*>(g_object_get_data(G_OBJECT(chosen), "command"));
-          if (command) command->run(command->id);
-        });
-      }),
-      nullptr);
+  GtkWidget* item = add_item(menu, entry.label.c_str(), G_CALLBACK(+[](GtkMenuItem* chosen, gpointer) noexcept {
+                               guarded("running a menu command", [&] {
+                                 const auto* command =
+                                     static_cast<MenuCommand*>(g_object_get_data(G_OBJECT(chosen), "command"));
+                                 if (command) command->run(command->id);
+                               });
+                             }),
+                             nullptr);
   g_object_set_data_full(G_OBJECT(item), "command", new MenuCommand{run, entry.id},
                          [](gpointer p) noexcept { delete static_cast<MenuCommand*>(p); });
 }
@@ -78,9 +77,11 @@ std::string MenuBar::install(GtkWindow* window, GtkBox* box, WebKitWebView* view
   GtkWidget* app = add_submenu(bar, "app", product_name);
   add_item(app, product_name.c_str(), G_CALLBACK(show_about), window);
   add_separator(app);
-  add_item(app, "_Hide", G_CALLBACK(+[](GtkMenuItem*, gpointer w) noexcept { gtk_window_iconify(GTK_WINDOW(w)); }), window);
+  add_item(app, "_Hide", G_CALLBACK(+[](GtkMenuItem*, gpointer w) noexcept { gtk_window_iconify(GTK_WINDOW(w)); }),
+           window);
   add_separator(app);
-  add_item(app, "_Quit", G_CALLBACK(+[](GtkMenuItem*, gpointer w) noexcept { gtk_window_close(GTK_WINDOW(w)); }), window);
+  add_item(app, "_Quit", G_CALLBACK(+[](GtkMenuItem*, gpointer w) noexcept { gtk_window_close(GTK_WINDOW(w)); }),
+           window);
 
   file_menu_ = ref_object(add_submenu(bar, "file", "File"));
   fill_file_menu();
@@ -106,8 +107,8 @@ void MenuBar::set_file_menu(MenuSections sections) {
 
 void MenuBar::fill_file_menu() {
   GtkWidget* menu = file_menu_.get();
-  gtk_container_foreach(GTK_CONTAINER(menu), [](GtkWidget* item, gpointer) noexcept { gtk_widget_destroy(item); },
-                        nullptr);
+  gtk_container_foreach(
+      GTK_CONTAINER(menu), [](GtkWidget* item, gpointer) noexcept { gtk_widget_destroy(item); }, nullptr);
   bool first = true;
   for (const std::vector<MenuItem>& section : file_sections_) {
     if (section.empty()) continue;

@@ -50,8 +50,10 @@ void RemoteContent::set_allowed(bool allowed) {
 
 void RemoteContent::apply(WebKitUserContentManager* manager) const {
   if (!filter_) return;
-  if (allowed_) webkit_user_content_manager_remove_filter(manager, filter_.get());
-  else webkit_user_content_manager_add_filter(manager, filter_.get());
+  if (allowed_)
+    webkit_user_content_manager_remove_filter(manager, filter_.get());
+  else
+    webkit_user_content_manager_add_filter(manager, filter_.get());
 }
 
 void register_remote_content_service(RouteTable& services, RemoteContent& remote) {

@@ -12,9 +12,9 @@
 #include "commands/error_texts.h"
 #include "files/image_files.h"
 #include "files/user_dirs.h"
+#include "host/assets/scheme_answers.h"
 #include "host/bridge/bridge_protocol.h"
 #include "host/callback_guard.h"
-#include "host/assets/scheme_answers.h"
 #include "host/window/view_stopped_page.h"
 #include "host/window/window_close.h"
 
@@ -88,9 +88,7 @@ struct PendingMessage {
 
 }  // namespace
 
-std::string app_url(std::string_view path) {
-  return std::string(bridge_protocol::kOrigin) + "/" + std::string(path);
-}
+std::string app_url(std::string_view path) { return std::string(bridge_protocol::kOrigin) + "/" + std::string(path); }
 
 namespace {
 
@@ -185,8 +183,10 @@ void WebviewHost::create_context() {
 }
 
 void WebviewHost::load_when_ready(const std::string& uri) {
-  if (rules_ready_) webkit_web_view_load_uri(view_, uri.c_str());
-  else pending_uri_ = uri;
+  if (rules_ready_)
+    webkit_web_view_load_uri(view_, uri.c_str());
+  else
+    pending_uri_ = uri;
 }
 
 WebKitWebView* WebviewHost::create_view() {
@@ -346,9 +346,8 @@ void WebviewHost::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointe
   // interface that set the title is gone.
   if (event == WEBKIT_LOAD_FINISHED && self->showing_view_stopped_) {
     self->showing_view_stopped_ = false;
-    if (self->window_) guarded("titling the stopped view", [&] {
-      gtk_window_set_title(self->window_, view_stopped_title().c_str());
-    });
+    if (self->window_)
+      guarded("titling the stopped view", [&] { gtk_window_set_title(self->window_, view_stopped_title().c_str()); });
   }
 }
 

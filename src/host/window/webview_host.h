@@ -15,11 +15,11 @@
 #include <string>
 
 #include "glib_ptr.h"
-#include "host/startup/app_context.h"
 #include "host/bridge/bridge_router.h"
 #include "host/bridge/event_hub.h"
 #include "host/bridge/off_main.h"
 #include "host/bridge/route_table.h"
+#include "host/startup/app_context.h"
 #include "host/window/remote_content.h"
 
 namespace quillory {

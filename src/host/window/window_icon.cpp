@@ -19,7 +19,8 @@ constexpr std::array<std::uint8_t, 32 * 32 * 4> draw() {
       const int d = (x + y) - 31;
       const int along = x - y;
       const int half_width = along > -14 && along < 14 ? 3 - (along < 0 ? -along : along) / 6 : -1;
-      if ((d >= -half_width && d <= half_width && along > -16 && along < 18) || (x >= 7 && x <= 9 && y >= 22 && y <= 24))
+      if ((d >= -half_width && d <= half_width && along > -16 && along < 18) ||
+          (x >= 7 && x <= 9 && y >= 22 && y <= 24))
         r = g = b = 0xff;
       px[i] = r;
       px[i + 1] = g;

@@ -21,7 +21,7 @@ interface Line {
 /** The lines whose [start, start + length] holds `start` or `end`, or lies inside [start, end]. */
 function touchedLines(text: string, { start, end }: Selection): Line[] {
   const touched: Line[] = [];
-  for (let lineStart = 0; lineStart <= end; ) {
+  for (let lineStart = 0; lineStart <= end;) {
     const newline = text.indexOf("\n", lineStart);
     const lineEnd = newline < 0 ? text.length : newline;
     const holds = (p: number) => lineStart <= p && p <= lineEnd;

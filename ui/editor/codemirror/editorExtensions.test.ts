@@ -30,7 +30,11 @@ describe("selectWordOnContextMenu", () => {
     ["outside the text: nothing changes", [0, 3], null, [0, 3]],
   ])("%s", (_, [anchor, head], pointer, [from, to]) => {
     const view = new EditorView({
-      state: EditorState.create({ doc, selection: EditorSelection.single(anchor, head), extensions: [selectWordOnContextMenu] }),
+      state: EditorState.create({
+        doc,
+        selection: EditorSelection.single(anchor, head),
+        extensions: [selectWordOnContextMenu],
+      }),
       parent: document.body,
     });
     vi.spyOn(view, "posAtCoords").mockReturnValue(pointer);

@@ -6,7 +6,15 @@
 // hold out of the document, and the word selection of a right-click.
 
 import { EditorState, RangeSet, RangeSetBuilder, StateEffect, StateField, type ChangeSpec } from "@codemirror/state";
-import { Decoration, EditorView, GutterMarker, ViewPlugin, gutterLineClass, type DecorationSet, type ViewUpdate } from "@codemirror/view";
+import {
+  Decoration,
+  EditorView,
+  GutterMarker,
+  ViewPlugin,
+  gutterLineClass,
+  type DecorationSet,
+  type ViewUpdate,
+} from "@codemirror/view";
 import { highlightOffsets, type Match } from "../../documents/find";
 
 export interface FindQuery {
@@ -98,7 +106,11 @@ const findHighlighter = ViewPlugin.fromClass(
       this.decorations = findDecorations(view);
     }
     update(update: ViewUpdate) {
-      if (update.docChanged || update.viewportChanged || update.startState.field(findQuery) !== update.state.field(findQuery)) {
+      if (
+        update.docChanged ||
+        update.viewportChanged ||
+        update.startState.field(findQuery) !== update.state.field(findQuery)
+      ) {
         this.decorations = findDecorations(update.view);
       }
     }
@@ -167,7 +179,7 @@ const AUTO_DIRECTION = Decoration.line({ attributes: { dir: "auto" } });
 function lineDirections(view: EditorView): DecorationSet {
   const builder = new RangeSetBuilder<Decoration>();
   for (const { from, to } of visibleLines(view)) {
-    for (let pos = from; pos <= to; ) {
+    for (let pos = from; pos <= to;) {
       const line = view.state.doc.lineAt(pos);
       if (RIGHT_TO_LEFT.test(line.text)) builder.add(line.from, line.from, AUTO_DIRECTION);
       pos = line.to + 1;

@@ -5,7 +5,14 @@ import { applyPatch, commonPrefixLength, commonSuffixLength, diffText } from "..
  * Types `word` one character at a time, `gapMs` apart, starting at `t`, at
  * the end of `from` or before its `tail`; returns the text and the time after.
  */
-function type(history: EditorHistory, from: string, word: string, t: number, gapMs: number, tail = ""): [string, number] {
+function type(
+  history: EditorHistory,
+  from: string,
+  word: string,
+  t: number,
+  gapMs: number,
+  tail = "",
+): [string, number] {
   let text = from;
   for (const ch of word) {
     t += gapMs;

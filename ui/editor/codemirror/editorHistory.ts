@@ -140,7 +140,12 @@ export class EditorHistory {
   recordTyping(before: string, text: string, now: number, change: TypedChange): void {
     const largeInsertion = change.typed.length > SNAPSHOT_LENGTH_STEP;
     const large = largeInsertion || before.length - text.length + change.typed.length > SNAPSHOT_LENGTH_STEP;
-    if (now - this.lastChangeAt > SNAPSHOT_INTERVAL_MS || change.replacedSelection || large || startsWord(before, change)) {
+    if (
+      now - this.lastChangeAt > SNAPSHOT_INTERVAL_MS ||
+      change.replacedSelection ||
+      large ||
+      startsWord(before, change)
+    ) {
       this.push(before, now, true);
     }
     if (largeInsertion) this.push(text, now, true);

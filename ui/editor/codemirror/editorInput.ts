@@ -93,7 +93,10 @@ function ownEdits({ text: textRef, history: historyRef }: InputState) {
 }
 
 /** Tab and Enter in lists, Tab's indentation, undo and redo, and the formatting keys. */
-function keyHandler({ text, history, applyEdit, applyText, applyStep }: ReturnType<typeof ownEdits>, latest: RefObject<InputProps>) {
+function keyHandler(
+  { text, history, applyEdit, applyText, applyStep }: ReturnType<typeof ownEdits>,
+  latest: RefObject<InputProps>,
+) {
   /** False when the key is left to the editor. */
   const listKey = (event: KeyboardEvent, view: EditorView, pressed: string, selection: Selection): boolean => {
     const lists = latest.current.continueLists !== false;
@@ -151,7 +154,8 @@ function keyHandler({ text, history, applyEdit, applyText, applyStep }: ReturnTy
     const selection = { start: main.from, end: main.to };
     const mod = event.ctrlKey || event.metaKey;
     const pressed = pressedKey(event);
-    if (!mod && !event.altKey && (pressed === "Tab" || pressed === "Enter")) return listKey(event, view, pressed, selection);
+    if (!mod && !event.altKey && (pressed === "Tab" || pressed === "Enter"))
+      return listKey(event, view, pressed, selection);
     if (!mod) return false;
     return modifiedKey(event, view, pressed.toLowerCase(), selection);
   };
@@ -203,14 +207,16 @@ export function editorInput(state: InputState) {
   };
 
   /** The handle's whole-text replacement: one undo step, the caret kept where it was. */
-  const replaceAsEdit = (view: EditorView): EditorHandle["replaceAsEdit"] => (next, options) => {
-    const now = Date.now();
-    edits.history().push(edits.text(), now, true);
-    edits.history().push(next, now, true);
-    const main = view.state.selection.main;
-    const caret = Math.min(main.head, next.length);
-    edits.apply(view, next, { start: caret, end: caret }, options?.keepFocus !== true);
-  };
+  const replaceAsEdit =
+    (view: EditorView): EditorHandle["replaceAsEdit"] =>
+    (next, options) => {
+      const now = Date.now();
+      edits.history().push(edits.text(), now, true);
+      edits.history().push(next, now, true);
+      const main = view.state.selection.main;
+      const caret = Math.min(main.head, next.length);
+      edits.apply(view, next, { start: caret, end: caret }, options?.keepFocus !== true);
+    };
 
   return { keydown: keyHandler(edits, latest), paste, update: changeListener(state), replaceAsEdit };
 }

@@ -9,7 +9,13 @@ import { insertNewline, standardKeymap } from "@codemirror/commands";
 import { Compartment, EditorState, Prec, type EditorSelection, type Extension } from "@codemirror/state";
 import { EditorView, keymap, lineNumbers, placeholder, type ViewUpdate } from "@codemirror/view";
 import { LARGE_DOCUMENT_CHARS } from "../../documents/largeDocument";
-import { activeLineGutter, findHighlights, lineTextDirection, replaceLoneSurrogates, selectWordOnContextMenu } from "./editorExtensions";
+import {
+  activeLineGutter,
+  findHighlights,
+  lineTextDirection,
+  replaceLoneSurrogates,
+  selectWordOnContextMenu,
+} from "./editorExtensions";
 import { markdownHighlighting, markdownSupport } from "./markdownSyntax";
 import { spellingExclusionMarks } from "./spellingExclusions";
 
@@ -35,7 +41,13 @@ export interface EditorSettings {
 export type SettingCompartments = Record<keyof EditorSettings, Compartment>;
 
 export function settingCompartments(): SettingCompartments {
-  return { gutter: new Compartment(), wrap: new Compartment(), syntax: new Compartment(), spell: new Compartment(), readOnly: new Compartment() };
+  return {
+    gutter: new Compartment(),
+    wrap: new Compartment(),
+    syntax: new Compartment(),
+    spell: new Compartment(),
+    readOnly: new Compartment(),
+  };
 }
 
 export interface SettingsChoice {

@@ -13,7 +13,9 @@ function show(result: { text: string; selection: { start: number; end: number } 
   if (!result) return null;
   const { text, selection } = result;
   if (selection.start === selection.end) return text.slice(0, selection.start) + "|" + text.slice(selection.start);
-  return text.slice(0, selection.start) + "|" + text.slice(selection.start, selection.end) + "|" + text.slice(selection.end);
+  return (
+    text.slice(0, selection.start) + "|" + text.slice(selection.start, selection.end) + "|" + text.slice(selection.end)
+  );
 }
 
 describe("Enter in a list", () => {

@@ -41,7 +41,7 @@ function lineAround(text: string, offset: number): { start: number; end: number 
 /** Whether `lineStart` lies inside a fenced code block (an odd number of fence lines above it). */
 function insideFence(text: string, lineStart: number): boolean {
   let inside = false;
-  for (let start = 0; start < lineStart; ) {
+  for (let start = 0; start < lineStart;) {
     const newline = text.indexOf("\n", start);
     const end = newline < 0 || newline > lineStart ? lineStart : newline;
     if (FENCE.test(text.slice(start, end))) inside = !inside;
@@ -71,7 +71,10 @@ export function continueList(text: string, selection: Selection): EditResult | n
   const { line, item } = found;
   const caret = selection.start;
   if (text.slice(line.start + item.contentStart, line.end).trim() === "") {
-    return { text: text.slice(0, line.start) + text.slice(line.end), selection: { start: line.start, end: line.start } };
+    return {
+      text: text.slice(0, line.start) + text.slice(line.end),
+      selection: { start: line.start, end: line.start },
+    };
   }
   const inserted = `\n${item.indent}${item.next}`;
   const after = caret + inserted.length;

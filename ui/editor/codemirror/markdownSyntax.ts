@@ -8,12 +8,26 @@
 
 import { html } from "@codemirror/lang-html";
 import { markdown, markdownLanguage } from "@codemirror/lang-markdown";
-import { HighlightStyle, Language, LanguageDescription, LanguageSupport, ParseContext, syntaxHighlighting } from "@codemirror/language";
+import {
+  HighlightStyle,
+  Language,
+  LanguageDescription,
+  LanguageSupport,
+  ParseContext,
+  syntaxHighlighting,
+} from "@codemirror/language";
 import { languages } from "@codemirror/language-data";
 import type { Extension } from "@codemirror/state";
 import type { Parser } from "@lezer/common";
 import { Tag, tags } from "@lezer/highlight";
-import { parseCode, type BlockContext, type MarkdownParser, type InlineContext, type Line, type MarkdownConfig } from "@lezer/markdown";
+import {
+  parseCode,
+  type BlockContext,
+  type MarkdownParser,
+  type InlineContext,
+  type Line,
+  type MarkdownConfig,
+} from "@lezer/markdown";
 import { prefixKeepingParser } from "./prefixKeepingParser";
 import { syntaxColor } from "../../styles/syntaxColors";
 
@@ -158,7 +172,8 @@ export const markdownSupport: Extension = new LanguageSupport(
     standard.language.data,
     prefixKeepingParser(
       (markdownLanguage.parser as MarkdownParser).configure([extensions]),
-      (parseCode({ codeParser, htmlParser: html({ matchClosingTags: false }).language.parser }) as MarkdownConfig).wrap!,
+      (parseCode({ codeParser, htmlParser: html({ matchClosingTags: false }).language.parser }) as MarkdownConfig)
+        .wrap!,
     ),
     [],
     "markdown",

@@ -49,10 +49,19 @@ describe("the Markdown parse that keeps the unchanged top", () => {
 
   it.each([
     ["typing in a paragraph", [{ from: late("goes on lazily"), insert: "x" }]],
-    ["typing a word, key by key", Array.from({ length: 8 }, (_, i) => ({ from: late("goes on lazily") + i, insert: "w" }))],
+    [
+      "typing a word, key by key",
+      Array.from({ length: 8 }, (_, i) => ({ from: late("goes on lazily") + i, insert: "w" })),
+    ],
     ["opening a fence that swallows the rest", [{ from: late("## Heading"), insert: "```\n" }]],
-    ["closing a list's blank line so the paragraph joins it", [{ from: late("\n\n  continued"), to: late("\n\n  continued") + 1, insert: "" }]],
-    ["turning a paragraph into a setext heading", [{ from: late("goes on lazily") + "goes on lazily.".length, insert: "\n===" }]],
+    [
+      "closing a list's blank line so the paragraph joins it",
+      [{ from: late("\n\n  continued"), to: late("\n\n  continued") + 1, insert: "" }],
+    ],
+    [
+      "turning a paragraph into a setext heading",
+      [{ from: late("goes on lazily") + "goes on lazily.".length, insert: "\n===" }],
+    ],
     ["turning a line into a table's delimiter row", [{ from: late("| 395 |"), insert: "|---|---|\n" }]],
     ["opening block math", [{ from: late("Setext"), insert: "$$\n" }]],
     ["indenting a line under a list item", [{ from: late("1. first"), insert: "  " }]],
@@ -80,7 +89,12 @@ describe("the Markdown parse that keeps the unchanged top", () => {
   it("keeps the top only when more is kept than parsed again", () => {
     const state = EditorState.create({ doc, extensions: [markdownSupport] });
     const tree = ensureSyntaxTree(state, state.doc.length, 1e9)!;
-    const input = { length: doc.length, read: (from: number, to: number) => doc.slice(from, to), chunk: (from: number) => doc.slice(from), lineChunks: false };
+    const input = {
+      length: doc.length,
+      read: (from: number, to: number) => doc.slice(from, to),
+      chunk: (from: number) => doc.slice(from),
+      lineChunks: false,
+    };
     const changedAt = (at: number) =>
       TreeFragment.applyChanges(TreeFragment.addTree(tree), [{ fromA: at, toA: at + 1, fromB: at, toB: at + 1 }]);
     const late = keptPrefix(changedAt(Math.floor(doc.length * 0.9)), input);

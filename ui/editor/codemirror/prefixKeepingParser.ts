@@ -9,7 +9,15 @@
 // top gives: a block at the top level starts afresh, since the lines before
 // it and its own first line decide that, and those are unchanged.
 
-import { Parser, Tree, type Input, type ParseWrapper, type PartialParse, type TreeBuffer, type TreeFragment } from "@lezer/common";
+import {
+  Parser,
+  Tree,
+  type Input,
+  type ParseWrapper,
+  type PartialParse,
+  type TreeBuffer,
+  type TreeFragment,
+} from "@lezer/common";
 
 interface Range {
   from: number;

@@ -14,7 +14,11 @@ describe("spellingExclusions", () => {
   it.each([
     ["ordinary prose", "Ordinary prose with a mispeled word, *emphsis* and **strnog** text.", []],
     ["a heading, a quote and a list item", "# Hedaing\n\n> quoet\n\n- itme", []],
-    ["a link's text is prose, its destination not", "See [the mannual](https://exmple.com/pth) here", ["https://exmple.com/pth"]],
+    [
+      "a link's text is prose, its destination not",
+      "See [the mannual](https://exmple.com/pth) here",
+      ["https://exmple.com/pth"],
+    ],
     ["a code span", "Call `fnuc()` now", ["`fnuc()`"]],
     ["a fenced block, its fences included", "Text\n\n```js\nlet vlaue = 1\n```\n\nMore", ["```js\nlet vlaue = 1\n```"]],
     ["an indented block", "Para\n\n    indnted cdoe\n\nAfter", ["indnted cdoe"]],

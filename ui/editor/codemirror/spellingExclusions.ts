@@ -53,7 +53,9 @@ export function spellingExclusions(state: EditorState, ranges: readonly TextRang
 const NOT_CHECKED = Decoration.mark({ attributes: { spellcheck: "false" } });
 
 function exclusionMarks(view: EditorView): DecorationSet {
-  return Decoration.set(spellingExclusions(view.state, view.visibleRanges).map(({ from, to }) => NOT_CHECKED.range(from, to)));
+  return Decoration.set(
+    spellingExclusions(view.state, view.visibleRanges).map(({ from, to }) => NOT_CHECKED.range(from, to)),
+  );
 }
 
 /** The marks over the stretches the spell checker skips. */

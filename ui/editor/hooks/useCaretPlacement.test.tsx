@@ -21,8 +21,17 @@ function setup(tab: OpenFile) {
   const editorRef: { current: EditorHandle | null } = { current: editor as unknown as EditorHandle };
   const selectionRef = { current: { start: -1, end: -1 } as Selection };
   const dispatch = (action: TabsAction) => (tabs = tabsReducer(tabs, action));
-  const { result } = renderHook(() => useCaretPlacement({ editorRef, selectionRef, tabs: () => tabs, dispatch, fontSize: () => 16 }));
-  return { place: (caret: Caret) => result.current(caret), editor, editorRef, selectionRef, tabs: () => tabs, dispatch };
+  const { result } = renderHook(() =>
+    useCaretPlacement({ editorRef, selectionRef, tabs: () => tabs, dispatch, fontSize: () => 16 }),
+  );
+  return {
+    place: (caret: Caret) => result.current(caret),
+    editor,
+    editorRef,
+    selectionRef,
+    tabs: () => tabs,
+    dispatch,
+  };
 }
 
 describe("useCaretPlacement", () => {
@@ -36,7 +45,10 @@ describe("useCaretPlacement", () => {
     ["a line, centred", { line: 20 }, { start: text.indexOf("line 20"), end: text.indexOf("line 20") }, 15 * 25.6],
     ["the stored selection, where the view already is", "selection", { start: 12, end: 14 }, -1],
   ])("puts the caret at %s once the editor can take the focus", (_, caret, selection, scrollTop) => {
-    const { place, editor, selectionRef, tabs } = setup({ ...createFileDocument("/n.md", text), selection: { start: 12, end: 14 } });
+    const { place, editor, selectionRef, tabs } = setup({
+      ...createFileDocument("/n.md", text),
+      selection: { start: 12, end: 14 },
+    });
     place(caret);
     expect(editor.focus).not.toHaveBeenCalled();
     vi.advanceTimersByTime(FOCUS_AFTER_ENTER_MS);

@@ -264,7 +264,9 @@ describe("FindBar's toggles and replacement row", () => {
 describe("SearchMarkers", () => {
   it("places one marker per matching line and nothing without a term", () => {
     const { container, rerender } = render(<SearchMarkers text={"a\nB\nc\nb"} searchTerm="b" />);
-    const tops = [...container.querySelectorAll<HTMLElement>("[data-testid=search-markers] > div")].map((m) => m.style.top);
+    const tops = [...container.querySelectorAll<HTMLElement>("[data-testid=search-markers] > div")].map(
+      (m) => m.style.top,
+    );
     expect(tops).toEqual(["25%", "75%"]);
     rerender(<SearchMarkers text={"a\nB\nc\nb"} searchTerm="" />);
     expect(container).toBeEmptyDOMElement();

@@ -1,5 +1,12 @@
 import { useCallback, useDeferredValue, useMemo, useState } from "react";
-import { findMatches, nextMatchIndex, PLAIN_FIND, prevMatchIndex, type FindOptions, type Match } from "../../documents/find";
+import {
+  findMatches,
+  nextMatchIndex,
+  PLAIN_FIND,
+  prevMatchIndex,
+  type FindOptions,
+  type Match,
+} from "../../documents/find";
 import { indexAtOrAfter, replaceAll as replaceAllIn, replaceOne } from "../../documents/replace";
 
 /** The document find and replace act on: its current text, and an edit the user can undo in one step. */
@@ -82,8 +89,7 @@ export function useFind(editorText: string, target: FindEditTarget): FindState {
   }
 
   const step = useCallback(
-    (move: (index: number, count: number) => number) =>
-      setBasis((b) => ({ ...b, index: move(b.index, b.count) })),
+    (move: (index: number, count: number) => number) => setBasis((b) => ({ ...b, index: move(b.index, b.count) })),
     [],
   );
   const setSearchTerm = useCallback((term: string) => {

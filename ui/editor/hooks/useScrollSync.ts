@@ -55,7 +55,8 @@ export function useScrollSync(
     (pane: ScrollSource) => {
       source.current ??= pane;
       if (source.current === pane) {
-        const [from, to] = pane === "editor" ? [editorRef.current, previewRef.current] : [previewRef.current, editorRef.current];
+        const [from, to] =
+          pane === "editor" ? [editorRef.current, previewRef.current] : [previewRef.current, editorRef.current];
         if (from) syncScroll(from, to);
       }
       holdLead();

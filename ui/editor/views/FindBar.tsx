@@ -46,7 +46,8 @@ export default function FindBar(props: FindBarProps) {
 }
 
 function VisibleFindBar(props: FindBarProps) {
-  const { searchTerm, onSearchTermChange, matchCount, onNext, onPrev, onClose, options, onOptionsChange, error } = props;
+  const { searchTerm, onSearchTermChange, matchCount, onNext, onPrev, onClose, options, onOptionsChange, error } =
+    props;
   const barRef = useRef<HTMLDivElement>(null);
   const fieldRef = useRef<HTMLInputElement>(null);
 

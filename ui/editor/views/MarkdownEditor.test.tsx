@@ -33,7 +33,16 @@ interface HarnessProps {
   late?: boolean;
 }
 
-function Harness({ initial, lineNumbers = false, find, continueLists, wrapLongLines, syntaxHighlighting, spellCheck, late }: HarnessProps) {
+function Harness({
+  initial,
+  lineNumbers = false,
+  find,
+  continueLists,
+  wrapLongLines,
+  syntaxHighlighting,
+  spellCheck,
+  late,
+}: HarnessProps) {
   const [value, setValue] = useState(initial);
   setOutside = setValue;
   const editorRef = useRef<EditorHandle>(null);
@@ -77,11 +86,16 @@ function setup(props: HarnessProps) {
 }
 
 const text = (view: EditorView) => view.state.doc.toString();
-const select = (view: EditorView, start: number, end = start) => act(() => view.dispatch({ selection: EditorSelection.single(start, end) }));
+const select = (view: EditorView, start: number, end = start) =>
+  act(() => view.dispatch({ selection: EditorSelection.single(start, end) }));
 const typeText = (view: EditorView, input: string) =>
   act(() => {
     const at = view.state.selection.main.head;
-    view.dispatch({ changes: { from: at, insert: input }, selection: { anchor: at + input.length }, userEvent: "input.type" });
+    view.dispatch({
+      changes: { from: at, insert: input },
+      selection: { anchor: at + input.length },
+      userEvent: "input.type",
+    });
   });
 const key = (view: EditorView, k: string, mods: Partial<KeyboardEventInit> = {}) =>
   act(() => {
@@ -208,10 +222,13 @@ describe("MarkdownEditor", () => {
     expect(text(view)).toBe("- milk    ");
   });
 
-  it.each([true, false])("with Syntax Highlighting %j marks up the heading or leaves it plain", (syntaxHighlighting) => {
-    const view = setup({ initial: "# Title", syntaxHighlighting });
-    expect(view.contentDOM.querySelector(".cm-line span") !== null).toBe(syntaxHighlighting);
-  });
+  it.each([true, false])(
+    "with Syntax Highlighting %j marks up the heading or leaves it plain",
+    (syntaxHighlighting) => {
+      const view = setup({ initial: "# Title", syntaxHighlighting });
+      expect(view.contentDOM.querySelector(".cm-line span") !== null).toBe(syntaxHighlighting);
+    },
+  );
 
   it("leaves a large document plain even with Syntax Highlighting on", () => {
     const view = setup({ initial: `# Title\n${"x".repeat(LARGE_DOCUMENT_CHARS)}`, syntaxHighlighting: true });
@@ -220,7 +237,12 @@ describe("MarkdownEditor", () => {
 
   it.each<[string, Partial<HarnessProps> & { large?: boolean }, string, string[]]>([
     ["on", { spellCheck: true }, "true", ["`cdoe`"]],
-    ["on, uncoloured: the syntax still says what is code", { spellCheck: true, syntaxHighlighting: false }, "true", ["`cdoe`"]],
+    [
+      "on, uncoloured: the syntax still says what is code",
+      { spellCheck: true, syntaxHighlighting: false },
+      "true",
+      ["`cdoe`"],
+    ],
     ["off", { spellCheck: false }, "false", []],
     ["on, in a large document: off", { spellCheck: true, large: true }, "false", []],
   ])("with Spell Check %s the editor is checked outside code", (_, { large, ...props }, checked, unchecked) => {

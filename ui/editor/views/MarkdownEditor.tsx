@@ -1,4 +1,13 @@
-import { memo, useEffect, useLayoutEffect, useRef, useState, type CSSProperties, type ReactNode, type RefObject } from "react";
+import {
+  memo,
+  useEffect,
+  useLayoutEffect,
+  useRef,
+  useState,
+  type CSSProperties,
+  type ReactNode,
+  type RefObject,
+} from "react";
 import { EditorSelection, type ChangeSet, type EditorState, type StateEffect } from "@codemirror/state";
 import { EditorView } from "@codemirror/view";
 import { forceParsing } from "@codemirror/language";
@@ -120,8 +129,12 @@ function MarkdownEditor(props: MarkdownEditorProps) {
   useLayoutEffect(() => {
     historyRef.current = new EditorHistory(value, Date.now());
     const input = editorInput({ text: docTextRef, history: historyRef, emitted: emittedRef, latest });
-    createStateRef.current = (doc, selection) => createEditorState(doc, selection, compartments, settingsRef.current, input);
-    const view = new EditorView({ parent: hostRef.current!, state: createStateRef.current(value, EditorSelection.single(0)) });
+    createStateRef.current = (doc, selection) =>
+      createEditorState(doc, selection, compartments, settingsRef.current, input);
+    const view = new EditorView({
+      parent: hostRef.current!,
+      state: createStateRef.current(value, EditorSelection.single(0)),
+    });
     viewRef.current = view;
     editorRef.current = createEditorHandle(view, input.replaceAsEdit(view));
     const onScroll = () => latest.current.onScroll?.();
@@ -149,7 +162,12 @@ function MarkdownEditor(props: MarkdownEditorProps) {
     const left = documentRef.current;
     if (documentId !== left) {
       if (left !== undefined) {
-        keptRef.current.leave(left, { text: docTextRef.current, history: historyRef.current, state: view.state, scroll: view.scrollSnapshot() });
+        keptRef.current.leave(left, {
+          text: docTextRef.current,
+          history: historyRef.current,
+          state: view.state,
+          scroll: view.scrollSnapshot(),
+        });
       }
       const kept = documentId === undefined ? null : keptRef.current.enter(documentId, value);
       historyRef.current = kept?.history ?? new EditorHistory(value, Date.now());
@@ -172,7 +190,11 @@ function MarkdownEditor(props: MarkdownEditorProps) {
         emittedRef.current = emittedRef.current.slice(own);
       } else {
         const patch = diffText(docTextRef.current, value);
-        const changes = view.state.changes({ from: patch.start, to: patch.start + patch.removed, insert: patch.inserted });
+        const changes = view.state.changes({
+          from: patch.start,
+          to: patch.start + patch.removed,
+          insert: patch.inserted,
+        });
         view.dispatch({
           changes,
           selection,

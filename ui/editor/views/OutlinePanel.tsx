@@ -91,8 +91,19 @@ export default function OutlinePanel({ markdown, onItemClick, width }: OutlinePa
       {/* The list stays as it is under the loader: restyling thousands of
           entries to hide and show them would cost more than building the
           outline, and the next list only changes the entries that differ. */}
-      <nav ref={setNav} hidden={entries.length === 0} aria-hidden={loading || undefined} className="flex-1 overflow-y-auto no-scrollbar px-2">
-        <div style={{ height: entries.length * OUTLINE_ROW_PX, paddingTop: first * OUTLINE_ROW_PX, boxSizing: "border-box" }}>
+      <nav
+        ref={setNav}
+        hidden={entries.length === 0}
+        aria-hidden={loading || undefined}
+        className="flex-1 overflow-y-auto no-scrollbar px-2"
+      >
+        <div
+          style={{
+            height: entries.length * OUTLINE_ROW_PX,
+            paddingTop: first * OUTLINE_ROW_PX,
+            boxSizing: "border-box",
+          }}
+        >
           {entries.slice(first, last).map((entry) => (
             <button
               key={entry.id}

@@ -23,7 +23,10 @@ function SearchMarkers({ text, searchTerm, matchOffsets = null }: SearchMarkersP
   const scannedText = useDeferredValue(searchTerm === "" ? "" : text);
   const scannedTerm = useDeferredValue(searchTerm);
   const positions = useMemo(() => {
-    const found = matchOffsets === null ? markerPositions(scannedText, scannedTerm) : markerPositionsOfOffsets(scannedText, matchOffsets);
+    const found =
+      matchOffsets === null
+        ? markerPositions(scannedText, scannedTerm)
+        : markerPositionsOfOffsets(scannedText, matchOffsets);
     const rows = found.map((p) => Math.floor(p * ROWS_PER_PERCENT + 1e-9));
     return [...new Set(rows)].map((row) => row / ROWS_PER_PERCENT);
   }, [scannedText, scannedTerm, matchOffsets]);

@@ -24,7 +24,14 @@ function Count({ value, label }: { value: number; label: string }) {
   );
 }
 
-function StatusBar({ markdown, breadcrumbs, onBreadcrumbClick, hasUnsavedChanges, encoding, exportProgress = null }: StatusBarProps) {
+function StatusBar({
+  markdown,
+  breadcrumbs,
+  onBreadcrumbClick,
+  hasUnsavedChanges,
+  encoding,
+  exportProgress = null,
+}: StatusBarProps) {
   const counts = useDocumentCounts(markdown);
   return (
     <footer
@@ -56,7 +63,9 @@ function StatusBar({ markdown, breadcrumbs, onBreadcrumbClick, hasUnsavedChanges
         <Count value={counts.lines} label="Lines" />
         <Count value={counts.words} label="Words" />
         <Count value={counts.characters} label="Characters" />
-        <span title="Encoding" data-testid="encoding">{encoding}</span>
+        <span title="Encoding" data-testid="encoding">
+          {encoding}
+        </span>
         <span
           data-testid="save-state"
           title={hasUnsavedChanges ? "Unsaved changes" : "All changes saved"}

@@ -170,7 +170,8 @@ function TabBar({ openFiles, activeFileIndex, onTabSwitch, onTabClose, onTabClos
     const left = tab.offsetLeft;
     const right = left + tab.offsetWidth;
     if (left < strip.scrollLeft) strip.scrollTo({ left, behavior: "smooth" });
-    else if (right > strip.scrollLeft + strip.clientWidth) strip.scrollTo({ left: right - strip.clientWidth, behavior: "smooth" });
+    else if (right > strip.scrollLeft + strip.clientWidth)
+      strip.scrollTo({ left: right - strip.clientWidth, behavior: "smooth" });
   }, [activeFileIndex, openFiles.length]);
 
   if (openFiles.length === 0) return null;

@@ -2,7 +2,9 @@ import { fireEvent, render, screen, within } from "@testing-library/react";
 import ShortcutHelp from "./ShortcutHelp";
 
 function keysOf(row: HTMLElement): string[] {
-  return [...row.querySelectorAll("kbd")].map((k) => k.querySelector("[aria-label]")?.getAttribute("aria-label") ?? k.textContent!);
+  return [...row.querySelectorAll("kbd")].map(
+    (k) => k.querySelector("[aria-label]")?.getAttribute("aria-label") ?? k.textContent!,
+  );
 }
 
 describe("ShortcutHelp", () => {

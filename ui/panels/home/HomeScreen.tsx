@@ -160,7 +160,8 @@ function QuickStart({ isMac, onRun }: HomeScreenProps) {
           const binding = shownBinding(entry);
           return (
             <button key={command} type="button" className={tile} onClick={() => onRun(command)}>
-              {icon ?? (binding && <span className="text-xl font-bold text-accent">{quickStartKeys(binding, isMac)}</span>)}
+              {icon ??
+                (binding && <span className="text-xl font-bold text-accent">{quickStartKeys(binding, isMac)}</span>)}
               {entry.label}
             </button>
           );

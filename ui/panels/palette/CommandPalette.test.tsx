@@ -24,7 +24,20 @@ describe("CommandPalette list", () => {
   it("lists every command in table order for an empty query", () => {
     setup();
     expect(shown()).toEqual([
-      ["File", ["New File", "Open File...", "Global Search", "Save File", "Save As...", "Export as HTML...", "Export as PDF...", "Print...", "Replace..."]],
+      [
+        "File",
+        [
+          "New File",
+          "Open File...",
+          "Global Search",
+          "Save File",
+          "Save As...",
+          "Export as HTML...",
+          "Export as PDF...",
+          "Print...",
+          "Replace...",
+        ],
+      ],
       ["View & UI", ["Toggle Preview", "Toggle Table Of Contents", "Toggle Status Bar", "Toggle Zen Mode"]],
       ["Preferences", ["Settings", "Check for Updates..."]],
     ]);
@@ -34,10 +47,26 @@ describe("CommandPalette list", () => {
   it("moves the best group up, selects the first shown command, and returns to table order", () => {
     const { type } = setup();
     type("cmd");
-    expect(shown()[0]).toEqual(["File", ["Open File...", "Save As...", "Replace...", "New File", "Global Search", "Save File"]]);
+    expect(shown()[0]).toEqual([
+      "File",
+      ["Open File...", "Save As...", "Replace...", "New File", "Global Search", "Save File"],
+    ]);
     expect(selected()).toBe("Open File...");
     type("");
-    expect(shown()[0]).toEqual(["File", ["New File", "Open File...", "Global Search", "Save File", "Save As...", "Export as HTML...", "Export as PDF...", "Print...", "Replace..."]]);
+    expect(shown()[0]).toEqual([
+      "File",
+      [
+        "New File",
+        "Open File...",
+        "Global Search",
+        "Save File",
+        "Save As...",
+        "Export as HTML...",
+        "Export as PDF...",
+        "Print...",
+        "Replace...",
+      ],
+    ]);
     expect(selected()).toBe("New File");
     type("set");
     expect(shown()).toEqual([

@@ -20,7 +20,11 @@ describe("the palette's commands", () => {
       ["Preferences", "Settings", "Cmd+,"],
       ["Preferences", "Check for Updates...", null],
     ]);
-    expect(PALETTE_COMMANDS.map((c) => c.id).sort()).toEqual(COMMANDS.filter((c) => c.palette).map((c) => c.id).sort());
+    expect(PALETTE_COMMANDS.map((c) => c.id).sort()).toEqual(
+      COMMANDS.filter((c) => c.palette)
+        .map((c) => c.id)
+        .sort(),
+    );
   });
 
   it.each<[Parameters<typeof shortcutLabel>[0], string]>([

@@ -2,7 +2,14 @@
 // place in the palette, by group and place. The palette itself holds no
 // behaviour; running an item runs its command.
 
-import { choiceLabel, COMMANDS, shownBinding, type CommandId, type PaletteGroup, type PaletteIcon } from "../../commands/registry";
+import {
+  choiceLabel,
+  COMMANDS,
+  shownBinding,
+  type CommandId,
+  type PaletteGroup,
+  type PaletteIcon,
+} from "../../commands/registry";
 import type { KeyBinding } from "../../preferences/keybindings";
 
 export type { PaletteGroup, PaletteIcon };

@@ -4,7 +4,11 @@ import { TABLE_RANKING, rankPalette, scoreCommand } from "./ranking";
 const labels = (query: string, previous = TABLE_RANKING.order) =>
   rankPalette(query, previous).groups.map(({ group, commands }) => [group, commands.map((c) => c.label)]);
 
-const score = (label: string, query: string) => scoreCommand(PALETTE_COMMANDS.find((c) => c.label === label)!, query);
+const score = (label: string, query: string) =>
+  scoreCommand(
+    PALETTE_COMMANDS.find((c) => c.label === label)!,
+    query,
+  );
 
 describe("rankPalette", () => {
   it.each([

@@ -92,7 +92,12 @@ describe("GlobalSearch", () => {
       "1line 1 text",
     ]);
     const rows = rightRows();
-    expect(rows.map((r) => within(r).getByText(/^Line /).textContent)).toEqual(["Line 3", "Line 1", "Line 5", "Line 9"]);
+    expect(rows.map((r) => within(r).getByText(/^Line /).textContent)).toEqual([
+      "Line 3",
+      "Line 1",
+      "Line 5",
+      "Line 9",
+    ]);
     expect(within(rows[0]).getByText("~")).toBeInTheDocument();
     expect(within(rows[1]).getByText("/home")).toBeInTheDocument();
     expect(rows[0].lastElementChild?.textContent).toBe("  line 3 text  ");

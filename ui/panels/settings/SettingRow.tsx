@@ -1,6 +1,12 @@
 import { Zap } from "lucide-react";
 import type { SpellChecking } from "../../window/useSpellChecking";
-import { SETTINGS, type FlagSetting, type PageEntry, type SettingOf, type UserSettings } from "../../preferences/userSettings";
+import {
+  SETTINGS,
+  type FlagSetting,
+  type PageEntry,
+  type SettingOf,
+  type UserSettings,
+} from "../../preferences/userSettings";
 import type { KeyBindingMap } from "../../preferences/keybindings";
 import type { SettingsActions } from "./settingsActions";
 import { KeybindingsSection } from "./KeybindingsSection";
@@ -42,7 +48,9 @@ export function SettingRow({ entry, settings, actions, spelling, notes }: Settin
         <div className="px-5 py-4">
           <div className="mb-3 flex items-center justify-between">
             <span className="text-sm font-medium">{row.label}</span>
-            <span className="rounded-md bg-accent/15 px-2 py-0.5 font-mono text-xs text-accent">{settings[number]}px</span>
+            <span className="rounded-md bg-accent/15 px-2 py-0.5 font-mono text-xs text-accent">
+              {settings[number]}px
+            </span>
           </div>
           <input
             type="range"
@@ -82,7 +90,9 @@ export function SettingRow({ entry, settings, actions, spelling, notes }: Settin
     }
     case "languages": {
       const list = key as SettingOf<string[]>;
-      return <SpellingLanguages title={row.label} spelling={spelling} onChange={(tags) => actions.change(list, tags)} />;
+      return (
+        <SpellingLanguages title={row.label} spelling={spelling} onChange={(tags) => actions.change(list, tags)} />
+      );
     }
     case "bindings": {
       const bindings = key as SettingOf<KeyBindingMap>;

@@ -4,7 +4,9 @@ export function SettingsGroup({ title, children }: { title: string; children: Re
   return (
     <section className="mb-8">
       <h3 className="mb-3 text-xs font-semibold tracking-wider uppercase opacity-60">{title}</h3>
-      <div className="rounded-xl [&>*+*]:border-t [&>*+*]:border-border border border-border bg-secondary/40">{children}</div>
+      <div className="rounded-xl [&>*+*]:border-t [&>*+*]:border-border border border-border bg-secondary/40">
+        {children}
+      </div>
     </section>
   );
 }

@@ -46,7 +46,9 @@ function Harness({
     ...spy,
   };
   const languages = installed ? effectiveSpellingLanguages(settings.spellingLanguages, installed) : [];
-  return <SettingsPage settings={settings} actions={actions} spelling={{ installed, languages, refresh: () => undefined }} />;
+  return (
+    <SettingsPage settings={settings} actions={actions} spelling={{ installed, languages, refresh: () => undefined }} />
+  );
 }
 
 function renderPage(
@@ -88,7 +90,11 @@ describe("sections", () => {
       ["Editor Settings", "Persistence"],
       ["Line Numbers", "Continue Lists", "Wrap Long Lines", "Syntax Highlighting", "Spell Check", "Auto-save behavior"],
     ],
-    ["Layout & Appearance", ["Theme & Environment", "Interface Toggles"], ["Outline", "Status Bar", "Preview", "Load Remote Images", "Home Screen"]],
+    [
+      "Layout & Appearance",
+      ["Theme & Environment", "Interface Toggles"],
+      ["Outline", "Status Bar", "Preview", "Load Remote Images", "Home Screen"],
+    ],
     ["Keybindings", ["Shortcuts"], []],
   ])("%s shows its groups and switches in order", async (section, groups, switches) => {
     const { user } = renderPage();
@@ -308,7 +314,13 @@ describe("Keybindings", () => {
     document.addEventListener("keydown", elsewhere);
     const { user } = await openKeybindings();
     await user.click(bindingButton("newFile"));
-    const event = new KeyboardEvent("keydown", { key: "s", code: "KeyS", ctrlKey: true, bubbles: true, cancelable: true });
+    const event = new KeyboardEvent("keydown", {
+      key: "s",
+      code: "KeyS",
+      ctrlKey: true,
+      bubbles: true,
+      cancelable: true,
+    });
     act(() => void document.activeElement!.dispatchEvent(event));
     document.removeEventListener("keydown", elsewhere);
     expect(event.defaultPrevented).toBe(true);
@@ -365,7 +377,9 @@ describe("Keybindings", () => {
   });
 
   it("resets every binding at once", async () => {
-    const { user } = await openKeybindings({ keybindings: { ...DEFAULT_KEYBINDINGS, saveFile: { key: "k", mod: false } } });
+    const { user } = await openKeybindings({
+      keybindings: { ...DEFAULT_KEYBINDINGS, saveFile: { key: "k", mod: false } },
+    });
     expect(bindingButton("saveFile")).toHaveTextContent(/^K$/);
     await user.click(screen.getByRole("button", { name: "Reset to default" }));
     expect(bindingButton("saveFile")).toHaveTextContent("Ctrl + S");

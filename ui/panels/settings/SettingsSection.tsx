@@ -25,7 +25,13 @@ export function SettingsSection({ section, ...props }: SettingsSectionProps) {
             <h3 className="mb-3 text-xs font-semibold tracking-wider uppercase opacity-60">{group.title}</h3>
             <div className="grid grid-cols-2 gap-3">
               {rows.map((entry) => (
-                <SwitchCard key={entry.key} entry={entry} settings={props.settings} actions={props.actions} notes={props.notes} />
+                <SwitchCard
+                  key={entry.key}
+                  entry={entry}
+                  settings={props.settings}
+                  actions={props.actions}
+                  notes={props.notes}
+                />
               ))}
             </div>
           </section>

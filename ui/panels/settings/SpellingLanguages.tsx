@@ -17,7 +17,11 @@ export function SpellingLanguages({ title, spelling, onChange }: SpellingLanguag
   const { installed, languages, refresh } = spelling;
   useEffect(refresh, [refresh]);
   const subtitle =
-    installed === null ? LISTING_DICTIONARIES : installed.dictionaries.length === 0 ? NO_DICTIONARIES : "Dictionaries to check against";
+    installed === null
+      ? LISTING_DICTIONARIES
+      : installed.dictionaries.length === 0
+        ? NO_DICTIONARIES
+        : "Dictionaries to check against";
   return (
     <SettingsRow title={title} subtitle={subtitle}>
       {installed !== null && installed.dictionaries.length > 0 && (

@@ -1,5 +1,10 @@
 import { useCallback, useEffect, useRef, useState } from "react";
-import { isApplePlatform, recordBinding, setRecordingShortcut, type StoredBinding } from "../../preferences/keybindings";
+import {
+  isApplePlatform,
+  recordBinding,
+  setRecordingShortcut,
+  type StoredBinding,
+} from "../../preferences/keybindings";
 
 const MODIFIER_KEYS = new Set(["Control", "Shift", "Alt", "Meta", "CapsLock"]);
 

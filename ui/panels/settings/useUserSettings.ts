@@ -94,9 +94,7 @@ export function useUserSettings(initial: StoredPreferences, writer: StateWriter)
     if (!state.loaded || !state.dirty) return;
     const text = serializeSettings(state.settings);
     const timer = setTimeout(() => {
-      settingsFile.save(text).catch((error: unknown) =>
-        console.error(SAVE_FAILED, error),
-      );
+      settingsFile.save(text).catch((error: unknown) => console.error(SAVE_FAILED, error));
     }, SETTINGS_SAVE_DELAY_MS);
     return () => clearTimeout(timer);
   }, [state]);
