@@ -1,9 +1,9 @@
 #!/bin/sh
-# Sets up, builds and runs every test: the formatting of the sources,
-# backend (CTest), the backend again
-# under AddressSanitizer and UndefinedBehaviorSanitizer, interface (tsc,
-# ESLint, Vitest), end to end (the real app under Xvfb), the .deb installed and
-# started, and a short fuzzing run.
+# Sets up, builds and runs every test: the formatting of the sources, the
+# backend (CTest), the backend again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, the interface (tsc, ESLint, Vitest), end to end
+# (the real app under Xvfb), the .deb installed and started, and a short
+# fuzzing run.
 set -eu
 cd "$(dirname "$0")/.."
 

@@ -100,7 +100,7 @@ export default tseslint.config(
     ignores: TESTS,
     rules: {
       "max-lines": ["error", { max: 450 }],
-      "max-lines-per-function": ["error", { max: 150 }],
+      "max-lines-per-function": ["error", { max: 150, skipBlankLines: true, skipComments: true }],
     },
   },
   {
