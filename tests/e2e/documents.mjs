@@ -36,12 +36,12 @@ const tabs = (app) =>
     (t.getAttribute("aria-selected") === "true" ? "*" : "") + t.textContent.trim() +
     (t.querySelector('[data-testid="unsaved-dot"]') ? " •" : ""))`);
 
-/** Waits until the tab strip reads `expected` ("*" marks the active tab, " •" an unsaved one). */
-export async function waitForTabs(app, expected) {
+/** Waits until the tab strip, as `read` gives it (by default "*" marks the active tab, " •" an unsaved one), reads `expected`. */
+export async function waitForTabs(app, expected, read = tabs) {
   const end = Date.now() + 10000;
   let seen;
   while (Date.now() < end) {
-    seen = await tabs(app);
+    seen = await read(app);
     if (JSON.stringify(seen) === JSON.stringify(expected)) return;
     await sleep(50);
   }

@@ -8,7 +8,7 @@ import assert from "node:assert/strict";
 import { existsSync } from "node:fs";
 import { join } from "node:path";
 import { PREVIEW_DOC, PREVIEW_DRAWING, documentIn, launch, makeHome, sleep } from "./harness.mjs";
-import { typeAtEnd, waitForEditorFocus } from "./documents.mjs";
+import { typeAtEnd, waitForEditorFocus, waitForTabs } from "./documents.mjs";
 
 const CTRL = "\uE009";
 const SHIFT = "\uE008";
@@ -19,17 +19,6 @@ const LEFT = "\uE012";
 const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
 
 const tabs = (app) => app.exec(`() => [...document.querySelectorAll('[role="tab"]')].map((t) => t.textContent.trim())`);
-
-async function waitForTabs(app, expected) {
-  const end = Date.now() + 10000;
-  let seen;
-  while (Date.now() < end) {
-    seen = await tabs(app);
-    if (JSON.stringify(seen) === JSON.stringify(expected)) return;
-    await sleep(50);
-  }
-  assert.deepEqual(seen, expected, "the tab strip");
-}
 
 /** The editor's text, read from its lines (short documents are drawn whole). */
 const EDITOR_TEXT = `() => [...document.querySelectorAll(".cm-content .cm-line")]
@@ -200,9 +189,9 @@ test("dragging a tab past the last one moves it to the end", async () => {
   try {
     await app.chord([CTRL, "n"]);
     await app.chord([CTRL, ","]);
-    await waitForTabs(app, ["Welcome", "Untitled", "Settings"]);
+    await waitForTabs(app, ["Welcome", "Untitled", "Settings"], tabs);
     await dragTab(app, 0, 2);
-    await waitForTabs(app, ["Untitled", "Settings", "Welcome"]);
+    await waitForTabs(app, ["Untitled", "Settings", "Welcome"], tabs);
     assert.equal(
       await app.exec(`() => document.querySelector('[role="tab"][aria-selected="true"]').textContent.trim()`),
       "Settings",
@@ -219,16 +208,16 @@ test("the tab menu closes the others, the tabs to the right, and all", async () 
     await app.chord([CTRL, "n"]);
     await app.chord([CTRL, ","]);
     await app.chord([CTRL, SHIFT, "f"]);
-    await waitForTabs(app, ["Welcome", "Untitled", "Settings", "Search"]);
+    await waitForTabs(app, ["Welcome", "Untitled", "Settings", "Search"], tabs);
     await rightClickTab(app, 1);
     await clickMenuItem(app, "Close All to the Right");
-    await waitForTabs(app, ["Welcome", "Untitled"]);
+    await waitForTabs(app, ["Welcome", "Untitled"], tabs);
     await rightClickTab(app, 1);
     await clickMenuItem(app, "Close Others");
-    await waitForTabs(app, ["Untitled"]);
+    await waitForTabs(app, ["Untitled"], tabs);
     await rightClickTab(app, 0);
     await clickMenuItem(app, "Close All");
-    await waitForTabs(app, ["Welcome"]);
+    await waitForTabs(app, ["Welcome"], tabs);
     await app.exec(
       `() => document.querySelector('[role="tab"]').dispatchEvent(new MouseEvent("contextmenu", { bubbles: true }))`,
     );

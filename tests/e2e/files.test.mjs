@@ -7,27 +7,10 @@ import assert from "node:assert/strict";
 import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { documentIn, launch, makeHome, sleep } from "./harness.mjs";
-import { draftTexts, typeAtEnd, withDialogs } from "./documents.mjs";
+import { draftTexts, typeAtEnd, waitForTabs, withDialogs } from "./documents.mjs";
 
 const CTRL = "\uE009";
 const SHIFT = "\uE008";
-
-const tabs = (app) =>
-  app.exec(`() => [...document.querySelectorAll('[role="tab"]')].map((t) =>
-    (t.getAttribute("aria-selected") === "true" ? "*" : "") + t.textContent.trim() +
-    (t.querySelector('[data-testid="unsaved-dot"]') ? " •" : ""))`);
-
-/** Waits until the tab strip reads `expected` ("*" marks the active tab, " •" an unsaved one). */
-async function waitForTabs(app, expected) {
-  const end = Date.now() + 10000;
-  let seen;
-  while (Date.now() < end) {
-    seen = await tabs(app);
-    if (JSON.stringify(seen) === JSON.stringify(expected)) return;
-    await sleep(50);
-  }
-  assert.deepEqual(seen, expected, "the tab strip");
-}
 
 const EDITOR = ".cm-content";
 

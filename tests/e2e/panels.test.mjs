@@ -3,7 +3,8 @@
 
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { documentIn, launch, makeHome, sleep } from "./harness.mjs";
+import { documentIn, launch, makeHome } from "./harness.mjs";
+import { waitForTabs } from "./documents.mjs";
 
 const CTRL = "\uE009";
 const SHIFT = "\uE008";
@@ -13,17 +14,6 @@ const ESCAPE = "\uE00C";
 const tabs = (app) =>
   app.exec(`() => [...document.querySelectorAll('[role="tab"]')].map((t) =>
     (t.getAttribute("aria-selected") === "true" ? "*" : "") + t.textContent.trim())`);
-
-async function waitForTabs(app, expected) {
-  const end = Date.now() + 10000;
-  let seen;
-  while (Date.now() < end) {
-    seen = await tabs(app);
-    if (JSON.stringify(seen) === JSON.stringify(expected)) return;
-    await sleep(50);
-  }
-  assert.deepEqual(seen, expected, "the tab strip");
-}
 
 /** The text of the line holding the caret, whichever element edits the text. */
 const CARET_LINE = `() => {
@@ -50,7 +40,7 @@ test("Ctrl+F finds, Enter and Shift+Enter step, Escape closes and gives the edit
   const path = documentIn(home, "find.md", "alpha one\nbeta\nalpha two\nALPHA three\n");
   const app = await launch({ home, args: [path] });
   try {
-    await waitForTabs(app, ["Welcome", "*find.md"]);
+    await waitForTabs(app, ["Welcome", "*find.md"], tabs);
     await app.chord([CTRL, "f"]);
     await app.waitFor(`() => document.activeElement?.matches('${findField}')`, { message: "the focused find field" });
     await app.type("alpha");
@@ -87,9 +77,9 @@ test("Ctrl+Shift+F finds a line in a recent file and opens it at that line", asy
   const path = documentIn(home, "notes.md", "# Notes\n\nfirst line\nthe hidden treasure\nlast line\n");
   const app = await launch({ home, args: [path] });
   try {
-    await waitForTabs(app, ["Welcome", "*notes.md"]);
+    await waitForTabs(app, ["Welcome", "*notes.md"], tabs);
     await app.chord([CTRL, SHIFT, "f"]);
-    await waitForTabs(app, ["Welcome", "notes.md", "*Search"]);
+    await waitForTabs(app, ["Welcome", "notes.md", "*Search"], tabs);
     const field = `input[placeholder="Search across files..."]`;
     await app.waitFor(`() => document.activeElement?.matches('${field}')`, { message: "the focused query field" });
     await app.type("TREASURE");
@@ -101,7 +91,7 @@ test("Ctrl+Shift+F finds a line in a recent file and opens it at that line", asy
     assert.match(row, /Line 4/);
     assert.match(row, /the hidden treasure/);
     await app.keys([ENTER]);
-    await waitForTabs(app, ["Welcome", "*notes.md", "Search"]);
+    await waitForTabs(app, ["Welcome", "*notes.md", "Search"], tabs);
     assert.equal(await app.waitFor(CARET_LINE, { message: "the caret's line" }), "the hidden treasure");
   } finally {
     await app.quit();
@@ -130,12 +120,12 @@ test("the palette runs Toggle Preview and Settings", async () => {
   const path = documentIn(home, "doc.md", "# Doc\n");
   const app = await launch({ home, args: [path] });
   try {
-    await waitForTabs(app, ["Welcome", "*doc.md"]);
+    await waitForTabs(app, ["Welcome", "*doc.md"], tabs);
     await app.waitFor(`() => document.querySelector('[data-testid="preview"]')`, { message: "the preview" });
     await runFromPalette(app, "toggle p", "Toggle Preview");
     await app.waitFor(`() => !document.querySelector('[data-testid="preview"]')`, { message: "the preview to hide" });
     await runFromPalette(app, "set", "Settings");
-    await waitForTabs(app, ["Welcome", "doc.md", "*Settings"]);
+    await waitForTabs(app, ["Welcome", "doc.md", "*Settings"], tabs);
   } finally {
     await app.quit();
   }
@@ -168,15 +158,15 @@ test("the home screen lists the recent files and opens one", async () => {
   const first = documentIn(home, "first.md", "# First\n");
   const app = await launch({ home, args: [first] });
   try {
-    await waitForTabs(app, ["Welcome", "*first.md"]);
+    await waitForTabs(app, ["Welcome", "*first.md"], tabs);
     await app.chord([CTRL, "w"]);
-    await waitForTabs(app, ["*Welcome"]);
+    await waitForTabs(app, ["*Welcome"], tabs);
     const cards = `() => [...document.querySelectorAll("li button")].map((b) => b.querySelector(".font-bold")?.textContent)`;
     await app.waitFor(`() => (${cards})().includes("first.md")`, { message: "the recent card" });
     await app.exec(
       `() => [...document.querySelectorAll("li button")].find((b) => b.innerText.includes("first.md")).click()`,
     );
-    await waitForTabs(app, ["Welcome", "*first.md"]);
+    await waitForTabs(app, ["Welcome", "*first.md"], tabs);
   } finally {
     await app.quit();
   }
