@@ -2,7 +2,7 @@
 
 #include <iostream>
 
-#include "bridge/error_texts.h"
+#include "commands/error_texts.h"
 #include "host/callback_guard.h"
 
 namespace quillory {
